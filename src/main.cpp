@@ -1,0 +1,2 @@
+// PENDING: the Qt start-up replaces this.
+int main() { return 0; }

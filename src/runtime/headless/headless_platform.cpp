@@ -1,0 +1,85 @@
+#include "runtime/headless/headless_platform.h"
+
+#include <algorithm>
+
+#include "runtime/files.h"
+#include "runtime/toolkit/control.h"
+
+namespace vorlo::tk {
+
+HeadlessPlatform::HeadlessPlatform() : previous_(currentPlatform()) {
+    setPlatform(this);
+}
+
+HeadlessPlatform::~HeadlessPlatform() {
+    if (currentPlatform() == this) setPlatform(previous_);
+}
+
+void HeadlessPlatform::at(uint64_t yieldNumber, std::function<void()> action) {
+    script_.emplace(yieldNumber, std::move(action));
+    nextDue_ = script_.begin()->first;
+}
+
+void HeadlessPlatform::yieldToEvents() {
+    if (++yields_ >= nextDue_) runDue();
+}
+
+void HeadlessPlatform::runDue() {
+    // Actions may script further actions or yield themselves; take one at a time.
+    while (!script_.empty() && script_.begin()->first <= yields_) {
+        auto action = std::move(script_.begin()->second);
+        script_.erase(script_.begin());
+        nextDue_ = script_.empty() ? UINT64_MAX : script_.begin()->first;
+        action();
+    }
+    nextDue_ = script_.empty() ? UINT64_MAX : script_.begin()->first;
+}
+
+void HeadlessPlatform::refresh(Window&) {
+    ++refreshes_;
+}
+
+int HeadlessPlatform::messageBox(const std::string& text, MsgIcon icon, MsgButtons buttons) {
+    boxes_.push_back({text, icon, buttons, kButtonOk});
+    int answer = kButtonOk;
+    if (!answers_.empty()) {
+        answer = answers_.front();
+        answers_.pop_front();
+    } else if (onMessageBox) {
+        answer = onMessageBox(boxes_.back());
+    }
+    boxes_.back().answer = answer;
+    return answer;
+}
+
+void HeadlessPlatform::clipboardClear() {
+    clipboard.clear();
+    ++clipboardClears;
+}
+
+void HeadlessPlatform::clipboardSetText(const std::string& text) {
+    clipboard = text;
+}
+
+void HeadlessPlatform::timerChanged(Timer& timer) {
+    if (std::find(timers_.begin(), timers_.end(), &timer) == timers_.end())
+        timers_.push_back(&timer);
+}
+
+void HeadlessPlatform::controlDestroyed(Control& c) {
+    timers_.erase(std::remove(timers_.begin(), timers_.end(), &c), timers_.end());
+}
+
+void HeadlessPlatform::fireTimers() {
+    auto timers = timers_;
+    for (Timer* t : timers)
+        if (t->isEnabled()) t->tick();
+}
+
+void HeadlessPlatform::endProgram() {
+    ended_ = true;
+    closeAllOpenFiles();
+    throw ProgramEnded{};
+}
+
+}  // namespace vorlo::tk

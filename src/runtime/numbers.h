@@ -1,0 +1,64 @@
+// The number texts and conversions the behaviour relies on. Everything here uses '.' as the
+// decimal point whatever the locale, except numberTextLocal and formatNumber, which use the
+// user's decimal separator (decimalSeparator()).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "runtime/decimal.h"
+
+namespace vorlo {
+
+// The leading number of a text as a 64-bit float: blanks anywhere are skipped (' 4 3,' is 43);
+// optional sign, digits, optional point and digits, optional exponent; stops at the first other
+// character; 0 when no number begins the text. A number beyond the double range reads as the
+// largest finite double of its sign, so no caller meets an infinity.
+double parseLeadingNumber(std::string_view text);
+
+// "-" before a negative value, a blank before any other; no zero before the point when the
+// magnitude is below 1 ('-.5', ' .5'); integers and Decimals with all their digits.
+std::string numberText(const Decimal& v);
+std::string numberText(long long v);
+inline std::string numberText(int v) { return numberText(static_cast<long long>(v)); }
+inline std::string numberText(long v) { return numberText(static_cast<long long>(v)); }
+// 64-bit floats: up to 15 significant digits; exponent form ("1E+20", "1E-20") outside the range
+// where 15 digits can be written plainly.
+std::string numberText(double v);
+// The text of a number: numberText without its leading blank.
+std::string textOf(const Decimal& v);
+std::string textOf(long long v);
+inline std::string textOf(int v) { return textOf(static_cast<long long>(v)); }
+inline std::string textOf(long v) { return textOf(static_cast<long long>(v)); }
+std::string textOf(double v);
+
+// No blank, the zero before the point kept, the user's decimal separator.
+std::string numberTextLocal(const Decimal& v);
+std::string numberTextLocal(double v);
+
+// Patterns "#0.0#########", "#0.00", "#0" (and others of the form #0[.0...#...]): halves away
+// from zero, the user's decimal separator.
+std::string formatNumber(double v, std::string_view pattern);
+std::string formatNumber(const Decimal& v, std::string_view pattern);
+
+// The user's decimal separator; set once at start-up from the locale (tests pin it to '.').
+char decimalSeparator();
+void setDecimalSeparator(char c);
+
+// Nearest integer, ties to even; Overflow (6) out of range (NaN too).
+int16_t toInt16(double v);
+int32_t toInt32(double v);
+int16_t toInt16(const Decimal& v);
+int32_t toInt32(const Decimal& v);
+// Checked 32-bit and 16-bit arithmetic: Overflow on overflow.
+int32_t add32(int32_t a, int32_t b);
+int32_t sub32(int32_t a, int32_t b);
+int32_t mul32(int32_t a, int32_t b);
+int16_t add16(int16_t a, int16_t b);
+// Whole part: the largest whole number not above the value.
+double wholePart(double v);
+// Square root of a 64-bit float; InvalidArgument (5) for a negative value.
+double squareRoot(double v);
+
+}  // namespace vorlo

@@ -1,0 +1,13 @@
+// The pseudo-random source: uniform single-precision values in [0, 1), seeded once from the
+// clock at start-up; tests seed it with a fixed number for repeatable draws.
+#pragma once
+
+#include <cstdint>
+
+namespace vorlo {
+
+void seedRandomFromClock();
+void seedRandom(uint64_t seed);
+float nextRandom();  // in [0, 1)
+
+}  // namespace vorlo

@@ -1,0 +1,480 @@
+#include "runtime/toolkit/control.h"
+
+#include <algorithm>
+
+#include "runtime/errors.h"
+#include "runtime/toolkit/keys.h"
+#include "runtime/toolkit/platform.h"
+#include "runtime/toolkit/window.h"
+
+namespace vorlo::tk {
+
+namespace {
+
+std::string utf8(int16_t ch) {
+    auto c = static_cast<uint16_t>(ch);
+    std::string s;
+    if (c < 0x80) {
+        s += static_cast<char>(c);
+    } else if (c < 0x800) {
+        s += static_cast<char>(0xC0 | (c >> 6));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        s += static_cast<char>(0xE0 | (c >> 12));
+        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return s;
+}
+
+}  // namespace
+
+// ---- Control ----
+
+Control::Control(Window& window, Kind kind, std::string name, Rect place, Frame* parent)
+    : window_(window), kind_(kind), name_(std::move(name)), place_(place), parent_(parent) {
+    window_.registerControl(this);
+}
+
+Control::~Control() {
+    if (auto* p = currentPlatform()) p->controlDestroyed(*this);
+    window_.unregisterControl(this);
+}
+
+void Control::changed(uint32_t bits) {
+    bool first = dirty_ == 0;
+    dirty_ |= bits;
+    if (first && view_) {
+        if (auto* p = currentPlatform()) p->controlDirty(*this);
+    }
+}
+
+void Control::setPlace(Rect r) {
+    place_ = r;
+    changed(DirtyGeometry);
+}
+
+void Control::setFont(Font f) {
+    font_ = f;
+    changed(DirtyFont);
+}
+
+void Control::setEnabled(bool on) {
+    if (enabled_ == on) return;
+    enabled_ = on;
+    changed(DirtyEnabled);
+}
+
+void Control::setVisible(bool on) {
+    if (visible_ == on) return;
+    visible_ = on;
+    changed(DirtyVisible);
+}
+
+void Control::setToolTipText(std::string_view text) {
+    if (toolTip_ == text) return;
+    toolTip_ = text;
+    changed(DirtyToolTip);
+}
+
+void Control::setTabStop(bool on) {
+    if (tabStop_ == on) return;
+    tabStop_ = on;
+    changed(DirtyTabStop);
+}
+
+bool Control::canFocus() const {
+    if (kind_ == Kind::Label || kind_ == Kind::Frame || kind_ == Kind::Timer) return false;
+    for (const Control* c = this; c; c = c->parent_) {
+        if (!c->enabled_ || !c->visible_) return false;
+    }
+    return true;
+}
+
+void Control::SetFocus() {
+    if (!canFocus()) return;
+    window_.setFocus(this);
+}
+
+bool Control::hasFocus() const {
+    return window_.focused() == this;
+}
+
+// ---- TextBox ----
+
+void TextBox::setText(std::string_view text) {
+    if (text == text_) return;
+    text_ = text;
+    selStart_ = static_cast<int>(text_.size());
+    selLength_ = 0;
+    changed(DirtyText | DirtySelection);
+    if (Change) Change();
+}
+
+std::string TextBox::SelText() const {
+    return text_.substr(selStart_, selLength_);
+}
+
+void TextBox::setSelStart(int start) {
+    selStart_ = std::clamp(start, 0, static_cast<int>(text_.size()));
+    selLength_ = 0;
+    changed(DirtySelection);
+}
+
+void TextBox::setSelLength(int length) {
+    selLength_ = std::clamp(length, 0, static_cast<int>(text_.size()) - selStart_);
+    changed(DirtySelection);
+}
+
+void TextBox::setSelText(std::string_view text) {
+    replaceSelection(text);
+}
+
+void TextBox::replaceSelection(std::string_view with) {
+    std::string next = text_.substr(0, selStart_);
+    next += with;
+    int caret = static_cast<int>(next.size());
+    next += text_.substr(selStart_ + selLength_);
+    if (next == text_) {
+        setSelStart(caret);
+        return;
+    }
+    text_ = std::move(next);
+    selStart_ = caret;
+    selLength_ = 0;
+    changed(DirtyText | DirtySelection);
+    // The handler may rewrite the text; the caret stays where the edit left it unless it did.
+    if (Change) Change();
+}
+
+void TextBox::setLocked(bool on) {
+    if (locked_ == on) return;
+    locked_ = on;
+    changed(DirtyLocked);
+}
+
+void TextBox::setBackColor(Color c) {
+    if (backColor_ == c) return;
+    backColor_ = c;
+    changed(DirtyColors);
+}
+
+void TextBox::userSelect(int start, int length) {
+    int size = static_cast<int>(text_.size());
+    start = std::clamp(start, 0, size);
+    length = std::clamp(length, 0, size - start);
+    if (start == selStart_ && length == selLength_) return;
+    selStart_ = start;
+    selLength_ = length;
+    changed(DirtySelection);
+}
+
+void TextBox::dropText(std::string_view text) {
+    if (!dropIn || !Enabled() || locked_) return;
+    Window::guarded([&] { replaceSelection(text); });
+}
+
+void TextBox::defaultKeyDown(int16_t code, int shift) {
+    int size = static_cast<int>(text_.size());
+    int end = selStart_ + selLength_;
+    switch (code) {
+        case vk::Delete:
+            if (locked_) return;
+            if (selLength_ == 0 && selStart_ < size) selLength_ = 1;
+            replaceSelection("");
+            return;
+        case vk::Left:
+            if (shift & ShiftKey) {
+                if (selStart_ > 0) userSelect(selStart_ - 1, selLength_ + 1);
+            } else {
+                setSelStart(selLength_ ? selStart_ : selStart_ - 1);
+            }
+            return;
+        case vk::Right:
+            if (shift & ShiftKey) {
+                userSelect(selStart_, selLength_ + 1);
+            } else {
+                setSelStart(selLength_ ? end : selStart_ + 1);
+            }
+            return;
+        case vk::Home:
+            if (shift & ShiftKey) {
+                userSelect(0, end);
+            } else {
+                setSelStart(0);
+            }
+            return;
+        case vk::End:
+            if (shift & ShiftKey) {
+                userSelect(selStart_, size - selStart_);
+            } else {
+                setSelStart(size);
+            }
+            return;
+        default:
+            return;
+    }
+}
+
+void TextBox::defaultKeyPress(int16_t ch) {
+    Platform& p = platform();
+    switch (ch) {
+        case 13: {
+            // Enter clicks the window's default button, in a multi-line box too.
+            if (Button* b = window().defaultButton()) b->click();
+            return;
+        }
+        case 3:  // Ctrl+C: an empty selection leaves the clipboard alone
+            if (selLength_ > 0) {
+                p.clipboardClear();
+                p.clipboardSetText(SelText());
+            }
+            return;
+        case 24:  // Ctrl+X
+            if (locked_ || selLength_ == 0) return;
+            p.clipboardClear();
+            p.clipboardSetText(SelText());
+            replaceSelection("");
+            return;
+        case 22: {  // Ctrl+V
+            if (locked_) return;
+            std::string clip = p.clipboardText();
+            if (!multiLine) {
+                // A one-line box keeps only the first line of what is pasted.
+                auto cut = clip.find_first_of("\r\n");
+                if (cut != std::string::npos) clip.resize(cut);
+            }
+            if (!clip.empty() || selLength_ > 0) replaceSelection(clip);
+            return;
+        }
+        case 8:  // Backspace
+            if (locked_) return;
+            if (selLength_ == 0) {
+                if (selStart_ == 0) return;
+                // Step back over a whole UTF-8 sequence.
+                int start = selStart_ - 1;
+                while (start > 0 && (static_cast<unsigned char>(text_[start]) & 0xC0) == 0x80)
+                    --start;
+                selLength_ = selStart_ - start;
+                selStart_ = start;
+            }
+            replaceSelection("");
+            return;
+        default:
+            if (locked_ || ch < 32 || ch == 127) return;
+            replaceSelection(utf8(ch));
+            return;
+    }
+}
+
+// ---- Label ----
+
+void Label::setCaption(std::string_view text) {
+    if (caption_ == text) return;
+    caption_ = text;
+    changed(DirtyText);
+}
+
+void Label::setForeColor(Color c) {
+    if (foreColor_ == c) return;
+    foreColor_ = c;
+    changed(DirtyColors);
+}
+
+// ---- Button ----
+
+void Button::setCaption(std::string_view text) {
+    caption_ = text;
+    changed(DirtyText);
+}
+
+bool Button::Default() const {
+    return window().defaultButton() == this;
+}
+
+void Button::setDefault() {
+    window().setDefaultButton(this);
+}
+
+void Button::click() {
+    if (!canFocus()) return;
+    if (Click) Window::guarded(Click);
+}
+
+void Button::defaultKeyPress(int16_t ch) {
+    if (ch == ' ' || ch == 13) click();
+}
+
+// ---- CheckBox ----
+
+void CheckBox::setCaption(std::string_view text) {
+    caption_ = text;
+    changed(DirtyText);
+}
+
+void CheckBox::setValue(int v) {
+    if (value_ == v) return;
+    value_ = v;
+    changed(DirtyValue);
+    if (Click) Click();
+}
+
+void CheckBox::toggle() {
+    if (!canFocus()) return;
+    Window::guarded([&] { setValue(value_ ? 0 : 1); });
+}
+
+void CheckBox::defaultKeyPress(int16_t ch) {
+    if (ch == ' ') {
+        toggle();
+    } else if (ch == 13) {
+        if (Button* b = window().defaultButton()) b->click();
+    }
+}
+
+// ---- ComboBox ----
+
+void ComboBox::addItem(std::string_view text) {
+    items_.emplace_back(text);
+    changed(DirtyItems);
+}
+
+std::string ComboBox::List(int i) const {
+    if (i < 0 || i >= ListCount()) return {};
+    return items_[i];
+}
+
+void ComboBox::setListIndex(int i) {
+    if (i < -1 || i >= ListCount()) raise(InvalidArgument);
+    listIndex_ = i;
+    changed(DirtyListIndex | DirtyText);
+    if (Click) Click();
+}
+
+void ComboBox::setLocked(bool on) {
+    if (locked_ == on) return;
+    locked_ = on;
+    changed(DirtyLocked);
+}
+
+void ComboBox::choose(int i) {
+    if (!canFocus() || locked_) return;
+    Window::guarded([&] { setListIndex(i); });
+}
+
+void ComboBox::defaultKeyDown(int16_t code, int /*shift*/) {
+    if (locked_ || ListCount() == 0) return;
+    if (code == vk::Down && listIndex_ + 1 < ListCount()) setListIndex(listIndex_ + 1);
+    if (code == vk::Up && listIndex_ > 0) setListIndex(listIndex_ - 1);
+}
+
+// ---- ListBox ----
+
+void ListBox::addItem(std::string_view text, int index) {
+    int count = ListCount();
+    if (index < 0 || index == count) {
+        items_.emplace_back(text);
+        selected_.push_back(0);
+    } else {
+        if (index > count) raise(IndexOutOfRange);
+        items_.emplace(items_.begin() + index, text);
+        selected_.insert(selected_.begin() + index, 0);
+        if (listIndex_ >= index) ++listIndex_;
+        ++structureVersion_;
+    }
+    changed(DirtyItems);
+}
+
+void ListBox::removeItem(int index) {
+    removeItems(index, 1);
+}
+
+void ListBox::removeItems(int index, int count) {
+    if (count <= 0) return;
+    if (index < 0 || index + count > ListCount()) raise(IndexOutOfRange);
+    items_.erase(items_.begin() + index, items_.begin() + index + count);
+    selected_.erase(selected_.begin() + index, selected_.begin() + index + count);
+    if (listIndex_ >= index + count) {
+        listIndex_ -= count;
+    } else if (listIndex_ >= index) {
+        listIndex_ = -1;
+    }
+    if (scrollTarget_ >= ListCount()) scrollTarget_ = ListCount() - 1;
+    ++structureVersion_;
+    changed(DirtyItems | DirtySelection | DirtyListIndex);
+}
+
+void ListBox::clear() {
+    items_.clear();
+    selected_.clear();
+    listIndex_ = -1;
+    scrollTarget_ = -1;
+    ++structureVersion_;
+    changed(DirtyItems | DirtySelection | DirtyListIndex);
+}
+
+std::string ListBox::List(int i) const {
+    if (i < 0 || i >= ListCount()) return {};
+    return items_[i];
+}
+
+void ListBox::setListIndex(int i) {
+    if (i < -1 || i >= ListCount()) raise(InvalidArgument);
+    listIndex_ = i;
+    changed(DirtyListIndex);
+    if (Click) Click();
+}
+
+bool ListBox::Selected(int i) const {
+    if (i < 0 || i >= ListCount()) raise(IndexOutOfRange);
+    return selected_[i] != 0;
+}
+
+void ListBox::setSelected(int i, bool on) {
+    if (i < 0 || i >= ListCount()) raise(IndexOutOfRange);
+    selected_[i] = on ? 1 : 0;
+    if (on) {
+        listIndex_ = i;
+        scrollTarget_ = i;
+        changed(DirtySelection | DirtyListIndex | DirtyScroll);
+    } else {
+        changed(DirtySelection);
+    }
+}
+
+void ListBox::userSelect(const std::vector<int>& indices) {
+    std::fill(selected_.begin(), selected_.end(), 0);
+    for (int i : indices) {
+        if (i >= 0 && i < ListCount()) {
+            selected_[i] = 1;
+            listIndex_ = i;
+        }
+    }
+    changed(DirtySelection | DirtyListIndex);
+    if (Click) Window::guarded(Click);
+}
+
+// ---- Timer ----
+
+void Timer::setTimerEnabled(bool on) {
+    if (on == Enabled()) return;
+    setEnabled(on);
+    if (auto* p = currentPlatform()) p->timerChanged(*this);
+}
+
+void Timer::setInterval(int ms) {
+    interval_ = ms;
+    if (auto* p = currentPlatform()) p->timerChanged(*this);
+}
+
+void Timer::tick() {
+    if (!Enabled() || running_ || !TimerEvent) return;
+    running_ = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{running_};
+    Window::guarded(TimerEvent);
+}
+
+}  // namespace vorlo::tk

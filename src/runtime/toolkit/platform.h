@@ -1,0 +1,66 @@
+// Platform: everything the windows and controls need from the outside world: yielding to
+// pending events, repainting, modal message boxes, the clipboard, timers, ending the program,
+// and hearing about model changes so views can catch up. One platform is current per process.
+#pragma once
+
+#include <string>
+
+namespace vorlo::tk {
+
+class Control;
+class Timer;
+class Window;
+
+enum class MsgIcon { None, Information, Warning, Error };
+enum class MsgButtons { Ok, OkCancel };
+constexpr int kButtonOk = 1;
+constexpr int kButtonCancel = 2;
+
+// What changed about a window, for windowChanged().
+enum WindowChange : unsigned {
+    WindowShown = 1u << 0,
+    WindowHidden = 1u << 1,
+    WindowUnloaded = 1u << 2,
+    WindowCaption = 1u << 3,
+    WindowGeometry = 1u << 4,
+    WindowFocus = 1u << 5,
+    WindowDefaultButton = 1u << 6,
+};
+
+class Platform {
+  public:
+    virtual ~Platform() = default;
+
+    // Handles every pending event (keys, clicks, timer ticks, repaints) and returns. Handlers may
+    // run inside this call. An implementation may skip the event processing of a call that comes
+    // very soon after the last one that processed events.
+    virtual void yieldToEvents() = 0;
+    // Brings the window's views up to date and repaints it (may coalesce to the display rate).
+    virtual void refresh(Window& window) = 0;
+    // Modal; returns kButtonOk or kButtonCancel. The title is the application's.
+    virtual int messageBox(const std::string& text, MsgIcon icon, MsgButtons buttons) = 0;
+
+    virtual void clipboardClear() = 0;
+    virtual void clipboardSetText(const std::string& text) = 0;
+    virtual std::string clipboardText() = 0;
+
+    // A timer's Enabled or Interval changed.
+    virtual void timerChanged(Timer& timer) = 0;
+    // Closes every window at once without their close handlers, closes open files and ends the
+    // process (the headless platform throws ProgramEnded instead, so tests can observe it).
+    [[noreturn]] virtual void endProgram() = 0;
+
+    // A control's properties changed (first change since its view was last brought up to date).
+    virtual void controlDirty(Control& control) = 0;
+    virtual void windowChanged(Window& window, unsigned what) = 0;
+    // A control is being destroyed; forget any view of it.
+    virtual void controlDestroyed(Control&) {}
+    virtual void windowDestroyed(Window&) {}
+};
+
+// The current platform. Tests install a HeadlessPlatform; main() a QtPlatform.
+Platform& platform();
+Platform* currentPlatform();
+void setPlatform(Platform* platform);
+
+}  // namespace vorlo::tk

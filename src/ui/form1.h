@@ -1,0 +1,139 @@
+// Form1: the main window. Its controls are members named as the window design names them, its
+// state is one SessionState, and its procedures and handlers are member functions whose
+// definitions live in the folder of their subsystem (src/model, src/equation, src/primes,
+// src/generate, src/batch, src/ui). Everything is public: the subsystems' own helpers are free
+// functions on a Form1&. Writes to controls run their handlers at once (the change cascade), so
+// the order of writes inside each procedure matters.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "runtime/decimal.h"
+#include "runtime/files.h"
+#include "runtime/toolkit/control.h"
+#include "runtime/toolkit/window.h"
+#include "ui/form2.h"
+#include "ui/session_state.h"
+
+namespace vorlo {
+
+inline constexpr const char* kSequencePrompt = "Enter a sequence - for example: 41, 43, 47, 53";
+
+class Form1 : public tk::Window {
+  public:
+    Form1();
+    ~Form1() override;
+
+    // ---- controls (places in twips: left, top, width, height) ----
+    // Frames first: they hold other controls.
+    tk::Frame Frame3{*this, "Frame3", {20, 720, 1335, 1215}};
+    tk::Frame Frame2{*this, "Frame2", {3760, 130, 45, 2720}};
+    tk::Frame Frame4{*this, "Frame4", {5520, 120, 495, 495}};
+    tk::Frame Frame1{*this, "Frame1", {0, 3500, 6855, 500}};
+
+    // In tab order.
+    tk::TextBox Text1{*this, "Text1", {120, 240, 3495, 375}};
+    tk::TextBox txEq{*this, "txEq", {1440, 840, 2175, 375}};
+    tk::TextBox txA{*this, "txA", {1440, 1680, 700, 495}};
+    tk::TextBox txB{*this, "txB", {2160, 1680, 700, 495}};
+    tk::TextBox txC{*this, "txC", {2880, 1680, 700, 495}};
+    tk::TextBox txRoot1{*this, "txRoot1", {1440, 2550, 1050, 300}};
+    tk::TextBox txRoot2{*this, "txRoot2", {2550, 2550, 1050, 300}};
+    tk::ComboBox Combo1{*this, "Combo1", {3960, 240, 1455, 315}};
+    tk::TextBox txPer{*this, "txPer", {6000, 240, 615, 315}};
+    tk::TextBox NTimes{*this, "NTimes", {3960, 720, 1455, 285}};
+    tk::CheckBox ckPrimes{*this, "ckPrimes", {5520, 720, 1150, 255}};
+    tk::ListBox List1{*this, "List1", {3960, 1200, 2655, 1425}};
+    tk::Button cmDerive{*this, "cmDerive", {502, 3100, 1560, 375}};
+    tk::Button cmGenerate{*this, "cmGenerate", {2602, 3100, 1560, 375}};
+    tk::Button cmClear{*this, "cmClear", {4702, 3100, 1560, 375}};
+
+    tk::Label Label1{*this, "Label1", {160, 140, 1200, 375}, &Frame3};
+    tk::Label Label2{*this, "Label2", {160, 960, 1095, 255}, &Frame3};
+    tk::Label lbtype{*this, "lbtype", {1440, 1320, 2175, 255}};
+    tk::Label lbC{*this, "lbC", {75, 1970, 1215, 270}};
+    tk::Label lbA{*this, "lbA", {120, 2250, 1935, 270}};
+    tk::Label lbB{*this, "lbB", {2235, 2250, 1335, 270}};
+    tk::Label lbRoots{*this, "lbRoots", {160, 2580, 1200, 300}};
+    tk::Label lbPer{*this, "lbPer", {0, 70, 375, 375}, &Frame4};
+    tk::Label lbPrimes{*this, "lbPrimes", {3960, 2680, 2655, 255}};
+    tk::Label lbStatus{*this, "lbStatus", {100, 160, 6615, 300}, &Frame1};
+    tk::Frame fmReady{*this, "fmReady", {5000, 0, 15, 500}, &Frame1};
+    tk::Label lbReady{*this, "lbReady", {5150, 160, 1400, 300}, &Frame1};
+    tk::Timer Timer1{*this, "Timer1"};
+
+    SessionState state;
+    // The output window of the batch analysis; loaded by the first batch.
+    Form2 form2;
+    // The output file of the current run (open only between set-up and closing).
+    TextFile outputFile;
+
+    // ---- window (src/ui/form1.cpp, src/ui/startup.cpp) ----
+    void Form_Load();
+    void Form_Unload(int& cancel);
+    void cmClear_Click();
+    void Combo1_Click();
+    void Combo1_KeyDown(int16_t& keyCode, int shift);
+    void Combo1_KeyUp(int16_t& keyCode, int shift);
+    void NTimes_GotFocus();
+    void txPer_GotFocus();
+    void txPer_LostFocus();
+
+    // ---- keyboard commands (src/ui/keyboard.cpp) ----
+    void Form_KeyDown(int16_t& keyCode, int shift);
+    void Form_KeyUp(int16_t& keyCode, int shift);
+
+    // ---- sequence box (src/ui/sequence_box.cpp) ----
+    void Text1_KeyPress(int16_t& keyAscii);
+    void Text1_KeyDown(int16_t& keyCode, int shift);
+    void Text1_Change();
+
+    // ---- input locking (src/ui/input_lock.cpp) ----
+    void lockInputs();
+    void unlockInputs();
+
+    // ---- quadratic model (src/model) ----
+    void cmDerive_Click();
+    // The value a*n^2 + b*n + c from the coefficient boxes; empty when it cannot be formed.
+    MaybeDecimal evaluateTerm(int32_t n, bool append);
+    void showRoots(const Decimal& a, const Decimal& b, const Decimal& c);
+    void txRoot1_Change();
+    void txRoot2_Change();
+    void txRoot1_GotFocus();
+
+    // ---- equation text (src/equation) ----
+    void composeEquation();
+    void txA_Change();
+    void txB_Change();
+    void txC_Change();
+    void coefficient_GotFocus(tk::TextBox& box);
+    void coefficient_KeyUp(int16_t& keyCode, int shift);
+    void parseEquation();
+    void txEq_Change();
+    void txEq_GotFocus();
+    void txEq_KeyDown(int16_t& keyCode, int shift);
+
+    // ---- prime cache (src/primes) ----
+    void Timer1_Timer();
+    // -1 when the value is judged prime, 0 otherwise.
+    int16_t testPrime(const Decimal& value);
+    // The fractional part of p / q computed in Decimal, in [0, 1).
+    double quotientFraction(const Decimal& p, const Decimal& q);
+    void endCaching();
+
+    // ---- generation (src/generate) ----
+    void cmGenerate_Click();
+    void reportProgress(int32_t count, int32_t primes, int16_t rate);
+    int32_t Rand(int32_t Low, int32_t High);
+    std::string pronicOffset(const Decimal& value);
+    void seedSearch();
+    int32_t CharCount();
+    void finishRun();
+
+    // ---- batch analysis (src/batch) ----
+    void batchAnalysis();
+    void sequenceFromOutput();
+};
+
+}  // namespace vorlo

@@ -1,0 +1,99 @@
+// Start-up, closing, Clear, the range-mode drop-down and the sample-rate check of the main
+// window.
+#include "runtime/numbers.h"
+#include "runtime/random.h"
+#include "runtime/toolkit/platform.h"
+#include "ui/form1.h"
+#include "ui/module1.h"
+
+namespace vorlo {
+
+using tk::Color;
+
+void Form1::Form_Load() {
+    seedRandomFromClock();
+    state.cachingPrimes = true;
+    lbStatus.setCaption("Enter a sequence or coefficients to derive a quadratic equation");
+    lbPrimes.setEnabled(false);
+    cmClear.setEnabled(false);
+    Combo1.addItem("End with...");
+    Combo1.addItem("Start from...");
+    Combo1.addItem("Random to...");
+    Combo1.addItem("Random from...");
+    Combo1.setListIndex(0);
+    txEq_Change();
+    Timer1.setTimerEnabled(true);
+}
+
+void Form1::Form_Unload(int& /*cancel*/) {
+    // Closing the main window ends the program at once, whatever loop is running.
+    tk::platform().endProgram();
+}
+
+void Form1::cmClear_Click() {
+    lbA.setCaption("");
+    lbB.setCaption("");
+    lbC.setCaption("");
+    state.reportTick = 0;
+    state.blockRow = 0;
+    state.blockStart = 0;
+    state.blockPrimeBase = 0;
+    batchStopRequested = false;
+    state.firstTenText.clear();
+    state.squaresText.clear();
+    List1.clear();
+    cmClear.setEnabled(false);
+    cmGenerate.setEnabled(true);
+    cmDerive.setEnabled(true);
+    cmDerive.setDefault();
+    lbtype.setCaption("");
+    lbRoots.setEnabled(true);
+    if (txRoot1.Text().empty()) lbRoots.setCaption("Intersects X");
+    txRoot1.setBackColor(Color::windowBackground());
+    txRoot2.setBackColor(Color::windowBackground());
+    Text1.SetFocus();
+    Text1.selectAll();
+    lbPrimes.setCaption("");
+    lbStatus.setCaption("Enter a new sequence or coefficients or click Generate again");
+    List1.setToolTipText("");
+    Text1.setToolTipText("");
+}
+
+void Form1::Combo1_Click() {
+    bool random = Combo1.ListIndex() == 2 || Combo1.ListIndex() == 3;
+    txPer.setEnabled(random);
+    lbPer.setEnabled(random);
+}
+
+void Form1::Combo1_KeyDown(int16_t& /*keyCode*/, int /*shift*/) {
+    Combo1.setLocked(true);
+}
+
+void Form1::Combo1_KeyUp(int16_t& /*keyCode*/, int /*shift*/) {
+    Combo1.setLocked(false);
+    Combo1_Click();
+}
+
+void Form1::NTimes_GotFocus() {
+    NTimes.selectAll();
+}
+
+void Form1::txPer_GotFocus() {
+    txPer.selectAll();
+}
+
+void Form1::txPer_LostFocus() {
+    double r = parseLeadingNumber(txPer.Text());
+    if (r < 25) {
+        tk::platform().messageBox("The minimum random sample rate is 25.", tk::MsgIcon::Information,
+                                  tk::MsgButtons::Ok);
+        txPer.setText("25");
+    } else if (r > 975) {
+        tk::platform().messageBox("The maximum random sample rate is 975.",
+                                  tk::MsgIcon::Information, tk::MsgButtons::Ok);
+        txPer.setText("975");
+    }
+    txPer.selectAll();
+}
+
+}  // namespace vorlo

@@ -1,0 +1,49 @@
+// The main window's session state: one record per window, alive from start to end of the
+// program. Every field starts as zero, false, an empty text or an empty array. Flags are bools
+// here: every test of a flag only asks whether it is set.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vorlo {
+
+struct SessionState {
+    std::vector<double> primeCache;  // ascending; element 0 is 2 once caching began
+    int32_t reportTick = 0;
+    int32_t blockRow = 0;
+    int32_t blockStart = 0;
+    int32_t blockPrimeBase = 0;
+    std::string firstTenText;
+    std::string firstFourText;
+    std::string rateText;
+    std::string squaresText;
+    std::string batchTermsText;
+    std::string diffText;
+    bool cachingPrimes = false;
+    bool generating = false;
+    bool seedSearchArmed = false;
+    bool derivedFlag = false;
+    bool blockDone = false;
+    bool saveToFile = false;
+    bool batchMode = false;
+    bool parsingEquation = false;
+    bool applyingEquation = false;
+    bool equationOnlyDerive = false;
+    bool absRootsRequested = false;
+    bool nonQuadratic = false;
+    bool includeNonQuadratic = false;
+    bool batchRunning = false;
+    bool batchArmed = false;
+    bool annotateOutput = false;
+
+    // How many leading entries of primeCache are consecutive primes from 2 on (the ones the
+    // caching task found). Entries after them were appended by runs and are not a prime table,
+    // so trial division never takes its divisors from there.
+    int32_t consecutivePrimes = 0;
+    // The caching task ran through its last candidate.
+    bool cacheComplete = false;
+};
+
+}  // namespace vorlo
