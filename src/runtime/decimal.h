@@ -14,7 +14,7 @@
 namespace vorlo {
 
 class Decimal {
-public:
+  public:
     using u128 = unsigned __int128;
 
     constexpr Decimal() = default;
@@ -72,7 +72,13 @@ public:
 
     static constexpr u128 kMaxMagnitude = (static_cast<u128>(1) << 96) - 1;
 
-private:
+    // Writes the decimal digits of v (no sign, no terminator, "0" for zero) to out, which must
+    // hold 40 characters; returns how many were written.
+    static int writeDigits(u128 v, char* out);
+
+  private:
+    friend struct DecimalOps;  // the arithmetic's helpers in decimal.cpp
+
     u128 mag_ = 0;  // below 2^96
     uint8_t scale_ = 0;
     bool neg_ = false;
@@ -81,6 +87,8 @@ private:
 // The empty value of the term slots and of a failed evaluation: 0 in arithmetic and
 // comparisons, the empty text in joins.
 using MaybeDecimal = std::optional<Decimal>;
-inline Decimal valueOf(const MaybeDecimal& v) { return v ? *v : Decimal(); }
+inline Decimal valueOf(const MaybeDecimal& v) {
+    return v ? *v : Decimal();
+}
 
 }  // namespace vorlo

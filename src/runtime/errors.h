@@ -15,17 +15,19 @@ enum ErrorNumber : int {
     IndexOutOfRange = 9,
     DivisionByZero = 11,
     TypeMismatch = 13,
+    // A text file that cannot be opened, written or deleted.
+    FileAccessError = 75,
 };
 
 class RuntimeError : public std::runtime_error {
-public:
+  public:
     explicit RuntimeError(int number);
     RuntimeError(int number, const std::string& description);
     int number() const { return number_; }
     // The text shown to the user in a message box.
     std::string description() const { return what(); }
 
-private:
+  private:
     int number_;
 };
 

@@ -1,0 +1,443 @@
+#include "runtime/numbers.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "runtime/errors.h"
+
+namespace vorlo {
+
+namespace {
+
+char gDecimalSeparator = '.';
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// A number as its significant digits: value = ±digits × 10^exp10, no leading or trailing zeros
+// in digits (empty for zero).
+struct DigitForm {
+    bool neg = false;
+    char digits[40];
+    int len = 0;
+    int exp10 = 0;
+
+    int pointPos() const { return len + exp10; }  // digits before the point
+    void stripTrailingZeros() {
+        while (len > 0 && digits[len - 1] == '0') --len, ++exp10;
+    }
+};
+
+DigitForm digitsOf(const Decimal& v) {
+    DigitForm f;
+    f.neg = v.isNegative();
+    if (v.isZero()) return f;
+    f.len = Decimal::writeDigits(v.magnitude(), f.digits);
+    f.exp10 = -v.scale();
+    f.stripTrailingZeros();
+    return f;
+}
+
+// The 15-significant-digit form of a finite double, correctly rounded (ties to even).
+DigitForm digitsOf(double v) {
+    DigitForm f;
+    f.neg = std::signbit(v) && v != 0;
+    double a = std::fabs(v);
+    if (a == 0) return f;
+    if (a < 1e15 && static_cast<double>(static_cast<uint64_t>(a)) == a) {
+        f.len = static_cast<int>(
+            std::to_chars(f.digits, f.digits + 20, static_cast<uint64_t>(a)).ptr - f.digits);
+    } else {
+        char buf[40];
+        auto res = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, 14);
+        f.digits[0] = buf[0];
+        for (int i = 2; i < 16; ++i) f.digits[i - 1] = buf[i];
+        f.len = 15;
+        int exp = 0;
+        std::from_chars(buf + (buf[17] == '+' ? 18 : 17), res.ptr, exp);
+        f.exp10 = exp - 14;
+    }
+    f.stripTrailingZeros();
+    return f;
+}
+
+// Plain digits with the point where it belongs; leadingZero writes "0.5" rather than ".5".
+void appendPlain(std::string& out, const DigitForm& f, bool leadingZero, char sep) {
+    if (f.len == 0) {
+        out += '0';
+        return;
+    }
+    int p = f.pointPos();
+    if (p >= f.len) {
+        out.append(f.digits, f.len);
+        out.append(static_cast<size_t>(p - f.len), '0');
+    } else if (p > 0) {
+        out.append(f.digits, p);
+        out += sep;
+        out.append(f.digits + p, f.len - p);
+    } else {
+        if (leadingZero) out += '0';
+        out += sep;
+        out.append(static_cast<size_t>(-p), '0');
+        out.append(f.digits, f.len);
+    }
+}
+
+// Doubles are written plainly from 1E-05 up to below 1E+15; outside that range 15 significant
+// digits would need leading or trailing filler zeros, so the exponent form is used.
+void appendDouble(std::string& out, double v, bool leadingZero, char sep) {
+    if (std::isnan(v)) {
+        out += "NaN";
+        return;
+    }
+    if (std::isinf(v)) {
+        out += "Infinity";
+        return;
+    }
+    DigitForm f = digitsOf(v);
+    int e = f.pointPos() - 1;
+    if (f.len == 0 || (e >= -5 && e < 15)) {
+        appendPlain(out, f, leadingZero, sep);
+        return;
+    }
+    out += f.digits[0];
+    if (f.len > 1) {
+        out += sep;
+        out.append(f.digits + 1, f.len - 1);
+    }
+    out += e < 0 ? "E-" : "E+";
+    int ae = e < 0 ? -e : e;
+    if (ae < 10) out += '0';
+    out += std::to_string(ae);
+}
+
+std::string signedText(const DigitForm& f, bool blank, bool leadingZero, char sep) {
+    std::string out;
+    if (f.neg) {
+        out += '-';
+    } else if (blank) {
+        out += ' ';
+    }
+    appendPlain(out, f, leadingZero, sep);
+    return out;
+}
+
+std::string integerText(long long v, bool blank) {
+    char buf[24];
+    char* p = buf;
+    if (blank && v >= 0) *p++ = ' ';
+    p = std::to_chars(p, buf + sizeof buf, v).ptr;
+    return std::string(buf, p);
+}
+
+std::string decimalText(const Decimal& v, bool blank) {
+    if (v.scale() == 0 && (v.magnitude() >> 64) == 0) {
+        char buf[24];
+        char* p = buf;
+        if (v.isNegative()) {
+            *p++ = '-';
+        } else if (blank) {
+            *p++ = ' ';
+        }
+        p = std::to_chars(p, buf + sizeof buf, static_cast<uint64_t>(v.magnitude())).ptr;
+        return std::string(buf, p);
+    }
+    return signedText(digitsOf(v), blank, false, '.');
+}
+
+std::string doubleText(double v, bool blank, bool leadingZero, char sep) {
+    std::string out;
+    if (std::signbit(v) && v != 0 && !std::isnan(v)) {
+        out += '-';
+    } else if (blank) {
+        out += ' ';
+    }
+    appendDouble(out, v, leadingZero, sep);
+    return out;
+}
+
+// "#0.0#########": the zeros before the point are the least count of whole digits, the zeros
+// after it the least count of decimals, every '0' or '#' after it one more allowed decimal.
+struct Pattern {
+    int minWhole = 0;
+    int minDecimals = 0;
+    int maxDecimals = 0;
+};
+
+Pattern parsePattern(std::string_view pattern) {
+    Pattern p;
+    size_t i = 0;
+    for (; i < pattern.size() && pattern[i] != '.'; ++i) {
+        if (pattern[i] == '0') {
+            ++p.minWhole;
+        } else if (pattern[i] != '#') {
+            raise(InvalidArgument);
+        }
+    }
+    if (i < pattern.size()) ++i;
+    for (; i < pattern.size(); ++i) {
+        if (pattern[i] == '0') {
+            ++p.minDecimals;
+        } else if (pattern[i] != '#') {
+            raise(InvalidArgument);
+        }
+        ++p.maxDecimals;
+    }
+    return p;
+}
+
+std::string formatDigits(const DigitForm& f, std::string_view patternText) {
+    Pattern pat = parsePattern(patternText);
+    // The value times 10^maxDecimals, rounded half away from zero on its decimal digits.
+    std::string n;
+    int keep = f.pointPos() + pat.maxDecimals;
+    if (keep >= f.len) {
+        n.assign(f.digits, f.len);
+        n.append(static_cast<size_t>(keep - f.len), '0');
+    } else if (keep >= 0) {
+        n.assign(f.digits, keep);
+        if (f.digits[keep] >= '5') {
+            int i = keep - 1;
+            for (; i >= 0 && n[i] == '9'; --i) n[i] = '0';
+            if (i >= 0) {
+                ++n[i];
+            } else {
+                n.insert(n.begin(), '1');
+            }
+        }
+    }
+    bool nonZero = n.find_first_not_of('0') != std::string::npos;
+    size_t width = static_cast<size_t>(pat.maxDecimals + pat.minWhole);
+    if (n.size() < width) n.insert(0, width - n.size(), '0');
+    size_t wholeLen = n.size() - static_cast<size_t>(pat.maxDecimals);
+    size_t decimals = static_cast<size_t>(pat.maxDecimals);
+    while (decimals > static_cast<size_t>(pat.minDecimals) && n[wholeLen + decimals - 1] == '0')
+        --decimals;
+    std::string out;
+    if (f.neg && nonZero) out += '-';
+    out.append(n, 0, wholeLen);
+    if (decimals > 0) {
+        out += gDecimalSeparator;
+        out.append(n, wholeLen, decimals);
+    }
+    if (wholeLen == 0 && decimals == 0) out += '0';
+    return out;
+}
+
+}  // namespace
+
+char decimalSeparator() {
+    return gDecimalSeparator;
+}
+void setDecimalSeparator(char c) {
+    gDecimalSeparator = c;
+}
+
+double parseLeadingNumber(std::string_view text) {
+    size_t i = 0, n = text.size();
+    auto skipBlanks = [&] {
+        while (i < n && text[i] == ' ') ++i;
+    };
+    skipBlanks();
+    bool neg = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) {
+        neg = text[i] == '-';
+        ++i;
+    }
+    // Short whole numbers, the usual case, need no conversion text.
+    uint64_t whole = 0;
+    int wholeDigits = 0;
+    size_t start = i;
+    for (; i < n; ++i) {
+        if (isDigit(text[i])) {
+            whole = whole * 10 + static_cast<uint64_t>(text[i] - '0');
+            if (++wholeDigits > 15) break;
+        } else if (text[i] != ' ') {
+            break;
+        }
+    }
+    if (wholeDigits <= 15 && (i == n || (text[i] != '.' && text[i] != 'e' && text[i] != 'E'))) {
+        double v = static_cast<double>(whole);
+        return neg ? -v : v;
+    }
+    // The general case: gather the number's characters without blanks and convert them.
+    i = start;
+    std::string buf;
+    int digitsBefore = 0, digitsAfter = 0, zerosLeading = 0;
+    bool seenNonZero = false;
+    for (; i < n; ++i) {
+        if (isDigit(text[i])) {
+            buf += text[i];
+            ++digitsBefore;
+            seenNonZero |= text[i] != '0';
+        } else if (text[i] != ' ') {
+            break;
+        }
+    }
+    if (i < n && text[i] == '.') {
+        buf += '.';
+        for (++i; i < n; ++i) {
+            if (isDigit(text[i])) {
+                buf += text[i];
+                ++digitsAfter;
+                if (!seenNonZero && text[i] == '0') ++zerosLeading;
+                seenNonZero |= text[i] != '0';
+            } else if (text[i] != ' ') {
+                break;
+            }
+        }
+    }
+    if (digitsBefore + digitsAfter == 0) return 0;
+    long long exponent = 0;
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        size_t j = i + 1;
+        while (j < n && text[j] == ' ') ++j;
+        bool expNeg = false;
+        if (j < n && (text[j] == '+' || text[j] == '-')) expNeg = text[j++] == '-';
+        bool any = false;
+        for (; j < n; ++j) {
+            if (isDigit(text[j])) {
+                any = true;
+                if (exponent < 100000) exponent = exponent * 10 + (text[j] - '0');
+            } else if (text[j] != ' ') {
+                break;
+            }
+        }
+        if (any) {
+            if (expNeg) exponent = -exponent;
+            buf += 'e';
+            buf += std::to_string(exponent);
+        }
+    }
+    double v = 0;
+    auto res = std::from_chars(buf.data(), buf.data() + buf.size(), v);
+    if (res.ec == std::errc::result_out_of_range) {
+        // Beyond the range of a double: the largest finite one when the number is large, zero
+        // when it is tiny. The decade of the leading digit tells which.
+        long long lead = digitsBefore > 0 ? digitsBefore - 1 : -(zerosLeading + 1);
+        v = seenNonZero && lead + exponent > 0 ? std::numeric_limits<double>::max() : 0.0;
+    }
+    return neg ? -v : v;
+}
+
+std::string numberText(const Decimal& v) {
+    return decimalText(v, true);
+}
+std::string numberText(long long v) {
+    return integerText(v, true);
+}
+std::string numberText(double v) {
+    return doubleText(v, true, false, '.');
+}
+std::string textOf(const Decimal& v) {
+    return decimalText(v, false);
+}
+std::string textOf(long long v) {
+    return integerText(v, false);
+}
+std::string textOf(double v) {
+    return doubleText(v, false, false, '.');
+}
+
+std::string numberTextLocal(const Decimal& v) {
+    return signedText(digitsOf(v), false, true, gDecimalSeparator);
+}
+std::string numberTextLocal(double v) {
+    return doubleText(v, false, true, gDecimalSeparator);
+}
+
+std::string formatNumber(double v, std::string_view pattern) {
+    if (!std::isfinite(v)) return doubleText(v, false, true, gDecimalSeparator);
+    return formatDigits(digitsOf(v), pattern);
+}
+std::string formatNumber(const Decimal& v, std::string_view pattern) {
+    return formatDigits(digitsOf(v), pattern);
+}
+
+namespace {
+
+// Nearest whole number, ties to even, for a finite double.
+double roundHalfEven(double v) {
+    double f = std::floor(v);
+    double diff = v - f;  // exact for every double that has a fraction
+    if (diff > 0.5 || (diff == 0.5 && std::fmod(f, 2.0) != 0)) f += 1;
+    return f;
+}
+
+template <typename T>
+T toIntegerChecked(double v) {
+    if (!std::isfinite(v)) raise(Overflow);
+    double r = roundHalfEven(v);
+    if (r < static_cast<double>(std::numeric_limits<T>::min()) ||
+        r > static_cast<double>(std::numeric_limits<T>::max()))
+        raise(Overflow);
+    return static_cast<T>(r);
+}
+
+template <typename T>
+T toIntegerChecked(const Decimal& v) {
+    using u128 = Decimal::u128;
+    u128 m = v.magnitude();
+    if (v.scale() > 0) {
+        u128 p = 1;
+        for (int i = 0; i < v.scale(); ++i) p *= 10;
+        u128 q = m / p, r = m % p;
+        if (2 * r > p || (2 * r == p && (q & 1))) ++q;
+        m = q;
+    }
+    u128 limit = v.isNegative()
+                     ? static_cast<u128>(-static_cast<long long>(std::numeric_limits<T>::min()))
+                     : static_cast<u128>(std::numeric_limits<T>::max());
+    if (m > limit) raise(Overflow);
+    long long s = static_cast<long long>(m);
+    return static_cast<T>(v.isNegative() ? -s : s);
+}
+
+}  // namespace
+
+int16_t toInt16(double v) {
+    return toIntegerChecked<int16_t>(v);
+}
+int32_t toInt32(double v) {
+    return toIntegerChecked<int32_t>(v);
+}
+int16_t toInt16(const Decimal& v) {
+    return toIntegerChecked<int16_t>(v);
+}
+int32_t toInt32(const Decimal& v) {
+    return toIntegerChecked<int32_t>(v);
+}
+
+int32_t add32(int32_t a, int32_t b) {
+    int32_t r;
+    if (__builtin_add_overflow(a, b, &r)) raise(Overflow);
+    return r;
+}
+int32_t sub32(int32_t a, int32_t b) {
+    int32_t r;
+    if (__builtin_sub_overflow(a, b, &r)) raise(Overflow);
+    return r;
+}
+int32_t mul32(int32_t a, int32_t b) {
+    int32_t r;
+    if (__builtin_mul_overflow(a, b, &r)) raise(Overflow);
+    return r;
+}
+int16_t add16(int16_t a, int16_t b) {
+    int16_t r;
+    if (__builtin_add_overflow(a, b, &r)) raise(Overflow);
+    return r;
+}
+
+double wholePart(double v) {
+    return std::floor(v);
+}
+
+double squareRoot(double v) {
+    if (v < 0) raise(InvalidArgument);
+    return std::sqrt(v);
+}
+
+}  // namespace vorlo
