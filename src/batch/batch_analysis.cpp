@@ -1,8 +1,119 @@
-// PENDING: placeholder definitions so the program links; replaced by the real ones.
+// The batch analysis: walks the seed list in the sequence box one window at a time, deriving,
+// evaluating terms 5 to 15 and running one block for each window, and writes a summary line per
+// window to the output window.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "batch/summary_line.h"
+#include "runtime/errors.h"
+#include "runtime/text.h"
+#include "runtime/toolkit/platform.h"
 #include "ui/form1.h"
+#include "ui/module1.h"
 
 namespace vorlo {
 
-void Form1::batchAnalysis() {}
+namespace {
+
+// A failing step is left out and the analysis goes on with the next one.
+template <class Step>
+void skipOnError(Step&& step) {
+    try {
+        step();
+    } catch (const RuntimeError&) {
+    }
+}
+
+// A window's text must be longer than this for the window to be analysed.
+constexpr size_t kShortestWindow = 15;
+
+void writeSummaryLine(Form1& f) {
+    SessionState& s = f.state;
+    RootsCase kind = rootsCase(f.lbRoots.Caption(), f.txRoot1.Text(), f.txRoot2.Text());
+    // The squares are tidied in place: the R key copies what the line shows.
+    s.squaresText = tidySquares(s.squaresText);
+    SummaryPieces pieces{.firstFour = s.firstFourText,
+                         .equation = f.txEq.Text(),
+                         .nonQuadratic = s.nonQuadratic,
+                         .diffText = s.diffText,
+                         .roots = rootsText(kind, f.txRoot1.Text(), f.txRoot2.Text()),
+                         .rateText = s.rateText,
+                         .terms = termsField(s.batchTermsText),
+                         .squares = squaresField(s.squaresText)};
+    std::string line = summaryLine(pieces);
+
+    // The user may have closed the output window meanwhile: the line then goes to a new one,
+    // loaded but not shown, which the next batch shows.
+    f.form2.ensureLoaded();
+    tk::ListBox& list = f.form2.List1;
+    list.addItem(line);
+    int count = list.ListCount();
+    if (count > 1) list.setSelected(count - 2, false);
+    list.setSelected(count - 1, true);
+    f.form2.Refresh();
+}
+
+}  // namespace
+
+void Form1::batchAnalysis() {
+    if (!state.batchArmed) {
+        state.batchMode = false;
+        return;
+    }
+    state.batchRunning = true;
+
+    // The remaining text is the box's text from `start` on; advancing moves `start` rather than
+    // cutting the front off a text that may be tens of thousands of characters long.
+    std::string remaining;
+    size_t start = 0;
+    char separator = ' ';
+    skipOnError([&] {
+        remaining = Text1.Text();
+        separator = remaining.find(',') != std::string::npos ? ',' : ' ';
+    });
+    skipOnError([&] {
+        form2.ensureLoaded();
+        form2.Show();
+    });
+
+    // Without a separator left the window cannot move on: it is analysed this once and the
+    // analysis ends, instead of analysing the same window again and again.
+    bool lastWindow = false;
+    while (!lastWindow && remaining.size() - start >= kShortestWindow && !batchStopRequested) {
+        skipOnError([&] { List1.clear(); });
+        skipOnError([&] { cmDerive_Click(); });
+        skipOnError([&] {
+            state.batchTermsText.clear();
+            for (int32_t n = 5; n <= 15; ++n) {
+                evaluateTerm(n, true);
+                state.batchTermsText = state.firstTenText;
+            }
+        });
+        if (state.includeNonQuadratic || !state.nonQuadratic) {
+            skipOnError([&] { cmGenerate_Click(); });
+            if (state.derivedFlag) skipOnError([&] { writeSummaryLine(*this); });
+        }
+        skipOnError([&] {
+            size_t at = remaining.find(separator, start);
+            if (at == std::string::npos)
+                lastWindow = true;
+            else
+                start = at + 1;
+        });
+        skipOnError([&] { Text1.setText(trimStart(std::string_view(remaining).substr(start))); });
+        tk::platform().yieldToEvents();
+        state.nonQuadratic = false;
+        state.batchTermsText.clear();
+    }
+
+    state.batchTermsText.clear();
+    cmClear.setEnabled(true);
+    state.batchArmed = false;
+    state.batchRunning = false;
+    state.batchMode = false;
+    state.absRootsRequested = false;
+    state.includeNonQuadratic = false;
+}
 
 }  // namespace vorlo

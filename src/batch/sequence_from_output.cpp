@@ -1,8 +1,34 @@
-// PENDING: placeholder definitions so the program links; replaced by the real ones.
+// The N command: four consecutive output lines, from the selected one on, become the sequence.
+#include <string>
+
+#include "batch/output_line.h"
+#include "runtime/numbers.h"
+#include "runtime/text.h"
 #include "ui/form1.h"
 
 namespace vorlo {
 
-void Form1::sequenceFromOutput() {}
+std::optional<std::string> outputLineValue(std::string_view line) {
+    long p = instr(line, " =");
+    if (p == 0) return std::nullopt;
+    std::string v = trim(right(line, static_cast<long>(line.size()) - p - 2));
+    if (contains(v, ":P")) v = left(v, static_cast<long>(v.size()) - 2);
+    return v;
+}
+
+void Form1::sequenceFromOutput() {
+    int16_t s = static_cast<int16_t>(List1.ListIndex());
+    std::string sequence;
+    // The index is a 16-bit count: stepping past its top is an overflow, like any other.
+    for (int16_t i = s, last = add16(s, 3);; i = add16(i, 1)) {
+        std::optional<std::string> v = outputLineValue(List1.List(i));
+        if (!v) return;
+        sequence += *v;
+        sequence += ", ";
+        if (i == last) break;
+    }
+    Text1.setText("");
+    Text1.setText(sequence);
+}
 
 }  // namespace vorlo

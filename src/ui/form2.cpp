@@ -1,13 +1,54 @@
-// PENDING: placeholder definitions so the program links; replaced by the real ones.
-#include "ui/form1.h"
+// The output window's design and its four handlers: sizing the list to the window, Esc and
+// closing as a stop request for the batch analysis, and C copying the whole list.
+#include "ui/form2.h"
+
+#include "runtime/toolkit/keys.h"
+#include "ui/keyboard.h"
+#include "ui/module1.h"
 
 namespace vorlo {
 
-Form2::Form2() : tk::Window("Form2") {}
-void Form2::ensureLoaded() {}
-void Form2::Form_Resize() {}
-void Form2::Form_KeyDown(int16_t&, int) {}
-void Form2::List1_KeyDown(int16_t&, int) {}
-void Form2::Form_Unload(int&) {}
+Form2::Form2() : tk::Window("Form2") {
+    setCaption("Vorlo");
+    fixedBorder = false;
+    maxButton = true;
+    // Sized before Resize is bound: the list keeps its design size until the window is shown.
+    setSize(10980, 4980);
+    KeyPreview = true;
+    List1.dragOut = true;
+
+    // The list is the window's only control, so it has the focus whenever the window is loaded.
+    LoadEvent = [this] { List1.SetFocus(); };
+    UnloadEvent = [this](int& cancel) { Form_Unload(cancel); };
+    Resize = [this] { Form_Resize(); };
+    KeyDown = [this](int16_t& k, int s) { Form_KeyDown(k, s); };
+    List1.KeyDown = [this](int16_t& k, int s) { List1_KeyDown(k, s); };
+}
+
+void Form2::ensureLoaded() {
+    if (isLoaded()) return;
+    // A window loaded anew starts with an empty list; a closed one's lines are gone.
+    List1.clear();
+    Load();
+}
+
+void Form2::Form_Resize() {
+    // A window dragged smaller than the margins leaves an empty list rather than a negative one.
+    int width = Width() - 100;
+    int height = Height() - 50;
+    List1.setPlace({0, 0, width > 0 ? width : 0, height > 0 ? height : 0});
+}
+
+void Form2::Form_KeyDown(int16_t& keyCode, int /*shift*/) {
+    if (keyCode == tk::vk::Escape) batchStopRequested = true;
+}
+
+void Form2::List1_KeyDown(int16_t& keyCode, int /*shift*/) {
+    if (keyCode == 'C') copyToClipboard(listCopyText(List1));
+}
+
+void Form2::Form_Unload(int& /*cancel*/) {
+    batchStopRequested = true;
+}
 
 }  // namespace vorlo
