@@ -1,8 +1,181 @@
-// PENDING: placeholder definitions so the program links; replaced by the real ones.
+// The Click handler of Derive: a typed sequence becomes its quadratic, with the verdict in the
+// type label, the coefficients in their boxes (which compose the equation), and the roots. An
+// empty sequence box is first filled from the equation.
+#include "model/derivation.h"
+
+#include "runtime/errors.h"
+#include "runtime/numbers.h"
+#include "runtime/text.h"
+#include "runtime/toolkit/platform.h"
 #include "ui/form1.h"
 
 namespace vorlo {
 
-void Form1::cmDerive_Click() {}
+std::string cleanSequence(std::string_view text) {
+    std::string kept;
+    kept.reserve(text.size());
+    for (char ch : text)
+        if (ch == ' ' || ch == ',' || (ch >= '0' && ch <= '9')) kept += ch;
+    return trim(kept);
+}
+
+Decimal TermSlots::at(int k) const {
+    if (k < 1 || k > count) raise(IndexOutOfRange);
+    return valueOf(slot[static_cast<size_t>(k - 1)]);
+}
+
+TermSlots readTerms(std::string_view cleaned) {
+    TermSlots terms;
+    std::string r(cleaned);
+    const std::string sep = contains(r, ",") ? "," : " ";
+    for (int k = 1; k <= 5; ++k) {
+        ++terms.count;  // slot k exists from here on, empty until read
+        for (;;) {
+            const long p = instr(r, sep);
+            if (p == 0) {
+                // The last piece: once the text runs out every further term reads as 0.
+                r += sep;
+                break;
+            }
+            if (!trim(left(r, p)).empty()) break;
+            // An empty piece, only with the blank separator: a run of blanks. Nothing but 0
+            // after it ends the reading with this slot empty.
+            if (parseLeadingNumber(trim(r)) == 0) return terms;
+            r.erase(0, 1);
+        }
+        // The leading-number reader skips blanks inside a piece (' 4 3,' is 43) and stops at
+        // the separator.
+        const long q = instr(r, sep);
+        terms.slot[static_cast<size_t>(k - 1)] =
+            Decimal::fromDouble(parseLeadingNumber(left(r, q)));
+        r.erase(0, static_cast<size_t>(q));
+    }
+    return terms;
+}
+
+Verdict classify(const Decimal& t1, const Decimal& t2, const Decimal& t3, const Decimal& t4) {
+    const Decimal d1 = t2 - t1, d2 = t3 - t2, d3 = t4 - t3;
+    Verdict v;
+    v.second = d2 - d1;
+    if (t4.isZero()) {
+        v.kind = SequenceKind::Short;
+    } else if (d3 - d2 != d2 - d1) {
+        v.kind = SequenceKind::NonQuadratic;
+    } else {
+        v.kind = SequenceKind::Quadratic;
+    }
+    return v;
+}
+
+Quadratic quadraticThrough(const Decimal& t1, const Decimal& t2, const Decimal& t3) {
+    Quadratic q;
+    q.a = (t1 - Decimal(2) * t2 + t3) / Decimal(2);
+    q.b = (t2 - t1) - Decimal(3) * q.a;
+    q.c = t1 - q.a - q.b;
+    return q;
+}
+
+namespace {
+
+void markNonQuadratic(Form1& f) {
+    f.lbtype.setForeColor(tk::Color::red());
+    f.lbtype.setCaption("Sequence is non-quadratic");
+}
+
+}  // namespace
+
+void Form1::cmDerive_Click() {
+    if (state.generating) return;
+    bool failed = false;
+    std::string failure;
+    try {
+        const std::string cleaned = cleanSequence(Text1.Text());
+        // The box's Change handler may tidy it further; the terms come from this copy.
+        Text1.setText(cleaned);
+        TermSlots terms = readTerms(cleaned);
+
+        if (!state.batchMode && Text1.Text().empty()) {
+            if (txEq.Text().empty()) {
+                Text1.setText(kSequencePrompt);
+                Text1.SetFocus();
+                return;
+            }
+            // Nothing typed but an equation: its first ten values become the sequence, and
+            // the first five of them the terms.
+            state.equationOnlyDerive = true;
+            Text1.setText("");
+            TermSlots values;
+            values.count = 5;
+            for (int32_t n = 1; n <= 10; ++n) {
+                MaybeDecimal v = evaluateTerm(n, true);
+                if (n <= 5) values.slot[static_cast<size_t>(n - 1)] = v;
+            }
+            terms = values;
+        }
+
+        const Decimal t1 = terms.at(1), t2 = terms.at(2), t3 = terms.at(3), t4 = terms.at(4);
+        if (state.batchMode)
+            state.firstFourText =
+                textOf(t1) + ", " + textOf(t2) + ", " + textOf(t3) + ", " + textOf(t4);
+
+        const Verdict verdict = classify(t1, t2, t3, t4);
+        switch (verdict.kind) {
+            case SequenceKind::Short:
+                lbtype.setCaption("");
+                break;
+            case SequenceKind::NonQuadratic:
+                if (state.batchMode) {
+                    state.nonQuadratic = true;
+                } else {
+                    markNonQuadratic(*this);
+                }
+                state.diffText = "No FD";
+                break;
+            case SequenceKind::Quadratic:
+                lbtype.setForeColor(tk::Color::black());
+                lbtype.setCaption("Finite difference = " + textOf(verdict.second));
+                state.diffText = "FD:" + textOf(verdict.second);
+                break;
+        }
+
+        // A non-quadratic sequence still gets the quadratic through its first three terms.
+        const Quadratic q = quadraticThrough(t1, t2, t3);
+        if (q.a.isZero()) {
+            if (state.batchMode) {
+                state.nonQuadratic = true;
+            } else {
+                markNonQuadratic(*this);
+            }
+        }
+
+        if (!state.equationOnlyDerive) {
+            // Each write recomposes the equation from the boxes as they stand, so the text
+            // passes through mixed forms until the third write.
+            txA.setText(textOf(q.a));
+            txB.setText(q.b.isZero() ? std::string() : textOf(q.b));
+            txC.setText(textOf(q.c));
+            txEq_Change();
+        }
+
+        if (!state.batchMode) {
+            if (List1.ListCount() != 0) {
+                cmClear.SetFocus();
+            } else {
+                cmGenerate.setEnabled(true);
+                cmGenerate.SetFocus();
+            }
+            lbStatus.setCaption("Click Generate to generate a series using the equation");
+        }
+        state.derivedFlag = true;
+        showRoots(q.a, q.b, q.c);
+    } catch (const RuntimeError& e) {
+        failed = true;
+        failure = e.description();
+    }
+    state.equationOnlyDerive = false;
+    state.firstTenText.clear();
+    state.squaresText.clear();
+    if (failed) tk::platform().messageBox(failure, tk::MsgIcon::None, tk::MsgButtons::Ok);
+}
 
 }  // namespace vorlo

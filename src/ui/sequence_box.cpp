@@ -1,10 +1,69 @@
-// PENDING: placeholder definitions so the program links; replaced by the real ones.
+// The sequence box: its clipboard keys and prompt removal (KeyPress), Delete (KeyDown) and the
+// tidying of every new content (Change).
+#include "ui/sequence_box.h"
+
+#include "runtime/errors.h"
+#include "runtime/text.h"
+#include "runtime/toolkit/keys.h"
+#include "runtime/toolkit/platform.h"
 #include "ui/form1.h"
 
 namespace vorlo {
 
-void Form1::Text1_KeyPress(int16_t&) {}
-void Form1::Text1_KeyDown(int16_t&, int) {}
-void Form1::Text1_Change() {}
+std::string tidySequence(std::string_view text) {
+    std::string out(text);
+    for (char& ch : out)
+        if (static_cast<unsigned char>(ch) < 20) ch = ',';
+    // Left to right over the changing text: the blank written at i + 1 is what the next step
+    // sees, which is why ',,,' ends as ', ,' and not ', , '.
+    for (size_t i = 0; i + 1 < out.size(); ++i)
+        if (out[i] == ',' && out[i + 1] == ',') out[i + 1] = ' ';
+    return out;
+}
+
+void Form1::Text1_KeyPress(int16_t& keyAscii) {
+    tk::Platform& p = tk::platform();
+    switch (keyAscii) {
+        case 24: {  // Ctrl+X
+            p.clipboardClear();
+            p.clipboardSetText(Text1.SelText());
+            const std::string& t = Text1.Text();
+            std::string rest = t.substr(0, Text1.SelStart()) +
+                               t.substr(static_cast<size_t>(Text1.SelStart() + Text1.SelLength()));
+            Text1.setText(rest);
+            break;
+        }
+        case 3:  // Ctrl+C: the selection replaces whatever the window's C command copied
+            p.clipboardClear();
+            p.clipboardSetText(Text1.SelText());
+            break;
+        case 22:  // Ctrl+V: the box's own paste then fills the emptied box
+            Text1.setText("");
+            break;
+        case 1:  // Ctrl+A
+            Text1.selectAll();
+            break;
+        default:
+            break;
+    }
+    // Typing over the prompt replaces it: the key's character lands in the emptied box.
+    if (contains(Text1.Text(), "Enter")) Text1.setText("");
+}
+
+void Form1::Text1_KeyDown(int16_t& keyCode, int /*shift*/) {
+    if (keyCode == tk::vk::Delete) Text1.setText("");
+}
+
+void Form1::Text1_Change() {
+    try {
+        if (state.batchRunning) return;
+        cmDerive.setDefault();
+        if (trim(Text1.Text()).empty()) return;
+        // A different text runs this handler once more, which then finds nothing to change.
+        Text1.setText(tidySequence(Text1.Text()));
+    } catch (const RuntimeError& e) {
+        tk::platform().messageBox(e.description(), tk::MsgIcon::None, tk::MsgButtons::Ok);
+    }
+}
 
 }  // namespace vorlo

@@ -1,0 +1,46 @@
+// The arithmetic of the derivation: the typed sequence cleaned to digits, blanks and commas, its
+// first terms read into slots, the finite-difference verdict and the quadratic a*n^2 + b*n + c
+// (n from 1) through the first three terms. Pure and exact; the Click handler of Derive writes
+// the results into the window.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "runtime/decimal.h"
+
+namespace vorlo {
+
+// Keeps blanks, commas and the digits 0 to 9, in order, then trims blanks at both ends.
+std::string cleanSequence(std::string_view text);
+
+// The term slots t1 to t5. Reading may stop early (an empty piece with nothing but 0 after
+// it, as in '5  0'); then fewer slots exist and the last of them is empty. Overflow when a
+// term lies beyond the Decimal range.
+struct TermSlots {
+    std::array<MaybeDecimal, 5> slot;
+    int count = 0;  // slots created
+    // Term k (1-based), an empty slot counting as 0; IndexOutOfRange for a slot never created.
+    Decimal at(int k) const;
+};
+TermSlots readTerms(std::string_view cleaned);
+
+enum class SequenceKind {
+    Short,         // the fourth term is 0 (also when fewer than four were given)
+    NonQuadratic,  // the second differences differ
+    Quadratic,     // constant second difference
+};
+struct Verdict {
+    SequenceKind kind = SequenceKind::Short;
+    Decimal second;  // the second difference d2 - d1 (meaningful for Quadratic)
+};
+Verdict classify(const Decimal& t1, const Decimal& t2, const Decimal& t3, const Decimal& t4);
+
+struct Quadratic {
+    Decimal a, b, c;
+};
+// Exact: a = (t1 - 2 t2 + t3) / 2, b = (t2 - t1) - 3a, c = t1 - a - b.
+Quadratic quadraticThrough(const Decimal& t1, const Decimal& t2, const Decimal& t3);
+
+}  // namespace vorlo
