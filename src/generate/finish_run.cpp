@@ -1,8 +1,16 @@
-// PENDING: placeholder definitions so the program links; replaced by the real ones.
+// The end of a generation run: the final status line and the run's flags, so the window takes
+// the next command.
 #include "ui/form1.h"
+#include "ui/module1.h"
 
 namespace vorlo {
 
-void Form1::finishRun() {}
+void Form1::finishRun() {
+    lbStatus.setCaption(stopRequested ? "Interrupted... click Clear to generate a new series"
+                                      : "100% complete... click Clear to generate a new series");
+    state.generating = false;
+    state.blockDone = false;
+    Combo1.setLocked(false);
+}
 
 }  // namespace vorlo

@@ -1,9 +1,90 @@
-// PENDING: placeholder definitions so the program links; replaced by the real ones.
+// The seed search: the cached primes of a range typed into the sequence box become one
+// comma-separated list of seeds there, and the batch analysis is armed to walk it. A box that
+// already holds a long sequence is kept as it is and armed.
+#include <string>
+#include <utility>
+
+#include "runtime/errors.h"
+#include "runtime/numbers.h"
+#include "runtime/toolkit/platform.h"
 #include "ui/form1.h"
 
 namespace vorlo {
 
-void Form1::seedSearch() {}
-int32_t Form1::CharCount() { return 0; }
+namespace {
+
+constexpr int32_t kHighestSeed = 100000;
+
+void inform(const char* text) {
+    tk::platform().messageBox(text, tk::MsgIcon::Information, tk::MsgButtons::Ok);
+}
+
+// One side of the range: its leading number rounded to a whole 32-bit number; 0 when it does
+// not fit.
+int32_t rangeSide(std::string_view text) {
+    try {
+        return toInt32(parseLeadingNumber(text));
+    } catch (const RuntimeError&) {
+        return 0;
+    }
+}
+
+// A failing step is left out and the search goes on with the next one.
+template <typename Step>
+void skipOnFailure(Step&& step) {
+    try {
+        std::forward<Step>(step)();
+    } catch (const RuntimeError&) {
+    }
+}
+
+}  // namespace
+
+void Form1::seedSearch() {
+    if (state.cachingPrimes) return inform("Wait for prime caching to finish.");
+    // Complete means the caching reached its last candidate: a run may append a large prime
+    // to a cache that caching left with gaps.
+    if (!state.cacheComplete || state.primeCache.empty())
+        return inform("Prime cache is incomplete. Restart and allow prime caching to finish.");
+
+    // More than ten commas: the box already holds the sequence to analyse, so it stays.
+    if (CharCount() > 10) {
+        state.batchArmed = true;
+        return;
+    }
+
+    int32_t low = 0;
+    int32_t high = 1500;
+    const std::string text = Text1.Text();
+    if (auto dash = text.find('-'); dash != std::string::npos) {
+        low = rangeSide(std::string_view(text).substr(0, dash));
+        high = rangeSide(std::string_view(text).substr(dash + 1));
+        if (low > kHighestSeed || high > kHighestSeed)
+            return inform("Polynomial seeds cannot exceed 100,000.");
+        if (high < low) std::swap(low, high);
+    }
+
+    skipOnFailure([&] { Text1.setText(""); });
+    std::string seeds;
+    const double lowBound = low;
+    const double highBound = high;
+    for (size_t i = 0; i < state.primeCache.size(); ++i) {
+        double p = state.primeCache[i];
+        if (p < lowBound) continue;
+        if (p > highBound) break;
+        seeds += textOf(static_cast<long long>(p));
+        seeds += ',';
+    }
+    state.batchArmed = true;
+    skipOnFailure([&] { Text1.setText(seeds); });
+}
+
+int32_t Form1::CharCount() {
+    int32_t commas = 0;
+    for (char c : Text1.Text()) {
+        if (c == ',' && ++commas == 11) break;
+    }
+    return commas;
+}
 
 }  // namespace vorlo

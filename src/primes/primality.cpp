@@ -1,0 +1,137 @@
+#include "primes/primality.h"
+
+#include <gmp.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vorlo {
+
+namespace {
+
+using u64 = uint64_t;
+
+// Arithmetic modulo an odd n in Montgomery form (R = 2^64): a product costs two multiplications
+// instead of a 128-bit division.
+class Montgomery {
+  public:
+    explicit Montgomery(u64 n) : n_(n) {
+        u64 inv = n;  // right to 3 bits for odd n; each Newton step doubles that
+        for (int i = 0; i < 5; ++i) inv *= 2 - n * inv;
+        inv_ = inv;
+        u64 r = (0 - n) % n;  // R mod n
+        r2_ = static_cast<u64>(static_cast<u128>(r) * r % n);
+        one_ = r;
+    }
+    u64 one() const { return one_; }
+    u64 minusOne() const { return n_ - one_; }
+    u64 toForm(u64 x) const { return reduce(static_cast<u128>(x % n_) * r2_); }
+    u64 mul(u64 a, u64 b) const { return reduce(static_cast<u128>(a) * b); }
+    u64 pow(u64 base, u64 e) const {
+        u64 result = one_;
+        while (e) {
+            if (e & 1) result = mul(result, base);
+            base = mul(base, base);
+            e >>= 1;
+        }
+        return result;
+    }
+
+  private:
+    // t * R^-1 mod n, for t < n * R. The low words of t and m * n agree, so the difference of
+    // the high words is the exact quotient.
+    u64 reduce(u128 t) const {
+        u64 m = static_cast<u64>(t) * inv_;
+        u64 hi = static_cast<u64>(t >> 64);
+        u64 mnHi = static_cast<u64>((static_cast<u128>(m) * n_) >> 64);
+        return hi >= mnHi ? hi - mnHi : hi - mnHi + n_;
+    }
+
+    u64 n_;
+    u64 inv_ = 0;
+    u64 r2_ = 0;
+    u64 one_ = 0;
+};
+
+// Whether n (odd, above the bases' small factors) passes the strong probable-prime test to a.
+bool strongProbablePrime(const Montgomery& m, u64 n, u64 a) {
+    if (a % n == 0) return true;  // this base says nothing about n
+    u64 d = n - 1;
+    int s = 0;
+    while ((d & 1) == 0) {
+        d >>= 1;
+        ++s;
+    }
+    u64 x = m.pow(m.toForm(a), d);
+    if (x == m.one() || x == m.minusOne()) return true;
+    for (int i = 1; i < s; ++i) {
+        x = m.mul(x, x);
+        if (x == m.minusOne()) return true;
+        if (x == m.one()) return false;
+    }
+    return false;
+}
+
+constexpr u64 kSmallPrimes[] = {2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37};
+
+u128 powerOfTen(int k) {
+    u128 p = 1;
+    while (k-- > 0) p *= 10;
+    return p;
+}
+
+}  // namespace
+
+std::optional<u128> wholeValue(const Decimal& v) {
+    if (v.isNegative() || !v.isWhole()) return std::nullopt;
+    return v.magnitude() / powerOfTen(v.scale());
+}
+
+bool isPrime64(u64 n) {
+    if (n < 2) return false;
+    for (u64 p : kSmallPrimes) {
+        if (n == p) return true;
+        if (n % p == 0) return false;
+    }
+    if (n < 41 * 41) return true;
+    // Proven to decide every n below 2^64 (with a base divisible by n skipped).
+    static constexpr u64 kBases[] = {2, 325, 9375, 28178, 450775, 9780504, 1795265022};
+    Montgomery m(n);
+    for (u64 a : kBases)
+        if (!strongProbablePrime(m, n, a)) return false;
+    return true;
+}
+
+bool isPrimeWide(u128 n) {
+    if ((n >> 64) == 0) return isPrime64(static_cast<u64>(n));
+    u64 words[2] = {static_cast<u64>(n), static_cast<u64>(n >> 64)};
+    mpz_t z;
+    mpz_init(z);
+    mpz_import(z, 2, -1, sizeof(u64), 0, 0, words);
+    // 30 repetitions: Baillie-PSW and six Miller-Rabin rounds with GMP's fixed-seed bases.
+    int verdict = mpz_probab_prime_p(z, 30);
+    mpz_clear(z);
+    return verdict != 0;
+}
+
+bool isPrimeValue(const Decimal& v) {
+    auto whole = wholeValue(v);
+    return whole && isPrimeWide(*whole);
+}
+
+uint64_t integerSqrt(u128 n) {
+    constexpr u128 kMax = ~static_cast<u64>(0);
+    u128 s = std::min(static_cast<u128>(std::sqrt(static_cast<double>(n))), kMax);
+    while (s * s > n) --s;
+    while (s < kMax && (s + 1) * (s + 1) <= n) ++s;
+    return static_cast<uint64_t>(s);
+}
+
+bool isPerfectSquare(const Decimal& v) {
+    auto whole = wholeValue(v);
+    if (!whole) return false;
+    u128 s = integerSqrt(*whole);
+    return s * s == *whole;
+}
+
+}  // namespace vorlo

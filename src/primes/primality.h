@@ -1,0 +1,37 @@
+// Exact checks on whole values up to the Decimal range (96 bits): primality and perfect squares.
+// Pure functions, no state: a value with a fractional part, a negative value, 0 and 1 are never
+// prime; a value with a fractional part or a negative value is never a perfect square. Below
+// 2^64 every answer is proven (deterministic Miller-Rabin); beyond, primality is BPSW plus fixed
+// extra rounds, which no known number defeats. Cost: about a microsecond per 64-bit prime.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "runtime/decimal.h"
+
+namespace vorlo {
+
+using u128 = unsigned __int128;
+
+// Trial division by the cached primes ends at this divisor even where the square root lies
+// beyond it: from here on the deterministic test is cheaper than the divisions still to come.
+// It lies above the square root of every caching candidate, so the caching is trial division.
+inline constexpr uint64_t kTrialDivisorLimit = 1024;
+
+// The value as a whole number: its magnitude when it is whole and not negative, else nothing.
+std::optional<u128> wholeValue(const Decimal& v);
+
+// Deterministic Miller-Rabin with a base set proven for every 64-bit number.
+bool isPrime64(uint64_t n);
+// Any width: isPrime64 below 2^64, GMP's BPSW test with extra rounds beyond.
+bool isPrimeWide(u128 n);
+// The primality of a value as the program judges it (exact; see the header's first lines).
+bool isPrimeValue(const Decimal& v);
+
+// Exact integer square root (the largest s with s * s <= n).
+uint64_t integerSqrt(u128 n);
+// Whether the value is the square of a whole number: exact on the whole 96-bit range.
+bool isPerfectSquare(const Decimal& v);
+
+}  // namespace vorlo
