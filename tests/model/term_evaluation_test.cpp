@@ -1,0 +1,135 @@
+// Term evaluation: the value of the polynomial in the coefficient boxes, its parts in the term
+// labels, the first-ten text and the fill of an empty sequence box.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/harness.h"
+
+namespace vorlo {
+namespace {
+
+using testing::Harness;
+
+void setCoefficients(Form1& f, const char* a, const char* b, const char* c) {
+    f.txA.setText(a);
+    f.txB.setText(b);
+    f.txC.setText(c);
+}
+
+std::string textOfValue(const MaybeDecimal& v) {
+    return v ? v->toString() : "(empty)";
+}
+
+TEST(EvaluateTerm, ValuesAndParts) {
+    const struct {
+        const char *a, *b, *c;
+        int32_t n;
+        const char *value, *lbA, *lbB;
+    } cases[] = {
+        {"1", "1", "41", 10, "151", "100", "10"},
+        {"1", "-1", "41", 1, "41", "1", "-1"},
+        {"2x", "", "0", 3, "18", "18", "0"},    // the leading number of '2x' is 2
+        {"abc", "3", "1", 4, "13", "0", "12"},  // no leading number: the n^2 part is 0
+        {"0.5", "-0.5", "1", 3, "4", "4.5", "-1.5"},
+        {"1", "+ 3", "- 41", 2, "-31", "4", "6"},  // the texts a parse leaves
+        {"1", "1", "+ 41", 50000, "2500050041", "2500000000", "50000"},
+    };
+    for (const auto& c : cases) {
+        Harness h;
+        Form1& f = h.form;
+        setCoefficients(f, c.a, c.b, c.c);
+        const MaybeDecimal v = f.evaluateTerm(c.n, false);
+        EXPECT_EQ(textOfValue(v), c.value) << c.a << " " << c.b << " " << c.c;
+        EXPECT_EQ(f.lbA.Caption(), c.lbA) << c.a;
+        EXPECT_EQ(f.lbB.Caption(), c.lbB) << c.b;
+        EXPECT_EQ(f.lbC.Caption(), std::to_string(c.n));
+        EXPECT_TRUE(f.state.firstTenText.empty());
+    }
+}
+
+TEST(EvaluateTerm, AConstantThatIsNotANumberGivesNothingAndLeavesTheLabels) {
+    for (const char* constant : {"", "abc", "+ -41", "41x"}) {
+        Harness h;
+        Form1& f = h.form;
+        setCoefficients(f, "1", "1", constant);
+        f.lbA.setCaption("a");
+        f.lbB.setCaption("b");
+        f.lbC.setCaption("c");
+        f.Text1.setText("");
+        for (int32_t n = 1; n <= 10; ++n) EXPECT_FALSE(f.evaluateTerm(n, true)) << constant;
+        EXPECT_EQ(f.lbA.Caption(), "a");
+        EXPECT_EQ(f.lbB.Caption(), "b");
+        EXPECT_EQ(f.lbC.Caption(), "c");
+        EXPECT_TRUE(f.state.firstTenText.empty());
+        EXPECT_EQ(f.Text1.Text(), "");
+        EXPECT_TRUE(h.platform.boxes().empty());  // silently
+    }
+}
+
+TEST(EvaluateTerm, TooLargeAValueGivesNothing) {
+    Harness h;
+    Form1& f = h.form;
+    setCoefficients(f, "1e28", "0", "0");
+    EXPECT_FALSE(f.evaluateTerm(100, false));
+    EXPECT_TRUE(h.platform.boxes().empty());
+}
+
+TEST(EvaluateTerm, TheFirstTenValuesFillAnEmptySequenceBox) {
+    const struct {
+        const char* box;  // the sequence box before
+        bool append;
+        const char* before;    // firstTenText before
+        const char* firstTen;  // ... after n = 1 to 10
+        const char* boxAfter;
+    } cases[] = {
+        {"", true, "", "43, 47, 53, 61, 71, 83, 97, 113, 131, 151, ",
+         "43, 47, 53, 61, 71, 83, 97, 113, 131, 151"},
+        {"", true, "7, ", "7, 43, 47, 53, 61, 71, 83, 97, 113, 131, 151, ",
+         "7, 43, 47, 53, 61, 71, 83, 97, 113, 131, 151"},
+        // A box holding one blank is not empty.
+        {" ", true, "", "43, 47, 53, 61, 71, 83, 97, 113, 131, 151, ", " "},
+        {"", false, "", "", ""},
+    };
+    for (const auto& c : cases) {
+        Harness h;
+        Form1& f = h.form;
+        setCoefficients(f, "1", "1", "41");
+        f.Text1.setText(c.box);
+        f.state.firstTenText = c.before;
+        for (int32_t n = 1; n <= 10; ++n) f.evaluateTerm(n, c.append);
+        EXPECT_EQ(f.state.firstTenText, c.firstTen) << c.before;
+        EXPECT_EQ(f.Text1.Text(), c.boxAfter) << c.before;
+    }
+}
+
+TEST(EvaluateTerm, TheFillAtTheTenthValueOnlyWhenNIsTen) {
+    Harness h;
+    Form1& f = h.form;
+    setCoefficients(f, "1", "1", "41");
+    f.Text1.setText("");
+    for (int32_t n = 2; n <= 11; ++n) f.evaluateTerm(n, true);
+    EXPECT_EQ(f.Text1.Text(), "47, 53, 61, 71, 83, 97, 113, 131, 151");  // filled at n = 10
+}
+
+// The fill during a generation run: no derivation follows and the type label keeps what the
+// last derivation wrote.
+TEST(EvaluateTerm, TheFillDuringARunLeavesTheTypeLabel) {
+    Harness h;
+    Form1& f = h.form;
+    f.Text1.setText("41, 43, 47, 53");
+    f.cmDerive.click();
+    ASSERT_EQ(f.lbtype.Caption(), "Finite difference = 2");
+    f.state.generating = true;
+    f.txA.setText("2");  // coefficients changed since: the label still tells the last derivation
+    f.Text1.setText("");
+    f.cmGenerate.setDefault();
+    for (int32_t n = 1; n <= 10; ++n) f.evaluateTerm(n, true);
+    EXPECT_EQ(f.Text1.Text(), "42, 47, 56, 69, 86, 107, 132, 161, 194, 231");
+    EXPECT_EQ(f.lbtype.Caption(), "Finite difference = 2");
+    EXPECT_EQ(f.lbtype.ForeColor(), tk::Color::black());
+    EXPECT_TRUE(f.cmDerive.Default());  // the fill ran the sequence box's Change handler
+}
+
+}  // namespace
+}  // namespace vorlo
