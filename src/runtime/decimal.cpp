@@ -32,6 +32,20 @@ constexpr u128 pow10(int k) {
 }
 constexpr u64 kTen19 = 10000000000000000000ull;
 
+// (hi:lo) / d for hi < d, the quotient fitting in 64 bits: one machine division where there is
+// one, instead of the general 128-bit division routine.
+inline u64 divWide(u64 hi, u64 lo, u64 d, u64& rem) {
+#if defined(__x86_64__)
+    u64 q;
+    asm("divq %4" : "=a"(q), "=d"(rem) : "a"(lo), "d"(hi), "rm"(d));
+    return q;
+#else
+    u128 n = (static_cast<u128>(hi) << 64) | lo;
+    rem = static_cast<u64>(n % d);
+    return static_cast<u64>(n / d);
+#endif
+}
+
 // A fixed 320-bit unsigned integer for the intermediate results of the slow paths: an aligned
 // operand (2^96 * 10^28), a product (2^192), a dividend scaled for 29 decimals (2^96 * 10^57).
 struct Wide {
@@ -71,11 +85,7 @@ struct Wide {
     }
     u64 divSmall(u64 d) {
         u64 r = 0;
-        for (int i = used() - 1; i >= 0; --i) {
-            u128 cur = (static_cast<u128>(r) << 64) | l[i];
-            l[i] = static_cast<u64>(cur / d);
-            r = static_cast<u64>(cur % d);
-        }
+        for (int i = used() - 1; i >= 0; --i) l[i] = divWide(r, l[i], d, r);
         return r;
     }
     // Divides by 10^k; true when the remainder was non-zero.
@@ -130,7 +140,7 @@ struct DecimalOps {
     // The exact magnitude r at scale s, with `sticky` telling whether non-zero digits were
     // already cut off below r, brought to the largest scale (at most 28) at which it fits in
     // 96 bits, ties to even; Overflow when even scale 0 does not hold it.
-    static Decimal round(Wide r, int s, bool sticky, bool neg) {
+    [[gnu::noinline]] static Decimal round(Wide r, int s, bool sticky, bool neg) {
         if (!sticky && s <= kMaxScale && r.fits()) return make(r.low(), s, neg);
         // Cut straight away the digits that must go in any case; at least one more digit is
         // cut below, so these only feed the sticky bit. The bit-length bound is conservative:
@@ -166,39 +176,43 @@ struct DecimalOps {
 
     static Decimal addSigned(const Decimal& a, const Decimal& b, bool negateB) {
         bool bNeg = b.neg_ != negateB;
-        const Decimal* hi = &a;  // the operand with the larger scale
-        const Decimal* lo = &b;
-        bool hiNeg = a.neg_, loNeg = bNeg;
-        if (b.scale_ > a.scale_) {
-            std::swap(hi, lo);
-            std::swap(hiNeg, loNeg);
-        }
-        int s = hi->scale_;
-        int d = s - lo->scale_;
-        if (d <= 9) {  // aligned magnitudes stay below 2^126: plain 128-bit arithmetic
-            u128 x = hi->mag_;
-            u128 y = lo->mag_ * pow10(d);
-            if (hiNeg == loNeg) {
-                u128 sum = x + y;
-                if (sum < kLimit) return make(sum, s, hiNeg);
-                return round(Wide::of(sum), s, false, hiNeg);
+        if (a.scale_ == b.scale_) {  // the usual case: whole numbers
+            int s = a.scale_;
+            if (a.neg_ == bNeg) {
+                u128 sum = a.mag_ + b.mag_;
+                if (sum < kLimit) return make(sum, s, bNeg);
+                return round(Wide::of(sum), s, false, bNeg);
             }
-            if (x >= y) return fitOrRound(x - y, s, hiNeg);
-            return fitOrRound(y - x, s, loNeg);
+            if (a.mag_ >= b.mag_) return make(a.mag_ - b.mag_, s, a.neg_);
+            return make(b.mag_ - a.mag_, s, bNeg);
         }
-        Wide x = Wide::of(hi->mag_);
-        Wide y = Wide::of(lo->mag_);
-        y.mulPow10(d);
-        if (hiNeg == loNeg) {
-            x.add(y);
-            return round(x, s, false, hiNeg);
+        if (a.scale_ > b.scale_)
+            return addAligned(a.mag_, a.neg_, b.mag_, bNeg, a.scale_, a.scale_ - b.scale_);
+        return addAligned(b.mag_, bNeg, a.mag_, a.neg_, b.scale_, b.scale_ - a.scale_);
+    }
+
+    // x at scale s plus y at scale s - d (d > 0), signs apart.
+    [[gnu::noinline]] static Decimal addAligned(u128 x, bool xNeg, u128 y, bool yNeg, int s,
+                                                int d) {
+        if (d <= 9) {  // aligned magnitudes stay below 2^126: plain 128-bit arithmetic
+            y *= static_cast<u64>(pow10(d));
+            if (xNeg == yNeg) return fitOrRound(x + y, s, xNeg);
+            if (x >= y) return fitOrRound(x - y, s, xNeg);
+            return fitOrRound(y - x, s, yNeg);
         }
-        if (compare(x, y) >= 0) {
-            x.sub(y);
-            return round(x, s, false, hiNeg);
+        Wide wx = Wide::of(x);
+        Wide wy = Wide::of(y);
+        wy.mulPow10(d);
+        if (xNeg == yNeg) {
+            wx.add(wy);
+            return round(wx, s, false, xNeg);
         }
-        y.sub(x);
-        return round(y, s, false, loNeg);
+        if (compare(wx, wy) >= 0) {
+            wx.sub(wy);
+            return round(wx, s, false, xNeg);
+        }
+        wy.sub(wx);
+        return round(wy, s, false, yNeg);
     }
 
     static Decimal fitOrRound(u128 m, int s, bool neg) {
@@ -231,6 +245,10 @@ struct DecimalOps {
         if (b.mag_ == 0) raise(DivisionByZero);
         if (a.mag_ == 0) return Decimal();
         bool neg = a.neg_ != b.neg_;
+        if (a.scale_ == b.scale_ && (a.mag_ >> 64) == 0 && (b.mag_ >> 64) == 0) {
+            u64 x = static_cast<u64>(a.mag_), y = static_cast<u64>(b.mag_);
+            if (x % y == 0) return make(x / y, 0, neg);  // a whole quotient, as 6 / 2
+        }
         int s = kMaxScale + 1;
         Wide n = Wide::of(a.mag_);
         n.mulPow10(s + b.scale_ - a.scale_);  // between 1 and 57

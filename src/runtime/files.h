@@ -9,19 +9,20 @@
 namespace vorlo {
 
 class TextFile {
-public:
+  public:
     TextFile() = default;
     ~TextFile();
     TextFile(const TextFile&) = delete;
     TextFile& operator=(const TextFile&) = delete;
 
-    // Opens for appending with write access, creating the file; RuntimeError when it cannot.
+    // Opens for appending with write access, creating the file; FileAccessError (75) when it
+    // cannot (a folder, a missing folder, no permission). Every failure here raises that error.
     void openForAppend(const std::string& path);
     void writeLine(const std::string& line);  // the text, then CR LF
     void close();
     bool isOpen() const { return file_ != nullptr; }
 
-private:
+  private:
     std::FILE* file_ = nullptr;
 };
 

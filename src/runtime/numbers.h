@@ -21,16 +21,26 @@ double parseLeadingNumber(std::string_view text);
 // magnitude is below 1 ('-.5', ' .5'); integers and Decimals with all their digits.
 std::string numberText(const Decimal& v);
 std::string numberText(long long v);
-inline std::string numberText(int v) { return numberText(static_cast<long long>(v)); }
-inline std::string numberText(long v) { return numberText(static_cast<long long>(v)); }
-// 64-bit floats: up to 15 significant digits; exponent form ("1E+20", "1E-20") outside the range
-// where 15 digits can be written plainly.
+inline std::string numberText(int v) {
+    return numberText(static_cast<long long>(v));
+}
+inline std::string numberText(long v) {
+    return numberText(static_cast<long long>(v));
+}
+// 64-bit floats: up to 15 significant digits (correctly rounded, ties to even), written plainly
+// when the rounded magnitude lies in [1E-05, 1E+15) (' .00001', ' 123456789012345'), otherwise
+// in exponent form: the digits, 'E', the exponent's sign and at least two digits (' 1E+15',
+// '-1.5E+20', ' 1E-06'). NaN and infinities read ' NaN', ' Infinity', '-Infinity'.
 std::string numberText(double v);
 // The text of a number: numberText without its leading blank.
 std::string textOf(const Decimal& v);
 std::string textOf(long long v);
-inline std::string textOf(int v) { return textOf(static_cast<long long>(v)); }
-inline std::string textOf(long v) { return textOf(static_cast<long long>(v)); }
+inline std::string textOf(int v) {
+    return textOf(static_cast<long long>(v));
+}
+inline std::string textOf(long v) {
+    return textOf(static_cast<long long>(v));
+}
 std::string textOf(double v);
 
 // No blank, the zero before the point kept, the user's decimal separator.
@@ -38,7 +48,9 @@ std::string numberTextLocal(const Decimal& v);
 std::string numberTextLocal(double v);
 
 // Patterns "#0.0#########", "#0.00", "#0" (and others of the form #0[.0...#...]): halves away
-// from zero, the user's decimal separator.
+// from zero on the number's decimal digits (a double's 15-significant-digit form, so 2.675 gives
+// '2.68' with "#0.00"), the user's decimal separator. A value that rounds to zero has no sign
+// ('0.00' for -0.001). Any other pattern character is InvalidArgument (5).
 std::string formatNumber(double v, std::string_view pattern);
 std::string formatNumber(const Decimal& v, std::string_view pattern);
 
@@ -46,7 +58,7 @@ std::string formatNumber(const Decimal& v, std::string_view pattern);
 char decimalSeparator();
 void setDecimalSeparator(char c);
 
-// Nearest integer, ties to even; Overflow (6) out of range (NaN too).
+// Nearest integer, ties to even; Overflow (6) out of range (NaN and infinities too).
 int16_t toInt16(double v);
 int32_t toInt32(double v);
 int16_t toInt16(const Decimal& v);
