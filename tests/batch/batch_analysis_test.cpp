@@ -1,0 +1,197 @@
+// The batch analysis through the keys a person uses: P and Generate prepare a seed list, G
+// walks it, D and X pressed meanwhile change the following windows, Esc in the output window
+// or its closing stop it. The expected lines were worked out independently of the program
+// (the quadratic through each window's first three terms, its roots, and its primes and
+// squares among n = 0 to 999 counted by trial division).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runtime/toolkit/keys.h"
+#include "support/harness.h"
+
+namespace vorlo {
+namespace {
+
+using testing::Harness;
+
+class Batch : public ::testing::Test {
+  protected:
+    void SetUp() override { h.completeCaching(); }
+
+    // What a seed search leaves behind: the box holding the sequence, and the batch armed.
+    void arm(const std::string& text) {
+        f.Text1.setText(text);
+        f.state.batchArmed = true;
+    }
+    void pressAtNextYield(int16_t key) {
+        h.platform.atNextYield([this, key] { h.press(key); });
+    }
+    const std::vector<std::string>& lines() const { return f.form2.List1.items(); }
+
+    Harness h;
+    Form1& f = h.form;
+};
+
+TEST_F(Batch, GWithoutASeedSearchDoesNothing) {
+    f.Text1.setText("41, 43, 47, 53, 61, 71, 83, 97");
+    h.press('G');
+    EXPECT_FALSE(f.state.batchMode);
+    EXPECT_FALSE(f.form2.isLoaded());
+    EXPECT_EQ(f.Text1.Text(), "41, 43, 47, 53, 61, 71, 83, 97");
+    EXPECT_EQ(f.List1.ListCount(), 0);
+}
+
+TEST_F(Batch, SeedRange100To200WithNonQuadraticWindowsIncluded) {
+    // A derived equation enables Generate; P turns the next click into a seed search.
+    h.typeInto(f.Text1, "41, 43, 47, 53");
+    f.cmDerive.click();
+    h.typeInto(f.Text1, "100-200");
+    h.press('P');
+    f.cmGenerate.click();
+    ASSERT_EQ(f.Text1.Text(),
+              "101,103,107,109,113,127,131,137,139,149,151,157,163,167,173,179,181,191,193,197,"
+              "199,");
+    // Every window of these primes is non-quadratic; D at the first yield (the end of the
+    // first window) includes them from the second window on.
+    pressAtNextYield('D');
+    h.press('G');
+
+    EXPECT_TRUE(f.form2.isVisible());
+    // 17 windows are run; those whose values turn negative (windows 2, 5, 7, 9, 12, 15, 17)
+    // give no line.
+    ASSERT_EQ(lines().size(), 10u);
+    EXPECT_EQ(lines()[0],
+              "107, 109, 113, 127 ; Non-Quad(+n^2 - n + 107) ; No FD; Complex Roots: "
+              "0.5+/-10.3319891599i ; 454 Primes = 45.40% ; 127, 137, 149, 163, 179, 197, 217, "
+              "239, 263, 289, 317 ; Perf.Sqs = 289, 11449");
+    EXPECT_EQ(lines()[5],
+              "151, 157, 163, 167 ; Non-Quad(+6n + 145) ; No FD; No Roots ; 378 Primes = "
+              "37.80% ; 175, 181, 187, 193, 199, 205, 211, 217, 223, 229, 235 ; Perf.Sqs = "
+              "169, 289, 361, 529, 625, 841, 961, 1225, 1369");
+    EXPECT_EQ(lines()[9].substr(0, 45), "191, 193, 197, 199 ; Non-Quad(+n^2 - n + 191)");
+    // The newest line alone is selected.
+    EXPECT_TRUE(f.form2.List1.Selected(9));
+    EXPECT_FALSE(f.form2.List1.Selected(8));
+    EXPECT_EQ(f.form2.List1.ListIndex(), 9);
+
+    // The end: the last three seeds stay in the box, the flags of the batch are down.
+    EXPECT_EQ(f.Text1.Text(), "193,197,199,");
+    EXPECT_FALSE(f.state.batchMode);
+    EXPECT_FALSE(f.state.batchArmed);
+    EXPECT_FALSE(f.state.batchRunning);
+    EXPECT_FALSE(f.state.includeNonQuadratic);
+    EXPECT_TRUE(f.state.batchTermsText.empty());
+    EXPECT_TRUE(f.cmClear.Enabled());
+}
+
+TEST_F(Batch, WindowsAndTheirLines) {
+    const std::string squareLine =
+        "4, 1, 0, 1 ; n^2 - 6n + 9 ; FD:2; Real Roots: +3.0 ; 0 Primes = 0.00% ; 4, 9, 16, 25, "
+        "36, 49, 64, 81, 100, 121, 144 ; Perf.Sqs = 9, 4, 1, 0, 1, 4, 9, 16, 25";
+    const std::string nonQuad = "3, 7, 15, 31 ; Non-Quad(+2n^2 - 2n + 3) ; No FD; ";
+    const std::string nonQuadRest =
+        " ; 88 Primes = 8.80% ; 43, 63, 87, 115, 147, 183, 223, 267, 315, 367, 423 ; Perf.Sqs = "
+        "none";
+    const struct {
+        const char* text;
+        std::vector<int16_t> keys;  // pressed at the first yield, the end of the first window
+        std::vector<std::string> lines;
+        bool ran;  // the last window had a run (its rows are in the main list)
+    } cases[] = {
+        // A repeated root is a real root.
+        {"4, 1, 0, 1, 4, 9", {}, {squareLine}, true},
+        // 15 characters left run one more window; 14 do not.
+        {"4, 1, 0, 1, 4, ", {}, {squareLine}, true},
+        {"4, 1, 0, 1, 4,", {}, {}, false},
+        // No comma: the blank separates; the second window still has 15 characters.
+        {"4 1 0 1 4 9 16 25",
+         {},
+         {squareLine,
+          "1, 0, 1, 4 ; n^2 - 4n + 4 ; FD:2; Real Roots: +2.0 ; 0 Primes = 0.00% ; 9, 16, 25, "
+          "36, 49, 64, 81, 100, 121, 144, 169 ; Perf.Sqs = 4, 1, 0, 1, 4, 9, 16, 25, 36"},
+         true},
+        // -n^2 + 5n + 6 turns negative at n = 7: no line.
+        {"10, 12, 12, 10, ", {}, {}, true},
+        // Non-quadratic windows: skipped, or with D run and marked; X asks for absolute roots.
+        {"1, 3, 7, 15, 31, ", {}, {}, false},
+        {"1, 3, 7, 15, 31, ",
+         {'D'},
+         {nonQuad + "Complex Roots: 0.5+/-1.1180339887i" + nonQuadRest},
+         true},
+        {"1, 3, 7, 15, 31, ",
+         {'X', 'D'},
+         {nonQuad + "Abs. Roots:+1.6180339887 | -0.6180339887" + nonQuadRest},
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        f.form2.List1.clear();
+        f.List1.clear();
+        arm(c.text);
+        h.platform.atNextYield([&] {
+            for (int16_t k : c.keys) h.press(k);
+        });
+        h.press('G');
+        EXPECT_EQ(lines(), c.lines);
+        EXPECT_EQ(f.List1.ListCount() > 0, c.ran);
+        EXPECT_FALSE(f.state.absRootsRequested);
+        EXPECT_FALSE(f.state.includeNonQuadratic);
+        EXPECT_TRUE(f.form2.isVisible());
+    }
+}
+
+TEST_F(Batch, AWindowWithoutSeparatorIsAnalysedOnceAndEndsTheBatch) {
+    // Four windows move on at a comma; the fifth, " 000000000000000", has none left.
+    arm("0, 0, 0, 0, 000000000000000");
+    uint64_t before = h.platform.yieldCount();
+    // Should the analysis keep repeating that window, closing the output window stops it.
+    h.platform.at(before + 50, [this] { f.form2.close(); });
+    h.press('G');
+    // Non-quadratic windows without D have no run: one yield per window.
+    EXPECT_EQ(h.platform.yieldCount() - before, 5u);
+    EXPECT_FALSE(batchStopRequested);
+    EXPECT_EQ(f.Text1.Text(), "000000000000000");
+    EXPECT_FALSE(f.state.batchMode);
+}
+
+TEST_F(Batch, StoppedFromTheOutputWindowUntilClear) {
+    for (bool byClosing : {false, true}) {
+        SCOPED_TRACE(byClosing ? "closed" : "Esc");
+        f.cmClear_Click();
+        f.form2.List1.clear();
+        arm("4 1 0 1 4 9 16 25");
+        h.platform.atNextYield([&] {
+            if (byClosing)
+                f.form2.close();
+            else
+                f.form2.pressKey(tk::vk::Escape);
+        });
+        h.press('G');
+        // The first window is finished, the second is not begun.
+        ASSERT_EQ(lines().size(), 1u);
+        EXPECT_EQ(lines()[0].substr(0, 10), "4, 1, 0, 1");
+        EXPECT_EQ(f.Text1.Text(), "1 0 1 4 9 16 25");
+        // A closed window takes the line into a new window that is not shown.
+        EXPECT_EQ(f.form2.isVisible(), !byClosing);
+        EXPECT_TRUE(batchStopRequested);
+
+        // Armed again, the next G shows the window but analyses nothing.
+        arm("4 1 0 1 4 9 16 25");
+        h.press('G');
+        EXPECT_TRUE(f.form2.isVisible());
+        EXPECT_EQ(lines().size(), 1u);
+        EXPECT_EQ(f.Text1.Text(), "4 1 0 1 4 9 16 25");
+        EXPECT_FALSE(f.state.batchArmed);
+
+        // After Clear it runs again, below the old line.
+        f.cmClear_Click();
+        arm("4 1 0 1 4 9 16 25");
+        h.press('G');
+        EXPECT_EQ(lines().size(), 3u);
+    }
+}
+
+}  // namespace
+}  // namespace vorlo

@@ -1,0 +1,102 @@
+// The pieces of a batch summary line and the value of an output line, as tables of texts.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "batch/output_line.h"
+#include "batch/summary_line.h"
+#include "runtime/errors.h"
+
+namespace vorlo {
+namespace {
+
+TEST(SummaryLine, RootsTextFollowsTheCaseTheCaptionNames) {
+    const struct {
+        const char* caption;
+        const char* r1;
+        const char* r2;
+        const char* text;
+    } cases[] = {
+        {"Intersects X", "", "", "No Roots"},
+        // A failed root computation leaves an old caption and two empty boxes.
+        {"Complex roots", "", "", "No Roots"},
+        {"Intersects X", "-0.3819660113", "-2.6180339887",
+         "Real Roots: -0.3819660113 | -2.6180339887"},
+        // One repeated root: a real root, whatever the empty second box suggests.
+        {"Intersects X", "+3.0", "", "Real Roots: +3.0"},
+        {"Intersects X", "0.0", "", "Real Roots: 0.0"},
+        {"Complex roots", "0.5+/-6.3835726674i", "", "Complex Roots: 0.5+/-6.3835726674i"},
+        {"Abs. roots", "+6.8835726674", "-5.8835726674",
+         "Abs. Roots:+6.8835726674 | -5.8835726674"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(rootsText(rootsCase(c.caption, c.r1, c.r2), c.r1, c.r2), c.text)
+            << c.caption << " / " << c.r1 << " / " << c.r2;
+    }
+}
+
+TEST(SummaryLine, TermsAndSquaresFields) {
+    EXPECT_EQ(termsField("47, 53, 61, "), "47, 53, 61");
+    EXPECT_EQ(termsField(""), "");
+    const struct {
+        const char* stored;
+        const char* tidied;
+        const char* field;
+    } squares[] = {
+        {"1681, ", "1681", "Perf.Sqs = 1681"},
+        {" 9, 1,  ", "9, 1", "Perf.Sqs = 9, 1"},
+        {"-9, -1", "-9, -1", "Perf.Sqs = -9, -1"},
+        {"none", "none", "Perf.Sqs = none"},
+        {"", "", "Perf.Sqs = none"},
+        // Only a trailing comma makes the tidy keep the trimmed text.
+        {" 4 ", " 4 ", "Perf.Sqs =  4 "},
+    };
+    for (const auto& s : squares) {
+        std::string tidied = tidySquares(s.stored);
+        EXPECT_EQ(tidied, s.tidied) << '"' << s.stored << '"';
+        EXPECT_EQ(squaresField(tidied), s.field) << '"' << s.stored << '"';
+    }
+}
+
+TEST(SummaryLine, PiecesInOrderWithTheirSeparators) {
+    SummaryPieces p{.firstFour = "41, 43, 47, 53",
+                    .equation = "n^2 - n + 41",
+                    .nonQuadratic = false,
+                    .diffText = "FD:2",
+                    .roots = "Complex Roots: 0.5+/-6.3835726674i",
+                    .rateText = "581 Primes = 58.10%",
+                    .terms = "61, 71",
+                    .squares = "Perf.Sqs = 1681"};
+    EXPECT_EQ(summaryLine(p),
+              "41, 43, 47, 53 ; n^2 - n + 41 ; FD:2; Complex Roots: 0.5+/-6.3835726674i ; "
+              "581 Primes = 58.10% ; 61, 71 ; Perf.Sqs = 1681");
+    p.nonQuadratic = true;
+    p.diffText = "No FD";
+    EXPECT_EQ(summaryLine(p).substr(0, 46), "41, 43, 47, 53 ; Non-Quad(+n^2 - n + 41) ; No ");
+}
+
+TEST(OutputLine, ValueAfterTheEqualsSign) {
+    const struct {
+        const char* line;
+        std::optional<std::string> value;
+    } cases[] = {
+        {"5 = 61:P", "61"},
+        {"8 = 97", "97"},
+        {"3 = -12", "-12"},
+        {"1000: 581 Primes = 58.10%", "58.10%"},
+        // The mark is taken as the last two characters, so an annotated row loses its end instead.
+        {"0 = 41:P (-1 : 42)", "41:P (-1 : 4"},
+        {"5 = ", ""},
+        {"Series for n^2 + n + 41 (primes only)", std::nullopt},
+        {"Total Primes: 40 = 100.00%", "100.00%"},
+        {"5=61", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(outputLineValue(c.line), c.value) << c.line;
+    // Nothing follows " =": there is no value to take.
+    EXPECT_THROW(outputLineValue("5 ="), RuntimeError);
+}
+
+}  // namespace
+}  // namespace vorlo
