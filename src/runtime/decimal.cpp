@@ -400,7 +400,7 @@ Decimal Decimal::fromDouble(double v) {
 
 namespace {
 bool isBlank(char c) {
-    return c == ' ' || c == '\t';
+    return c == ' ';
 }
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
