@@ -1,11 +1,58 @@
-// PENDING: placeholder definitions so the program links; replaced by the real ones.
+// The Generate click: a seed search when P armed one, otherwise a whole generation run from
+// set-up to closing. A failure anywhere before the closing abandons the run there and goes to
+// the closing, which ends the run's state and shows what went wrong.
+#include <optional>
+#include <string>
+
+#include "generate/run_state.h"
+#include "runtime/errors.h"
+#include "runtime/toolkit/platform.h"
 #include "ui/form1.h"
 
 namespace vorlo {
 
-void Form1::cmGenerate_Click() {}
-void Form1::reportProgress(int32_t, int32_t, int16_t) {}
-int32_t Form1::Rand(int32_t Low, int32_t) { return Low; }
-std::string Form1::pronicOffset(const Decimal&) { return {}; }
+namespace generation {
+
+void closeRun(Form1& f, std::optional<std::string> failure) {
+    if (f.outputFile.isOpen()) {
+        try {
+            f.outputFile.writeLine(f.lbPrimes.Caption());
+        } catch (const RuntimeError& e) {
+            if (!failure) failure = e.description();
+        }
+        try {
+            f.outputFile.close();
+        } catch (const RuntimeError& e) {
+            if (!failure) failure = e.description();
+        }
+        f.cmGenerate.setToolTipText("Press the Ctrl key to save output to file");
+    }
+    f.unlockInputs();
+    f.finishRun();
+    if (failure) tk::platform().messageBox(*failure, tk::MsgIcon::None, tk::MsgButtons::Ok);
+}
+
+}  // namespace generation
+
+void Form1::cmGenerate_Click() {
+    using namespace generation;
+    if (state.generating) return;
+    if (!state.batchMode && state.seedSearchArmed) {
+        state.seedSearchArmed = false;
+        seedSearch();
+        return;
+    }
+    RunState run;
+    std::optional<std::string> failure;
+    try {
+        setUpRun(*this, run);
+        evaluateFirstTen(*this);
+        runLoop(*this, run);
+        endOfRun(*this, run);
+    } catch (const RuntimeError& e) {
+        failure = e.description();
+    }
+    closeRun(*this, std::move(failure));
+}
 
 }  // namespace vorlo

@@ -1,0 +1,59 @@
+// The output file beside the program. The name comes from the equation text and the bound as
+// typed, so either could smuggle a folder into it; such a name is refused before any file is
+// deleted or created, and the file always lands directly in the program's folder.
+#include "generate/output_file.h"
+
+#include "generate/generation.h"
+#include "generate/run_state.h"
+#include "runtime/errors.h"
+#include "runtime/files.h"
+#include "ui/form1.h"
+#include "ui/module1.h"
+
+namespace vorlo::generation {
+
+namespace {
+constexpr char kSeparator = '/';
+}
+
+std::string outputFileName(int mode, std::string_view equation, std::string_view boundText) {
+    std::string name(equation);
+    name += mode == RandomTo || mode == RandomFrom ? "-RS " : "-SQ ";
+    if (!startsFromBound(mode)) name += "0-";
+    name += boundText;
+    if (startsFromBound(mode)) name += "+";
+    name += ".txt";
+    return name;
+}
+
+std::optional<std::string> fileNameProblem(std::string_view name) {
+    const char* what = nullptr;
+    if (name.find(kSeparator) != std::string_view::npos)
+        what = "a '/', the separator of folders,";
+    else if (name.find('\0') != std::string_view::npos)
+        what = "a NUL character,";
+    if (!what) return std::nullopt;
+    std::string shown(name);
+    for (char& c : shown)
+        if (c == '\0') c = '?';
+    return "The output file cannot be created: its name '" + shown + "' holds " + what +
+           " which a file name may not hold. Nothing was saved.";
+}
+
+void openOutputFile(Form1& f, RunState& run) {
+    const std::string name = outputFileName(run.mode, f.txEq.Text(), f.NTimes.Text());
+    if (auto problem = fileNameProblem(name)) throw RuntimeError(FileAccessError, *problem);
+    run.filePath = programFolder() + kSeparator + name;
+    f.cmGenerate.setToolTipText("Saving to " + run.filePath);
+    try {
+        // A fresh file for every run: never lines of an earlier one.
+        if (pathExists(run.filePath)) deleteFile(run.filePath);
+        f.outputFile.openForAppend(run.filePath);
+    } catch (const RuntimeError&) {
+        throw RuntimeError(FileAccessError,
+                           "The output file '" + run.filePath + "' cannot be created or replaced.");
+    }
+    f.outputFile.writeLine(f.List1.List(0));
+}
+
+}  // namespace vorlo::generation

@@ -1,0 +1,29 @@
+// The output file of a run: its name beside the program, the names it refuses, and opening it
+// fresh with the header as its first line. The name never leads outside the program's folder:
+// a name holding a path separator is refused before anything is deleted or created.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vorlo {
+class Form1;
+}
+
+namespace vorlo::generation {
+
+struct RunState;
+
+// The file name (without folder): the equation, the mode's tag built from the bound as typed,
+// and ".txt".
+std::string outputFileName(int mode, std::string_view equation, std::string_view boundText);
+// Why the platform would not take this as a file name inside the program's folder (it holds a
+// path separator or a NUL), or nothing when it would.
+std::optional<std::string> fileNameProblem(std::string_view name);
+
+// Builds the path, sets Generate's tool tip, replaces any file of that name and writes the
+// list's row 0. RuntimeError with a description that names the file when it cannot.
+void openOutputFile(Form1& form, RunState& run);
+
+}  // namespace vorlo::generation

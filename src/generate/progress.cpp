@@ -1,0 +1,106 @@
+// The progress report of a run: the list scrolled every 100 reports, the status line and the
+// block rows every tenth value, the prime total on every value; and the row limit that keeps
+// the list below the 16-bit row count its users rely on.
+#include <algorithm>
+
+#include "generate/generation.h"
+#include "runtime/errors.h"
+#include "runtime/numbers.h"
+#include "ui/form1.h"
+#include "ui/module1.h"
+
+namespace vorlo {
+
+namespace generation {
+
+double quotient(double a, double b) {
+    if (b == 0) raise(a == 0 ? Overflow : DivisionByZero);
+    return a / b;
+}
+
+bool isValueRow(std::string_view row) {
+    size_t digits = 0;
+    while (digits < row.size() && row[digits] >= '0' && row[digits] <= '9') ++digits;
+    return digits > 0 && row.substr(digits, 3) == " = ";
+}
+
+namespace {
+
+constexpr int kRowLimit = 32000;
+// A trimmed list keeps this many rows, so the next trim is a thousand values away.
+constexpr int kRowsAfterTrim = 31000;
+
+// Removes the oldest value rows, those just below the block rows, so the header, the block
+// rows and the newest values stay. Rows of other kinds met on the way (an earlier run's header
+// after a failed run) are stepped over, never removed.
+void limitRows(Form1& f) {
+    tk::ListBox& list = f.List1;
+    if (list.ListCount() <= kRowLimit) return;
+    int excess = list.ListCount() - kRowsAfterTrim;
+    int row = std::max(f.state.blockRow + 1, 1);
+    while (excess > 0 && row < list.ListCount()) {
+        const auto& items = list.items();
+        int end = row;
+        while (end < list.ListCount() && end - row < excess && isValueRow(items[end])) ++end;
+        if (end == row) {
+            ++row;
+            continue;
+        }
+        list.removeItems(row, end - row);
+        excess -= end - row;
+    }
+}
+
+void showStatus(Form1& f, int mode, int32_t count, int16_t rate) {
+    if (mode == EndWith || mode == RandomTo) {
+        const double bound = parseLeadingNumber(f.NTimes.Text());
+        if (bound <= 100) return;
+        double total = squareRoot(bound);
+        if (mode == RandomTo) total = quotient(total, quotient(1000, rate));
+        const int32_t whole = toInt32(wholePart(total));
+        int16_t percent = toInt16(wholePart(quotient(count, whole) * 100));
+        if (mode == RandomTo && percent > 99) percent = 99;
+        f.lbStatus.setCaption(formatNumber(static_cast<double>(percent), "#0") +
+                              "% complete... Press Esc. to stop");
+    } else {
+        f.lbStatus.setCaption("Generating numbers..." + numberText(count) + ". Press Esc. to stop");
+    }
+}
+
+}  // namespace
+}  // namespace generation
+
+void Form1::reportProgress(int32_t count, int32_t primes, int16_t rate) {
+    using namespace generation;
+    state.reportTick = add32(state.reportTick, 1);
+    if (state.reportTick % 100 == 0) List1.setSelected(List1.ListCount() - 1, true);
+
+    if (state.reportTick == 1 || state.reportTick % 10 == 0 || count % 10 == 0) {
+        // The mode is read now: the drop-down unlocks on a key release even during a run.
+        const int mode = Combo1.ListIndex();
+        showStatus(*this, mode, count, rate);
+        limitRows(*this);
+        if (state.blockDone) {
+            const int32_t k = sub32(primes, state.blockPrimeBase);
+            const double per = isRandomMode(mode) ? rate : 1000;
+            state.rateText =
+                textOf(k) + " Primes = " + formatNumber(quotient(k, per) * 100, "#0.00") + "%";
+            if (state.batchMode) {
+                // The batch needs one block's rate; the run stops here.
+                stopRequested = true;
+                return;
+            }
+            state.blockRow = add32(state.blockRow, 1);
+            state.blockPrimeBase = primes;
+            state.blockStart = add32(state.blockStart, 1000);
+            List1.addItem(textOf(state.blockStart) + ": " + state.rateText, state.blockRow);
+            state.blockDone = false;
+        }
+        Refresh();
+    }
+
+    lbPrimes.setCaption("Primes: " + textOf(primes) + " = " +
+                        formatNumber(quotient(primes, count) * 100, "#0.00") + "%");
+}
+
+}  // namespace vorlo

@@ -1,0 +1,62 @@
+// The set-up of a run: the ready mark goes, the caching ends, the inputs lock, the header row
+// goes in, the range and the sample rate are read once, and the output file opens when asked.
+// Nothing here yields, so every read of the mode sees the same entry.
+#include <cmath>
+
+#include "generate/generation.h"
+#include "generate/output_file.h"
+#include "generate/run_state.h"
+#include "runtime/errors.h"
+#include "runtime/numbers.h"
+#include "ui/form1.h"
+
+namespace vorlo::generation {
+
+Range rangeOf(int mode, double bound) {
+    const double root = squareRoot(bound);
+    if (startsFromBound(mode)) return {toInt32(root), kLastNFrom};
+    return {0, toInt32(wholePart(root))};
+}
+
+std::string headerText(int mode, bool primesOnly, std::string_view equation,
+                       std::string_view rateText) {
+    const bool random = isRandomMode(mode);
+    std::string header = random ? "Random sample for " : "Series for ";
+    header += equation;
+    header += primesOnly ? " (primes only)" : " (primes and composites)";
+    if (random) {
+        header += ": ";
+        header += rateText;
+        header += " per 1000";
+    }
+    return header;
+}
+
+void setUpRun(Form1& f, RunState& run) {
+    f.fmReady.setVisible(false);
+    f.lbReady.setVisible(false);
+    f.endCaching();
+    f.lockInputs();
+    f.lbPrimes.setCaption("");
+    f.state.generating = true;
+    f.List1.setToolTipText("Press C to copy contents; Q to copy first 10 integers.");
+    f.Text1.setToolTipText("Press S to add first 10 generated integers.");
+    run.primesOnly = f.ckPrimes.Value() == 1;
+
+    run.mode = f.Combo1.ListIndex();
+    f.List1.addItem(headerText(run.mode, run.primesOnly, f.txEq.Text(), f.txPer.Text()));
+    run.random = isRandomMode(run.mode);
+    if (run.random) run.rate = toInt16(parseLeadingNumber(f.txPer.Text()));
+    const Range range = rangeOf(run.mode, parseLeadingNumber(f.NTimes.Text()));
+    run.firstN = range.firstN;
+    run.lastN = range.lastN;
+    if (startsFromBound(run.mode)) f.state.blockStart = run.firstN;
+
+    if (f.state.saveToFile) openOutputFile(f, run);
+}
+
+void evaluateFirstTen(Form1& f) {
+    for (int16_t n = 1; n <= 10; ++n) f.evaluateTerm(n, true);
+}
+
+}  // namespace vorlo::generation

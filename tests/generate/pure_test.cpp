@@ -1,0 +1,136 @@
+// The run's pure pieces with tables of cases: the range of each mode, the header line, the
+// divisions of the statistics, value rows, the random draw and the pronic annotation.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <set>
+
+#include "generate/generation.h"
+#include "runtime/errors.h"
+#include "runtime/random.h"
+#include "support/harness.h"
+
+namespace vorlo {
+namespace {
+
+using namespace generation;
+
+TEST(RunRange, EachModeFromItsBound) {
+    const struct {
+        int mode;
+        double bound;
+        int32_t first, last;
+    } cases[] = {
+        {EndWith, 1e8, 0, 10000},
+        {StartFrom, 1e8, 10000, kLastNFrom},
+        {RandomTo, 1e8, 0, 10000},
+        {RandomFrom, 1e8, 10000, kLastNFrom},
+        {EndWith, 2.25, 0, 1},
+        {StartFrom, 2.25, 2, kLastNFrom},
+        {EndWith, 6.25, 0, 2},
+        {StartFrom, 6.25, 2, kLastNFrom},  // ties to even
+        {EndWith, 0, 0, 0},
+        {EndWith, 1e12, 0, 1000000},
+        {StartFrom, 1e18, 1000000000, kLastNFrom},
+    };
+    for (const auto& c : cases) {
+        const Range r = rangeOf(c.mode, c.bound);
+        EXPECT_EQ(r.firstN, c.first) << c.mode << " " << c.bound;
+        EXPECT_EQ(r.lastN, c.last) << c.mode << " " << c.bound;
+    }
+}
+
+TEST(RunRange, BoundsThatGiveNoRange) {
+    const struct {
+        double bound;
+        int error;
+    } cases[] = {{-4, InvalidArgument}, {5e18, Overflow}};
+    for (const auto& c : cases) {
+        try {
+            rangeOf(EndWith, c.bound);
+            ADD_FAILURE() << c.bound;
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.number(), c.error) << c.bound;
+        }
+    }
+}
+
+TEST(RunHeader, SequentialAndRandomModes) {
+    EXPECT_EQ(headerText(EndWith, false, "n^2 + n + 41", "100"),
+              "Series for n^2 + n + 41 (primes and composites)");
+    EXPECT_EQ(headerText(StartFrom, true, "n^2 + n + 41", "100"),
+              "Series for n^2 + n + 41 (primes only)");
+    EXPECT_EQ(headerText(RandomTo, true, "n^2 + n + 41", "30.5"),
+              "Random sample for n^2 + n + 41 (primes only): 30.5 per 1000");
+    EXPECT_EQ(headerText(RandomFrom, false, "n^2", "100"),
+              "Random sample for n^2 (primes and composites): 100 per 1000");
+}
+
+TEST(RunStatistics, DivisionsFailAsTheRunExpects) {
+    EXPECT_DOUBLE_EQ(quotient(581, 1000), 0.581);
+    const struct {
+        double a;
+        int error;
+    } cases[] = {{1, DivisionByZero}, {0, Overflow}};
+    for (const auto& c : cases) {
+        try {
+            quotient(c.a, 0);
+            ADD_FAILURE() << c.a;
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.number(), c.error);
+        }
+    }
+}
+
+TEST(RunRows, ValueRowsAreTellable) {
+    const struct {
+        const char* row;
+        bool value;
+    } cases[] = {
+        {"0 = 41:P", true},
+        {"10000 = 100010041", true},
+        {"3 = -1 (-3 : 2)", true},
+        {"1000: 581 Primes = 58.10%", false},
+        {"Series for n^2 + n + 41 (primes only)", false},
+        {"Total Primes: 40 = 100.00%", false},
+        {" = 5", false},
+        {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(isValueRow(c.row), c.value) << c.row;
+}
+
+TEST(Rand, StaysWithinItsBounds) {
+    testing::Harness h;
+    seedRandom(7);
+    std::set<int32_t> seen;
+    for (int i = 0; i < 1000; ++i) {
+        EXPECT_EQ(h.form.Rand(0, 0), 0);
+        const int32_t r = h.form.Rand(5, 7);
+        EXPECT_TRUE(r >= 5 && r <= 7) << r;
+        seen.insert(r);
+    }
+    EXPECT_EQ(seen, (std::set<int32_t>{5, 6, 7}));
+    EXPECT_THROW(h.form.Rand(INT32_MIN, INT32_MAX), RuntimeError);
+}
+
+TEST(PronicOffset, DistanceFromTheMidpointOfTwoSquares) {
+    testing::Harness h;
+    const struct {
+        const char* value;
+        const char* text;
+    } cases[] = {
+        {"41", "-1 : 42"},
+        {"43", "1 : 42"},
+        {"0", "0 : 0"},
+        {"1", "-1 : 2"},
+        {"2.5", ".5 : 2"},
+        // Beyond what a float square root resolves: (10^10)^2 + 10^10 + 5.
+        {"100000000010000000005", "5 : 100000000010000000000"},
+        {"99999999999999999999", "9999999999 : 99999999990000000000"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(h.form.pronicOffset(Decimal::fromText(c.value)), c.text) << c.value;
+}
+
+}  // namespace
+}  // namespace vorlo
