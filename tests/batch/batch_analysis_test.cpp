@@ -142,6 +142,24 @@ TEST_F(Batch, WindowsAndTheirLines) {
     }
 }
 
+TEST_F(Batch, EscInTheMainWindowEndsARunOrTheProgram) {
+    // Listing every value makes the first yield fall inside the first window's run: Esc ends
+    // that run only, and the next window runs in full.
+    f.ckPrimes.setValue(0);
+    arm("4 1 0 1 4 9 16 25");
+    pressAtNextYield(tk::vk::Escape);
+    h.press('G');
+    ASSERT_EQ(lines().size(), 2u);
+    EXPECT_EQ(lines()[1].substr(0, 10), "1, 0, 1, 4");
+    EXPECT_NE(lines()[1].find("; 0 Primes = 0.00% ;"), std::string::npos);
+    EXPECT_FALSE(h.platform.ended());
+
+    // Between two windows no run is going: Esc ends the program.
+    arm("1, 3, 7, 15, 31, ");
+    pressAtNextYield(tk::vk::Escape);
+    EXPECT_THROW(h.press('G'), tk::ProgramEnded);
+}
+
 TEST_F(Batch, AWindowWithoutSeparatorIsAnalysedOnceAndEndsTheBatch) {
     // Four windows move on at a comma; the fifth, " 000000000000000", has none left.
     arm("0, 0, 0, 0, 000000000000000");
