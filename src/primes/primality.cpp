@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 namespace vorlo {
 
@@ -44,7 +46,8 @@ class Montgomery {
         u64 m = static_cast<u64>(t) * inv_;
         u64 hi = static_cast<u64>(t >> 64);
         u64 mnHi = static_cast<u64>((static_cast<u128>(m) * n_) >> 64);
-        return hi >= mnHi ? hi - mnHi : hi - mnHi + n_;
+        // Branch-free: the sign of the difference is as good as random.
+        return hi - mnHi + (n_ & (0 - static_cast<u64>(hi < mnHi)));
     }
 
     u64 n_;
@@ -74,6 +77,43 @@ bool strongProbablePrime(const Montgomery& m, u64 n, u64 a) {
 
 constexpr u64 kSmallPrimes[] = {2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37};
 
+// Base sets each proven to decide every n below its bound (the smaller sets serve the values
+// of ordinary runs and cost fewer rounds); the last one covers every 64-bit n, a base that n
+// divides being skipped.
+struct BaseSet {
+    u64 below;
+    int count;
+    u64 bases[7];
+};
+constexpr BaseSet kBaseSets[] = {
+    {4'759'123'141ull, 3, {2, 7, 61}},
+    {1'122'004'669'633ull, 4, {2, 13, 23, 1662803}},
+    {3'474'749'660'383ull, 6, {2, 3, 5, 7, 11, 13}},
+    {341'550'071'728'321ull, 7, {2, 3, 5, 7, 11, 13, 17}},
+    {~0ull, 7, {2, 325, 9375, 28178, 450775, 9780504, 1795265022}},
+};
+
+const BaseSet& basesFor(u64 n) {
+    for (const BaseSet& set : kBaseSets)
+        if (n < set.below) return set;
+    return kBaseSets[std::size(kBaseSets) - 1];
+}
+
+std::vector<TrialDivisor> makeTrialDivisors() {
+    std::vector<TrialDivisor> table;
+    for (u64 d = 2; d <= kTrialDivisorLimit; ++d) {
+        bool prime = true;
+        for (u64 e = 2; e * e <= d; ++e) prime = prime && d % e != 0;
+        if (!prime) continue;
+        int shift = d == 2 ? 1 : 0;
+        u64 odd = d >> shift;
+        u64 inv = odd;
+        for (int i = 0; i < 5; ++i) inv *= 2 - odd * inv;
+        table.push_back({d, inv, ~0ull / d, shift});
+    }
+    return table;
+}
+
 u128 powerOfTen(int k) {
     u128 p = 1;
     while (k-- > 0) p *= 10;
@@ -83,7 +123,9 @@ u128 powerOfTen(int k) {
 }  // namespace
 
 std::optional<u128> wholeValue(const Decimal& v) {
-    if (v.isNegative() || !v.isWhole()) return std::nullopt;
+    if (v.isNegative()) return std::nullopt;
+    if (v.scale() == 0) return v.magnitude();
+    if (!v.isWhole()) return std::nullopt;
     return v.magnitude() / powerOfTen(v.scale());
 }
 
@@ -94,12 +136,16 @@ bool isPrime64(u64 n) {
         if (n % p == 0) return false;
     }
     if (n < 41 * 41) return true;
-    // Proven to decide every n below 2^64 (with a base divisible by n skipped).
-    static constexpr u64 kBases[] = {2, 325, 9375, 28178, 450775, 9780504, 1795265022};
     Montgomery m(n);
-    for (u64 a : kBases)
-        if (!strongProbablePrime(m, n, a)) return false;
+    const BaseSet& set = basesFor(n);
+    for (int i = 0; i < set.count; ++i)
+        if (!strongProbablePrime(m, n, set.bases[i])) return false;
     return true;
+}
+
+std::span<const TrialDivisor> trialDivisors() {
+    static const std::vector<TrialDivisor> table = makeTrialDivisors();
+    return table;
 }
 
 bool isPrimeWide(u128 n) {

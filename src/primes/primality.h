@@ -5,8 +5,10 @@
 // extra rounds, which no known number defeats. Cost: about a microsecond per 64-bit prime.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "runtime/decimal.h"
 
@@ -17,12 +19,25 @@ using u128 = unsigned __int128;
 // Trial division by the cached primes ends at this divisor even where the square root lies
 // beyond it: from here on the deterministic test is cheaper than the divisions still to come.
 // It lies above the square root of every caching candidate, so the caching is trial division.
-inline constexpr uint64_t kTrialDivisorLimit = 1024;
+inline constexpr uint64_t kTrialDivisorLimit = 320;
+
+// A prime divisor with what makes a divisibility test one multiplication: d divides a 64-bit v
+// exactly when rotr(v * inverse, shift) <= limit (inverse: of d's odd part modulo 2^64).
+struct TrialDivisor {
+    uint64_t prime;
+    uint64_t inverse;
+    uint64_t limit;
+    int shift;
+    bool divides(uint64_t v) const { return std::rotr(v * inverse, shift) <= limit; }
+};
+// The primes up to kTrialDivisorLimit in ascending order: the same numbers as the leading
+// consecutive primes of the cache, index for index.
+std::span<const TrialDivisor> trialDivisors();
 
 // The value as a whole number: its magnitude when it is whole and not negative, else nothing.
 std::optional<u128> wholeValue(const Decimal& v);
 
-// Deterministic Miller-Rabin with a base set proven for every 64-bit number.
+// Deterministic Miller-Rabin with base sets proven for every 64-bit number.
 bool isPrime64(uint64_t n);
 // Any width: isPrime64 below 2^64, GMP's BPSW test with extra rounds beyond.
 bool isPrimeWide(u128 n);

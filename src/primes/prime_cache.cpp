@@ -1,6 +1,7 @@
 // The prime cache: the caching task that fills it after start-up, the primality test every
 // value of a run goes through, the fractional part of a quotient, and the end of the caching.
 #include <cstdint>
+#include <span>
 
 #include "primes/primality.h"
 #include "runtime/errors.h"
@@ -19,17 +20,25 @@ enum class TrialOutcome { Prime, Composite, Stopped, Undecided };
 
 // Trial division by the leading consecutive primes of the cache, yielding after every divisor
 // that leaves a remainder. Entries a run appended are never divisors, and neither is the value
-// itself (d * d <= v keeps d below v). Indices, never references: a yield may let a run append
-// to the cache and move it.
+// itself (d * d <= v keeps d below v). The divisors are read from the table of trial divisors,
+// which holds the same primes as the cache's leading entries with what makes the test of a
+// 64-bit value one multiplication; the count of consecutive primes is re-read after every
+// yield, where the caching may have found another one.
 template <typename Whole>
-TrialOutcome trialDivide(Form1& form, Whole v) {
-    for (int32_t i = 0;; ++i) {
-        if (i >= form.state.consecutivePrimes) return TrialOutcome::Undecided;
-        auto d = static_cast<uint64_t>(form.state.primeCache[static_cast<size_t>(i)]);
-        if (static_cast<Whole>(d) * d > v) return TrialOutcome::Prime;
-        if (d > kTrialDivisorLimit) return TrialOutcome::Undecided;
+TrialOutcome trialDivide(const Form1& form, Whole v) {
+    const std::span<const TrialDivisor> table = trialDivisors();
+    for (size_t i = 0;; ++i) {
+        if (i >= static_cast<size_t>(form.state.consecutivePrimes)) return TrialOutcome::Undecided;
+        if (i >= table.size()) return TrialOutcome::Undecided;  // past kTrialDivisorLimit
+        const TrialDivisor& d = table[i];
+        if (static_cast<Whole>(d.prime) * d.prime > v) return TrialOutcome::Prime;
         if (stopRequested) return TrialOutcome::Stopped;
-        if (v % d == 0) return TrialOutcome::Composite;
+        bool divides;
+        if constexpr (sizeof(Whole) == sizeof(uint64_t))
+            divides = d.divides(v);
+        else
+            divides = v % d.prime == 0;
+        if (divides) return TrialOutcome::Composite;
         tk::platform().yieldToEvents();
     }
 }
@@ -37,6 +46,8 @@ TrialOutcome trialDivide(Form1& form, Whole v) {
 }  // namespace
 
 void Form1::Timer1_Timer() {
+    // The timer is a start signal: once the cache has begun, a later tick must not wipe it.
+    if (!state.primeCache.empty()) return;
     try {
         Refresh();
         state.primeCache.assign(1, 2.0);
