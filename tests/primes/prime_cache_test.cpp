@@ -100,6 +100,30 @@ TEST(PrimeCache, ARunStartedDuringCachingEndsItForGood) {
     EXPECT_FALSE(s.batchArmed);
 }
 
+TEST(PrimeCache, AGenerateClickDuringCachingRunsInsideItsYieldAndEndsIt) {
+    Harness h;
+    Form1& f = h.form;
+    f.txA.setText("1");
+    f.txB.setText("1");
+    f.txC.setText("41");
+    f.NTimes.setText("1521");
+    h.platform.at(3000, [&] { f.cmGenerate.click(); });
+    h.completeCaching();
+
+    // The run judged its 40 values with the cache as it stood, and appended the larger ones.
+    EXPECT_EQ(f.lbPrimes.Caption(), "Primes: 40 = 100.00%");
+    EXPECT_EQ(f.lbStatus.Caption(), "100% complete... click Clear to generate a new series");
+    const auto& s = f.state;
+    EXPECT_EQ(s.primeCache.back(), 1601);
+    EXPECT_LT(s.consecutivePrimes, 500);
+    EXPECT_FALSE(s.cacheComplete);
+    EXPECT_FALSE(s.cachingPrimes);
+    const size_t cut = s.primeCache.size();
+    h.platform.fireTimers();
+    EXPECT_EQ(s.primeCache.size(), cut);
+    for (size_t i = 1; i < cut; ++i) ASSERT_LT(s.primeCache[i - 1], s.primeCache[i]);
+}
+
 class TestPrime : public ::testing::Test {
   protected:
     void SetUp() override { h.completeCaching(); }
