@@ -1,0 +1,266 @@
+#include "runtime/qt/qt_platform.h"
+
+#include <unistd.h>
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QClipboard>
+#include <QMessageBox>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+#include "runtime/files.h"
+#include "runtime/qt/qt_text_map.h"
+#include "runtime/qt/qt_views.h"
+#include "runtime/qt/qt_window.h"
+#include "runtime/toolkit/control.h"
+#include "runtime/toolkit/window.h"
+
+namespace vorlo::qt {
+
+namespace {
+
+QtPlatform* current = nullptr;
+
+// A yield within this long of the last event processing returns at once.
+constexpr int64_t kYieldGapNs = 4'000'000;
+// Refreshes are painted at most at about the display's rate.
+constexpr int64_t kPaintGapNs = 16'000'000;
+
+// The coarse monotonic clock costs a few nanoseconds (no system call; a resolution of a few
+// milliseconds is all the yield needs). Falls back to the precise clock where it is missing.
+clockid_t pickClock() {
+#ifdef CLOCK_MONOTONIC_COARSE
+    timespec res{};
+    if (clock_getres(CLOCK_MONOTONIC_COARSE, &res) == 0 && res.tv_sec == 0 &&
+        res.tv_nsec <= 4'000'000)
+        return CLOCK_MONOTONIC_COARSE;
+#endif
+    return CLOCK_MONOTONIC;
+}
+
+const clockid_t kClock = pickClock();
+
+inline int64_t nowNs() {
+    timespec t;
+    clock_gettime(kClock, &t);
+    return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+}  // namespace
+
+QtPlatform::QtPlatform() : previous_(tk::currentPlatform()) {
+    current = this;
+    tk::setPlatform(this);
+    // Whatever changed shows before the event loop waits for the next event.
+    if (auto* d = QAbstractEventDispatcher::instance())
+        connect(d, &QAbstractEventDispatcher::aboutToBlock, this,
+                [this] { shielded([&] { flush(); }); });
+}
+
+QtPlatform::~QtPlatform() {
+    for (auto& [window, widget] : windows_) {
+        widget->detach();
+        delete widget;
+    }
+    windows_.clear();
+    if (tk::currentPlatform() == this) tk::setPlatform(previous_);
+    if (current == this) current = nullptr;
+}
+
+QtPlatform* QtPlatform::instance() {
+    return current;
+}
+
+// ---- events ----
+
+void QtPlatform::yieldToEvents() {
+    if (nowNs() - lastEventsNs_ < kYieldGapNs) return;
+    processEvents();
+}
+
+void QtPlatform::processEvents() {
+    flush();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    lastEventsNs_ = nowNs();
+}
+
+void QtPlatform::refresh(tk::Window& window) {
+    int64_t now = nowNs();
+    if (now - lastPaintNs_ < kPaintGapNs) return;  // the next yield or wait shows it
+    lastPaintNs_ = now;
+    flush();
+    auto it = windows_.find(&window);
+    if (it == windows_.end()) return;
+    // Paint what changed now, without handling input or timers.
+    it->second->update();
+    QCoreApplication::sendPostedEvents(it->second, QEvent::UpdateRequest);
+}
+
+void QtPlatform::flush() {
+    if (flushing_) return;
+    flushing_ = true;
+    // Bringing views up to date can hand Qt's focus on (a disabled widget loses it); the
+    // window hears of that afterwards, and whatever it changes is caught up in the next round.
+    for (int round = 0; round < 8; ++round) {
+        if (dirty_.empty() && !focusPending_ && !deferredFocus_) break;
+        for (size_t i = 0; i < dirty_.size(); ++i) {
+            tk::Control* c = dirty_[i];
+            if (!c) continue;
+            if (tk::ControlView* v = c->view()) v->sync(c->takeDirty());
+        }
+        dirty_.clear();
+        if (focusPending_) {
+            focusPending_ = false;
+            for (auto& [window, widget] : windows_)
+                if (widget->focusPending) widget->applyFocus();
+        }
+        if (tk::Control* c = deferredFocus_) {
+            deferredFocus_ = nullptr;
+            flushing_ = false;
+            if (c->window().focused() != c) c->window().userFocus(*c);
+            flushing_ = true;
+        }
+    }
+    flushing_ = false;
+}
+
+void QtPlatform::controlDirty(tk::Control& control) {
+    dirty_.push_back(&control);
+}
+
+// ---- windows ----
+
+void QtPlatform::windowChanged(tk::Window& window, unsigned what) {
+    auto it = windows_.find(&window);
+    WindowWidget* widget = it == windows_.end() ? nullptr : it->second;
+    if (what & tk::WindowUnloaded) {
+        if (widget) destroyWidget(window, true);
+        return;
+    }
+    if (what & tk::WindowShown) {
+        if (!widget) {
+            flush();
+            widget = new WindowWidget(window, Scale::forScreen());
+            windows_[&window] = widget;
+            widget->focusPending = true;
+            focusPending_ = true;
+        }
+        widget->showWindow();
+    }
+    if (!widget) return;
+    if (what & tk::WindowHidden) widget->hide();
+    if (what & tk::WindowCaption) widget->applyCaption();
+    if (what & tk::WindowGeometry) widget->applySize();
+    if (what & tk::WindowDefaultButton) widget->applyDefaultButton();
+    if (what & tk::WindowFocus) {
+        widget->focusPending = true;
+        focusPending_ = true;
+    }
+}
+
+void QtPlatform::destroyWidget(tk::Window& window, bool later) {
+    auto it = windows_.find(&window);
+    if (it == windows_.end()) return;
+    WindowWidget* widget = it->second;
+    windows_.erase(it);
+    widget->detach();
+    widget->hide();
+    // An unload usually comes from inside one of the widget's own event handlers.
+    if (later) {
+        widget->deleteLater();
+    } else {
+        delete widget;
+    }
+}
+
+void QtPlatform::controlDestroyed(tk::Control& control) {
+    std::replace(dirty_.begin(), dirty_.end(), &control, static_cast<tk::Control*>(nullptr));
+    if (deferredFocus_ == &control) deferredFocus_ = nullptr;
+    if (ControlViewBase* v = viewOf(control)) v->detach();
+    if (auto it = timers_.find(static_cast<const tk::Timer*>(&control)); it != timers_.end()) {
+        delete it->second;
+        timers_.erase(it);
+    }
+}
+
+void QtPlatform::windowDestroyed(tk::Window& window) {
+    destroyWidget(window, false);
+}
+
+QWidget* QtPlatform::widgetOf(const tk::Window& window) const {
+    auto it = windows_.find(&window);
+    return it == windows_.end() ? nullptr : it->second;
+}
+
+QWidget* QtPlatform::widgetOf(const tk::Control& control) const {
+    ControlViewBase* v = viewOf(control);
+    return v ? v->widget() : nullptr;
+}
+
+// ---- services ----
+
+int QtPlatform::messageBox(const std::string& text, tk::MsgIcon icon, tk::MsgButtons buttons) {
+    flush();
+    QMessageBox::Icon qicon = QMessageBox::NoIcon;
+    switch (icon) {
+        case tk::MsgIcon::Information:
+            qicon = QMessageBox::Information;
+            break;
+        case tk::MsgIcon::Warning:
+            qicon = QMessageBox::Warning;
+            break;
+        case tk::MsgIcon::Error:
+            qicon = QMessageBox::Critical;
+            break;
+        case tk::MsgIcon::None:
+            break;
+    }
+    bool cancel = buttons == tk::MsgButtons::OkCancel;
+    QMessageBox box(qicon, QStringLiteral("Vorlo"), displayText(text, true),
+                    cancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(cancel ? QMessageBox::Cancel : QMessageBox::Ok);
+    int answer = box.exec();
+    lastEventsNs_ = nowNs();
+    return answer == QMessageBox::Cancel ? tk::kButtonCancel : tk::kButtonOk;
+}
+
+void QtPlatform::clipboardClear() {
+    QGuiApplication::clipboard()->clear();
+}
+
+void QtPlatform::clipboardSetText(const std::string& text) {
+    QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+}
+
+std::string QtPlatform::clipboardText() {
+    return withCrLf(QGuiApplication::clipboard()->text().toStdString());
+}
+
+void QtPlatform::timerChanged(tk::Timer& timer) {
+    QTimer*& q = timers_[&timer];
+    if (!q) {
+        q = new QTimer(this);
+        connect(q, &QTimer::timeout, this, [&timer] { shielded([&] { timer.tick(); }); });
+    }
+    int interval = timer.Interval();
+    if (timer.isEnabled() && interval > 0) {
+        if (q->interval() != interval || !q->isActive()) q->start(interval);
+    } else {
+        q->stop();
+    }
+}
+
+void QtPlatform::endProgram() {
+    // Never unwind through Qt: this may run deep inside nested event loops and modal boxes.
+    closeAllOpenFiles();
+    std::fflush(nullptr);
+    _exit(0);
+}
+
+}  // namespace vorlo::qt

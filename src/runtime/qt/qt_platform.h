@@ -1,0 +1,75 @@
+// QtPlatform: the toolkit's platform on real Qt widgets. Views catch up with their controls
+// lazily (flush) when the platform yields, refreshes, shows a box or is about to block for
+// events, so a loop that rewrites a caption a million times costs a million string writes.
+// yieldToEvents skips the event processing of a call within 4 ms of the last one (the skipped
+// path is one coarse clock read); refresh repaints at most at the display's rate. Needs a
+// QApplication; installs itself as the current platform for its lifetime.
+#pragma once
+
+#include <QObject>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "runtime/toolkit/platform.h"
+
+class QTimer;
+class QWidget;
+
+namespace vorlo::qt {
+
+class WindowWidget;
+
+class QtPlatform : public QObject, public tk::Platform {
+    Q_OBJECT
+  public:
+    QtPlatform();
+    ~QtPlatform() override;
+    QtPlatform(const QtPlatform&) = delete;
+    QtPlatform& operator=(const QtPlatform&) = delete;
+
+    // The installed Qt platform, or null.
+    static QtPlatform* instance();
+
+    void yieldToEvents() override;
+    void refresh(tk::Window& window) override;
+    int messageBox(const std::string& text, tk::MsgIcon icon, tk::MsgButtons buttons) override;
+    void clipboardClear() override;
+    void clipboardSetText(const std::string& text) override;
+    // Lone LF line ends of other programs' texts arrive as CR LF.
+    std::string clipboardText() override;
+    void timerChanged(tk::Timer& timer) override;
+    // Closes the open files and ends the process at once, from however deep a nested loop.
+    [[noreturn]] void endProgram() override;
+    void controlDirty(tk::Control& control) override;
+    void windowChanged(tk::Window& window, unsigned what) override;
+    void controlDestroyed(tk::Control& control) override;
+    void windowDestroyed(tk::Window& window) override;
+
+    // Brings every dirty view, and a focus the model moved, up to date.
+    void flush();
+    bool flushing() const { return flushing_; }
+    // The user focused a control's widget while views were catching up: tell the window after.
+    void deferUserFocus(tk::Control& control) { deferredFocus_ = &control; }
+
+    // The top-level widget of a shown window, or null.
+    QWidget* widgetOf(const tk::Window& window) const;
+    // The widget of a control of a shown window, or null.
+    QWidget* widgetOf(const tk::Control& control) const;
+
+  private:
+    void processEvents();
+    void destroyWidget(tk::Window& window, bool later);
+
+    std::vector<tk::Control*> dirty_;
+    std::unordered_map<const tk::Window*, WindowWidget*> windows_;
+    std::unordered_map<const tk::Timer*, QTimer*> timers_;
+    tk::Control* deferredFocus_ = nullptr;
+    bool focusPending_ = false;
+    bool flushing_ = false;
+    int64_t lastEventsNs_ = 0;
+    int64_t lastPaintNs_ = 0;
+    tk::Platform* previous_;
+};
+
+}  // namespace vorlo::qt

@@ -1,0 +1,380 @@
+// Text box views: QLineEdit for a one-line box, QPlainTextEdit for a multi-line one. The widget
+// never edits its own text: keys go to the window's doors, a drop goes to TextBox::dropText and
+// a drag out carries the control's selected text. The user's caret and mouse selection go back
+// as TextBox::userSelect, in bytes of the UTF-8 text. An unfocused box shows its text from the
+// start without a selection (the control keeps its selection all the same).
+#include <QApplication>
+#include <QDrag>
+#include <QDropEvent>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <functional>
+
+#include "runtime/qt/qt_platform.h"
+#include "runtime/qt/qt_text_map.h"
+#include "runtime/qt/qt_views.h"
+#include "runtime/toolkit/window.h"
+
+namespace vorlo::qt {
+
+namespace {
+
+void flushViews() {
+    if (auto* p = QtPlatform::instance()) p->flush();
+}
+
+// Lets a view run a widget's own focus handling as an echo (no user selection comes of it).
+struct FocusHook {
+    virtual ~FocusHook() = default;
+    virtual void aroundNativeFocus(const std::function<void()>& native) = 0;
+};
+
+class LineEditWidget : public QLineEdit {
+  public:
+    using QLineEdit::QLineEdit;
+    FocusHook* hook = nullptr;
+
+  protected:
+    // QLineEdit selects everything when tabbed into and drops the selection when left; the
+    // control decides the selection instead.
+    void focusInEvent(QFocusEvent* e) override {
+        if (!hook) return QLineEdit::focusInEvent(e);
+        hook->aroundNativeFocus([&] { QLineEdit::focusInEvent(e); });
+    }
+    void focusOutEvent(QFocusEvent* e) override {
+        if (!hook) return QLineEdit::focusOutEvent(e);
+        hook->aroundNativeFocus([&] { QLineEdit::focusOutEvent(e); });
+    }
+};
+
+class PlainTextWidget : public QPlainTextEdit {
+  public:
+    using QPlainTextEdit::QPlainTextEdit;
+    FocusHook* hook = nullptr;
+
+  protected:
+    void focusInEvent(QFocusEvent* e) override {
+        if (!hook) return QPlainTextEdit::focusInEvent(e);
+        hook->aroundNativeFocus([&] { QPlainTextEdit::focusInEvent(e); });
+    }
+    void focusOutEvent(QFocusEvent* e) override {
+        if (!hook) return QPlainTextEdit::focusOutEvent(e);
+        hook->aroundNativeFocus([&] { QPlainTextEdit::focusOutEvent(e); });
+    }
+};
+
+// What both text views share; the subclasses supply access to their widget.
+class TextView : public ControlViewBase, public FocusHook {
+  public:
+    TextView(tk::TextBox& box, QWidget* widget, const Scale& s) : ControlViewBase(box, widget, s) {
+        widget->setContextMenuPolicy(Qt::NoContextMenu);
+        widget->setAcceptDrops(box.dropIn);
+    }
+
+    void aroundNativeFocus(const std::function<void()>& native) override {
+        bool was = syncing_;
+        syncing_ = true;
+        native();
+        syncing_ = was;
+        if (control_) applySelection();
+    }
+
+  protected:
+    tk::TextBox& box() const { return static_cast<tk::TextBox&>(*control_); }
+    bool multi() const { return box().multiLine; }
+
+    // Replaces the widget's text (old is what it showed).
+    virtual void showText(const QString& old, const QString& text) = 0;
+    // Selects start..end in the widget's positions, the caret at end.
+    virtual void select(int start, int end) = 0;
+    virtual std::pair<int, int> selection() const = 0;
+    // The text position under a point of the widget that takes the mouse.
+    virtual int positionAt(QPoint p) const = 0;
+    virtual QString widgetText() const = 0;
+
+    void syncOwn(uint32_t dirty) override {
+        if (dirty & tk::DirtyText) {
+            QString text = displayText(box().Text(), multi());
+            if (text != shown_) {
+                showText(shown_, text);
+                shown_ = std::move(text);
+            }
+        }
+        if (dirty & (tk::DirtyText | tk::DirtySelection)) applySelection();
+        if (dirty & tk::DirtyColors) {
+            QPalette pal = QApplication::palette();
+            const tk::Color& c = box().BackColor();
+            if (c.kind == tk::Color::Rgb) pal.setColor(QPalette::Base, QColor::fromRgb(c.rgb));
+            if (c.kind == tk::Color::ButtonFace)
+                pal.setColor(QPalette::Base, pal.color(QPalette::Button));
+            widget_->setPalette(pal);
+        }
+    }
+
+    void applySelection() {
+        bool was = syncing_;
+        syncing_ = true;
+        if (widget_->hasFocus()) {
+            const std::string& t = box().Text();
+            int start = box().SelStart();
+            select(displayPosition(t, start, multi()),
+                   displayPosition(t, start + box().SelLength(), multi()));
+        } else {
+            select(0, 0);
+        }
+        syncing_ = was;
+    }
+
+    // The user moved the caret or the selection with the mouse.
+    void userMovedSelection() {
+        if (syncing_ || !control_ || !widget_->hasFocus()) return;
+        auto [start, end] = selection();
+        const std::string& t = box().Text();
+        int b0 = bytePosition(t, start, multi());
+        int b1 = bytePosition(t, end, multi());
+        shielded([&] { box().userSelect(b0, b1 - b0); });
+    }
+
+    // The widget changed its text some way the view does not route (it should not happen):
+    // an open box takes it as the user's edit, a locked one shows its own text again.
+    void widgetEdited() {
+        if (syncing_ || !control_) return;
+        QString now = widgetText();
+        if (now == shown_) return;
+        if (!box().Enabled() || box().Locked()) {
+            bool was = syncing_;
+            syncing_ = true;
+            showText(now, shown_);
+            syncing_ = was;
+            applySelection();
+            return;
+        }
+        shown_ = now;
+        std::string text = modelText(now, multi());
+        shielded([&] { tk::Window::guarded([&] { box().setText(text); }); });
+        flushViews();
+    }
+
+    // Drag out, drop in, the middle-button paste and composed characters, for the widget that
+    // takes the mouse (the line edit itself, the plain text's viewport).
+    bool filterOwn(QObject*, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::MouseButtonPress: {
+                auto* me = static_cast<QMouseEvent*>(event);
+                if (me->button() == Qt::MiddleButton) return true;  // no selection paste
+                if (me->button() != Qt::LeftButton || !box().dragOut || !widget_->hasFocus())
+                    return false;
+                QPoint at = me->position().toPoint();
+                auto [start, end] = selection();
+                int pos = positionAt(at);
+                if (start == end || pos < start || pos >= end) return false;
+                dragFrom_ = at;
+                dragArmed_ = true;
+                return true;
+            }
+            case QEvent::MouseMove: {
+                if (!dragArmed_) return false;
+                auto* me = static_cast<QMouseEvent*>(event);
+                if ((me->position().toPoint() - dragFrom_).manhattanLength() <
+                    QApplication::startDragDistance())
+                    return true;
+                dragArmed_ = false;
+                auto* mime = new QMimeData;
+                mime->setText(QString::fromStdString(box().SelText()));
+                auto* drag = new QDrag(widget_);
+                drag->setMimeData(mime);
+                drag->exec(Qt::CopyAction);
+                return true;
+            }
+            case QEvent::MouseButtonRelease: {
+                if (!dragArmed_) return false;
+                // A press in the selection that never became a drag places the caret.
+                dragArmed_ = false;
+                int pos = bytePosition(box().Text(), positionAt(dragFrom_), multi());
+                shielded([&] { box().userSelect(pos, 0); });
+                flushViews();
+                return true;
+            }
+            case QEvent::DragEnter:
+            case QEvent::DragMove: {
+                auto* de = static_cast<QDragMoveEvent*>(event);
+                if (acceptsDrop(de->mimeData())) {
+                    de->setDropAction(Qt::CopyAction);
+                    de->accept();
+                } else {
+                    de->ignore();
+                }
+                return true;
+            }
+            case QEvent::DragLeave:
+                return true;
+            case QEvent::Drop: {
+                auto* de = static_cast<QDropEvent*>(event);
+                if (!acceptsDrop(de->mimeData())) {
+                    de->ignore();
+                    return true;
+                }
+                int pos = bytePosition(box().Text(), positionAt(de->position().toPoint()), multi());
+                std::string text = withCrLf(de->mimeData()->text().toStdString());
+                shielded([&] {
+                    box().userSelect(pos, 0);
+                    box().dropText(text);
+                });
+                de->setDropAction(Qt::CopyAction);
+                de->accept();
+                flushViews();
+                return true;
+            }
+            default:
+                return false;
+        }
+    }
+
+    bool acceptsDrop(const QMimeData* mime) const {
+        return control_ && box().dropIn && box().Enabled() && !box().Locked() && mime &&
+               mime->hasText();
+    }
+
+    // Characters composed by an input method arrive as typed ones.
+    bool composed(QEvent* event) {
+        if (event->type() != QEvent::InputMethod) return false;
+        auto* im = static_cast<QInputMethodEvent*>(event);
+        const QString commit = im->commitString();
+        for (QChar ch : commit) {
+            if (!control_) break;
+            control_->window().keyPress(static_cast<int16_t>(ch.unicode()));
+        }
+        im->accept();
+        flushViews();
+        return true;
+    }
+
+    QString shown_;
+
+  private:
+    bool dragArmed_ = false;
+    QPoint dragFrom_;
+};
+
+class LineTextView : public TextView {
+  public:
+    LineTextView(tk::TextBox& box, QWidget* parent, const Scale& s)
+        : TextView(box, new LineEditWidget(parent), s),
+          edit_(static_cast<LineEditWidget*>(widget_)) {
+        edit_->hook = this;
+        edit_->setAlignment((box.alignment == tk::Align::Right    ? Qt::AlignRight
+                             : box.alignment == tk::Align::Center ? Qt::AlignHCenter
+                                                                  : Qt::AlignLeft) |
+                            Qt::AlignVCenter);
+        auto moved = [this] { userMovedSelection(); };
+        QObject::connect(edit_, &QLineEdit::cursorPositionChanged, this, moved);
+        QObject::connect(edit_, &QLineEdit::selectionChanged, this, moved);
+        QObject::connect(edit_, &QLineEdit::textEdited, this, [this] { widgetEdited(); });
+    }
+
+    void detach() override {
+        edit_->hook = nullptr;
+        TextView::detach();
+    }
+
+  protected:
+    void showText(const QString&, const QString& text) override { edit_->setText(text); }
+    void select(int start, int end) override {
+        if (start == end) {
+            edit_->deselect();
+            edit_->setCursorPosition(start);
+        } else {
+            edit_->setSelection(start, end - start);
+        }
+    }
+    std::pair<int, int> selection() const override {
+        if (!edit_->hasSelectedText()) return {edit_->cursorPosition(), edit_->cursorPosition()};
+        return {edit_->selectionStart(), edit_->selectionEnd()};
+    }
+    int positionAt(QPoint p) const override { return edit_->cursorPositionAt(p); }
+    QString widgetText() const override { return edit_->text(); }
+    bool filterOwn(QObject* watched, QEvent* event) override {
+        return composed(event) || TextView::filterOwn(watched, event);
+    }
+
+  private:
+    LineEditWidget* edit_;
+};
+
+class PlainTextView : public TextView {
+  public:
+    PlainTextView(tk::TextBox& box, QWidget* parent, const Scale& s)
+        : TextView(box, new PlainTextWidget(parent), s),
+          edit_(static_cast<PlainTextWidget*>(widget_)) {
+        edit_->hook = this;
+        edit_->setTabChangesFocus(true);
+        edit_->setUndoRedoEnabled(false);
+        edit_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        edit_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        edit_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        edit_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        edit_->document()->setDocumentMargin(2);
+        edit_->viewport()->setContextMenuPolicy(Qt::NoContextMenu);
+        edit_->viewport()->setAcceptDrops(box.dropIn);
+        watchOther(edit_->viewport());
+        auto moved = [this] { userMovedSelection(); };
+        QObject::connect(edit_, &QPlainTextEdit::cursorPositionChanged, this, moved);
+        QObject::connect(edit_, &QPlainTextEdit::selectionChanged, this, moved);
+        QObject::connect(edit_, &QPlainTextEdit::textChanged, this, [this] { widgetEdited(); });
+    }
+
+    void detach() override {
+        edit_->hook = nullptr;
+        TextView::detach();
+    }
+
+  protected:
+    // Only the part that differs is replaced, so a long text that changes at its end is not
+    // laid out again from its start, and the scroll position stays.
+    void showText(const QString& old, const QString& text) override {
+        qsizetype prefix = 0, limit = std::min(old.size(), text.size());
+        while (prefix < limit && old[prefix] == text[prefix]) ++prefix;
+        if (prefix > 0 && text[prefix - 1].isHighSurrogate()) --prefix;
+        qsizetype suffix = 0;
+        while (suffix < limit - prefix &&
+               old[old.size() - 1 - suffix] == text[text.size() - 1 - suffix])
+            ++suffix;
+        if (suffix > 0 && text[text.size() - suffix].isLowSurrogate()) --suffix;
+        QTextCursor c(edit_->document());
+        c.setPosition(static_cast<int>(prefix));
+        c.setPosition(static_cast<int>(old.size() - suffix), QTextCursor::KeepAnchor);
+        c.insertText(text.mid(prefix, text.size() - prefix - suffix));
+    }
+    void select(int start, int end) override {
+        QTextCursor c = edit_->textCursor();
+        c.setPosition(start);
+        c.setPosition(end, QTextCursor::KeepAnchor);
+        edit_->setTextCursor(c);
+    }
+    std::pair<int, int> selection() const override {
+        QTextCursor c = edit_->textCursor();
+        return {c.selectionStart(), c.selectionEnd()};
+    }
+    int positionAt(QPoint p) const override { return edit_->cursorForPosition(p).position(); }
+    QString widgetText() const override { return edit_->toPlainText(); }
+    bool filterOwn(QObject* watched, QEvent* event) override {
+        return composed(event) || TextView::filterOwn(watched, event);
+    }
+
+  private:
+    PlainTextWidget* edit_;
+};
+
+}  // namespace
+
+ControlViewBase* createTextView(tk::TextBox& box, QWidget* parent, const Scale& scale) {
+    if (box.multiLine) return new PlainTextView(box, parent, scale);
+    return new LineTextView(box, parent, scale);
+}
+
+}  // namespace vorlo::qt

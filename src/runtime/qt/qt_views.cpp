@@ -1,0 +1,534 @@
+// The view base and the views of labels, frames, buttons, check boxes, drop-downs and lists.
+// Text boxes have their own file (qt_text_views.cpp).
+#include "runtime/qt/qt_views.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <algorithm>
+
+#include "runtime/qt/qt_keys.h"
+#include "runtime/qt/qt_list_model.h"
+#include "runtime/qt/qt_platform.h"
+#include "runtime/toolkit/window.h"
+
+namespace vorlo::qt {
+
+// ---- shared helpers ----
+
+Scale Scale::forScreen() {
+    double dpi = 96;
+    if (QScreen* s = QGuiApplication::primaryScreen()) dpi = s->logicalDotsPerInch();
+    return {dpi / 96.0 / 15.0};
+}
+
+QFont controlFont(const tk::Font& font) {
+    if (font.points == 0 && !font.bold) return QFont();  // inherit the window's
+    QFont f = windowFont();
+    if (font.points > 0) f.setPointSizeF(font.points);
+    f.setBold(font.bold);
+    return f;
+}
+
+QFont windowFont() {
+    QFont f(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
+    f.setPointSizeF(8.25);
+    return f;
+}
+
+void reportStray(const std::exception& e) {
+    if (auto* p = tk::currentPlatform())
+        p->messageBox(e.what(), tk::MsgIcon::Error, tk::MsgButtons::Ok);
+}
+
+void routeKey(tk::Window& window, const QKeyEvent& event, bool press) {
+    int16_t code = virtualKey(event.key(), event.modifiers());
+    int shift = shiftMask(event.modifiers());
+    if (press) {
+        if (code) window.keyDown(code, shift);
+        if (int16_t ch = typedChar(event)) window.keyPress(ch);
+    } else if (!event.isAutoRepeat() && code) {
+        window.keyUp(code, shift);
+    }
+}
+
+namespace {
+
+void flushViews() {
+    if (auto* p = QtPlatform::instance()) p->flush();
+}
+
+QString qs(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+Qt::Alignment horizontal(tk::Align a) {
+    switch (a) {
+        case tk::Align::Right:
+            return Qt::AlignRight;
+        case tk::Align::Center:
+            return Qt::AlignHCenter;
+        default:
+            return Qt::AlignLeft;
+    }
+}
+
+bool takesFocus(tk::Control::Kind k) {
+    using K = tk::Control::Kind;
+    return k == K::TextBox || k == K::Button || k == K::CheckBox || k == K::ComboBox ||
+           k == K::ListBox;
+}
+
+}  // namespace
+
+// ---- ControlViewBase ----
+
+ControlViewBase::ControlViewBase(tk::Control& control, QWidget* widget, const Scale& scale)
+    : QObject(widget), control_(&control), widget_(widget), scale_(scale) {
+    widget->setObjectName(qs(control.name()));
+    widget->setAccessibleName(qs(control.name()));
+    if (!takesFocus(control.kind())) widget->setFocusPolicy(Qt::NoFocus);
+    watchInput(widget);
+}
+
+void ControlViewBase::detach() {
+    if (control_ && control_->view() == this) control_->setView(nullptr);
+    control_ = nullptr;
+}
+
+void ControlViewBase::watchInput(QObject* o) {
+    inputObjects_.push_back(o);
+    o->installEventFilter(this);
+}
+
+void ControlViewBase::watchOther(QObject* o) {
+    o->installEventFilter(this);
+}
+
+void ControlViewBase::sync(uint32_t dirty) {
+    if (!control_ || !dirty) return;
+    const tk::Control& c = *control_;
+    bool was = syncing_;
+    syncing_ = true;
+    if (dirty & tk::DirtyGeometry) widget_->setGeometry(scale_.rect(c.place()));
+    if (dirty & tk::DirtyFont) widget_->setFont(controlFont(c.font()));
+    if (dirty & tk::DirtyEnabled) widget_->setEnabled(c.Enabled());
+    if (dirty & tk::DirtyToolTip) widget_->setToolTip(qs(c.ToolTipText()));
+    if ((dirty & tk::DirtyTabStop) && takesFocus(c.kind())) {
+        // Out of the tab order, a control still takes the focus when clicked.
+        widget_->setFocusPolicy(c.TabStop() ? Qt::StrongFocus : Qt::ClickFocus);
+    }
+    syncOwn(dirty);
+    if (dirty & tk::DirtyVisible) widget_->setVisible(c.Visible());
+    syncing_ = was;
+}
+
+bool ControlViewBase::eventFilter(QObject* watched, QEvent* event) {
+    if (!control_) return false;
+    bool input =
+        std::find(inputObjects_.begin(), inputObjects_.end(), watched) != inputObjects_.end();
+    bool eaten = false;
+    shielded([&] {
+        switch (input ? event->type() : QEvent::None) {
+            case QEvent::ShortcutOverride: {
+                auto* ke = static_cast<QKeyEvent*>(event);
+                // Alt+letter stays a shortcut: the access letters of buttons and check boxes.
+                if ((ke->modifiers() & Qt::AltModifier) || isFocusKey(*ke)) return;
+                ke->accept();
+                eaten = true;
+                return;
+            }
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease: {
+                auto* ke = static_cast<QKeyEvent*>(event);
+                if (isFocusKey(*ke)) return;  // Qt moves the focus along the tab order
+                flushViews();
+                routeKey(control_->window(), *ke, event->type() == QEvent::KeyPress);
+                bool pass = control_ && passKeyToWidget(*ke);
+                flushViews();
+                eaten = !pass;
+                return;
+            }
+            case QEvent::FocusIn:
+                focusArrived();
+                return;
+            default:
+                eaten = filterOwn(watched, event);
+                return;
+        }
+    });
+    return eaten;
+}
+
+void ControlViewBase::focusArrived() {
+    tk::Control& c = *control_;
+    if (c.window().focused() == &c) return;  // the model moved it here itself
+    QtPlatform* p = QtPlatform::instance();
+    if (p && p->flushing()) {
+        // A view catching up moved Qt's focus (a disabled widget hands it on): tell the
+        // window once the views are current, not in the middle of it.
+        p->deferUserFocus(c);
+        return;
+    }
+    c.window().userFocus(c);
+}
+
+namespace {
+
+// ---- Label ----
+
+class LabelView : public ControlViewBase {
+  public:
+    LabelView(tk::Label& label, QWidget* parent, const Scale& s)
+        : ControlViewBase(label, new QLabel(parent), s), label_(static_cast<QLabel*>(widget_)) {
+        label_->setTextFormat(Qt::PlainText);
+        label_->setWordWrap(true);
+    }
+
+  protected:
+    void syncOwn(uint32_t dirty) override {
+        auto& l = static_cast<tk::Label&>(*control_);
+        if (dirty & tk::DirtyText) {
+            label_->setText(qs(l.Caption()));
+            label_->setAlignment(horizontal(l.alignment) | Qt::AlignTop);
+        }
+        if (dirty & tk::DirtyColors) {
+            // Only the enabled colour groups: a disabled label keeps the platform's grey.
+            QPalette pal = label_->parentWidget() ? label_->parentWidget()->palette()
+                                                  : QApplication::palette();
+            QColor text = pal.color(QPalette::WindowText);
+            if (l.ForeColor().kind == tk::Color::Rgb) text = QColor::fromRgb(l.ForeColor().rgb);
+            pal.setColor(QPalette::Active, QPalette::WindowText, text);
+            pal.setColor(QPalette::Inactive, QPalette::WindowText, text);
+            label_->setPalette(pal);
+        }
+    }
+
+  private:
+    QLabel* label_;
+};
+
+// ---- Frame ----
+
+// An etched border without a caption line; a frame a few pixels wide is drawn as a rule.
+class FrameWidget : public QFrame {
+  public:
+    FrameWidget(const tk::Frame& frame, QWidget* parent)
+        : QFrame(parent), border_(frame.border), caption_(qs(frame.caption)) {}
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!border_) return;
+        QPainter p(this);
+        const QColor dark = palette().color(QPalette::Dark);
+        const QColor light = palette().color(QPalette::Light);
+        int w = width(), h = height();
+        if (w <= 4 || h <= 4) {
+            bool vertical = w <= h;
+            int across = vertical ? w : h;
+            int at = std::max(0, across / 2 - 1);
+            p.setPen(dark);
+            vertical ? p.drawLine(at, 0, at, h - 1) : p.drawLine(0, at, w - 1, at);
+            if (at + 1 < across) {
+                p.setPen(light);
+                vertical ? p.drawLine(at + 1, 0, at + 1, h - 1)
+                         : p.drawLine(0, at + 1, w - 1, at + 1);
+            }
+            return;
+        }
+        // The top line sits half a text line down, where a caption would be written.
+        int top = fontMetrics().height() / 2;
+        p.setPen(dark);
+        p.drawRect(0, top, w - 2, h - top - 2);
+        p.setPen(light);
+        p.drawLine(1, top + 1, w - 3, top + 1);
+        p.drawLine(1, top + 1, 1, h - 3);
+        p.drawLine(0, h - 1, w - 1, h - 1);
+        p.drawLine(w - 1, top, w - 1, h - 1);
+        if (!caption_.isEmpty()) {
+            QRect r = fontMetrics().boundingRect(caption_).adjusted(-2, 0, 2, 0);
+            r.moveTopLeft({6, 0});
+            p.fillRect(r, palette().color(QPalette::Window));
+            p.setPen(palette().color(QPalette::WindowText));
+            p.drawText(r, Qt::AlignCenter, caption_);
+        }
+    }
+
+  private:
+    bool border_;
+    QString caption_;
+};
+
+class FrameView : public ControlViewBase {
+  public:
+    FrameView(tk::Frame& frame, QWidget* parent, const Scale& s)
+        : ControlViewBase(frame, new FrameWidget(frame, parent), s) {}
+
+  protected:
+    void syncOwn(uint32_t) override {}
+};
+
+// ---- Button ----
+
+class ButtonView : public ControlViewBase {
+  public:
+    ButtonView(tk::Button& button, QWidget* parent, const Scale& s)
+        : ControlViewBase(button, new QPushButton(parent), s),
+          button_(static_cast<QPushButton*>(widget_)) {
+        button_->setAutoDefault(false);
+        // Mouse clicks and access letters (the '&' of the caption) arrive here.
+        QObject::connect(button_, &QPushButton::clicked, this, [this] {
+            if (!control_) return;
+            shielded([&] { static_cast<tk::Button&>(*control_).click(); });
+            flushViews();
+        });
+    }
+
+  protected:
+    void syncOwn(uint32_t dirty) override {
+        auto& b = static_cast<tk::Button&>(*control_);
+        if (dirty & tk::DirtyText) button_->setText(qs(b.Caption()));
+        button_->setDefault(b.Default());
+    }
+
+  private:
+    QPushButton* button_;
+};
+
+// ---- CheckBox ----
+
+class CheckView : public ControlViewBase {
+  public:
+    CheckView(tk::CheckBox& box, QWidget* parent, const Scale& s)
+        : ControlViewBase(box, new QCheckBox(parent), s), box_(static_cast<QCheckBox*>(widget_)) {
+        QObject::connect(box_, &QCheckBox::clicked, this, [this] {
+            if (!control_) return;
+            shielded([&] { static_cast<tk::CheckBox&>(*control_).toggle(); });
+            // Show what the control decided, whatever the native box did to itself.
+            if (control_) syncValue();
+            flushViews();
+        });
+    }
+
+  protected:
+    void syncOwn(uint32_t dirty) override {
+        auto& b = static_cast<tk::CheckBox&>(*control_);
+        if (dirty & tk::DirtyText) box_->setText(qs(b.Caption()));
+        if (dirty & tk::DirtyValue) syncValue();
+    }
+
+  private:
+    void syncValue() {
+        int v = static_cast<tk::CheckBox&>(*control_).Value();
+        bool was = syncing_;
+        syncing_ = true;
+        box_->setTristate(v == 2);
+        box_->setCheckState(v == 1 ? Qt::Checked : v == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+        syncing_ = was;
+    }
+
+    QCheckBox* box_;
+};
+
+// ---- ComboBox ----
+
+// A drop-down combo with a text part: the text part shows the chosen entry and takes no typing;
+// only a choice with the mouse changes the entry (and the control may refuse it while locked).
+class ComboView : public ControlViewBase {
+  public:
+    ComboView(tk::ComboBox& combo, QWidget* parent, const Scale& s)
+        : ControlViewBase(combo, new QComboBox(parent), s),
+          combo_(static_cast<QComboBox*>(widget_)) {
+        combo_->setEditable(true);
+        combo_->setInsertPolicy(QComboBox::NoInsert);
+        QLineEdit* edit = combo_->lineEdit();
+        edit->setReadOnly(true);
+        edit->setContextMenuPolicy(Qt::NoContextMenu);
+        watchInput(edit);
+        popup_ = combo_->view();
+        watchOther(popup_);
+        QObject::connect(combo_, &QComboBox::activated, this, [this](int i) {
+            if (!control_ || syncing_) return;
+            shielded([&] { static_cast<tk::ComboBox&>(*control_).choose(i); });
+            if (control_) syncIndex();
+            flushViews();
+        });
+    }
+
+  protected:
+    void syncOwn(uint32_t dirty) override {
+        auto& c = static_cast<tk::ComboBox&>(*control_);
+        if (dirty & tk::DirtyItems) {
+            combo_->clear();
+            for (int i = 0; i < c.ListCount(); ++i) combo_->addItem(qs(c.List(i)));
+        }
+        if (dirty & (tk::DirtyItems | tk::DirtyListIndex | tk::DirtyText)) syncIndex();
+    }
+
+    bool filterOwn(QObject* watched, QEvent* event) override {
+        // The wheel would change the entry behind the control's back.
+        if (event->type() == QEvent::Wheel) return true;
+        // Keys in the open list would choose entries: only Esc (closing it) gets through.
+        if (watched == popup_ && event->type() == QEvent::KeyPress)
+            return static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape;
+        return false;
+    }
+
+  private:
+    void syncIndex() {
+        auto& c = static_cast<tk::ComboBox&>(*control_);
+        bool was = syncing_;
+        syncing_ = true;
+        combo_->setCurrentIndex(c.ListIndex());
+        combo_->setEditText(qs(c.Text()));
+        syncing_ = was;
+    }
+
+    QComboBox* combo_;
+    QObject* popup_ = nullptr;
+};
+
+// ---- ListBox ----
+
+class ListView : public ControlViewBase {
+  public:
+    ListView(tk::ListBox& list, QWidget* parent, const Scale& s)
+        : ControlViewBase(list, new QListView(parent), s),
+          view_(static_cast<QListView*>(widget_)),
+          model_(new ListModel(list, this)) {
+        view_->setUniformItemSizes(true);
+        view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view_->setTextElideMode(Qt::ElideNone);
+        view_->setModel(model_);
+        view_->setDragEnabled(list.dragOut);
+        view_->setDragDropMode(list.dragOut ? QAbstractItemView::DragOnly
+                                            : QAbstractItemView::NoDragDrop);
+        view_->setDefaultDropAction(Qt::CopyAction);
+        QObject::connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                         [this] { userSelected(); });
+    }
+
+    void detach() override {
+        model_->forget();
+        ControlViewBase::detach();
+    }
+
+  protected:
+    void syncOwn(uint32_t dirty) override {
+        auto& list = static_cast<tk::ListBox&>(*control_);
+        bool reset = false;
+        if (dirty & tk::DirtyItems) {
+            int top = view_->indexAt(QPoint(1, 1)).row();
+            reset = model_->catchUp();
+            // A reset forgets the scroll position: keep the same row at the top.
+            if (reset && top > 0 && top < model_->rowCount())
+                view_->scrollTo(model_->index(top), QAbstractItemView::PositionAtTop);
+        }
+        if (reset || (dirty & (tk::DirtySelection | tk::DirtyListIndex))) applySelection(list);
+        int target = list.scrollTarget();
+        if ((dirty & tk::DirtyScroll) && target >= 0 && target < model_->rowCount())
+            view_->scrollTo(model_->index(target), QAbstractItemView::EnsureVisible);
+    }
+
+    bool passKeyToWidget(const QKeyEvent& e) const override {
+        switch (e.key()) {
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+            case Qt::Key_PageUp:
+            case Qt::Key_PageDown:
+            case Qt::Key_Home:
+            case Qt::Key_End:
+                return true;
+            case Qt::Key_Space:
+                return (e.modifiers() & Qt::ControlModifier) != 0;
+            default:
+                return false;
+        }
+    }
+
+  private:
+    void applySelection(const tk::ListBox& list) {
+        int n = std::min(model_->rowCount(), list.ListCount());
+        QItemSelection sel;
+        for (int i = 0; i < n;) {
+            if (!list.Selected(i)) {
+                ++i;
+                continue;
+            }
+            int j = i;
+            while (j + 1 < n && list.Selected(j + 1)) ++j;
+            sel.select(model_->index(i), model_->index(j));
+            i = j + 1;
+        }
+        QItemSelectionModel* sm = view_->selectionModel();
+        sm->select(sel, QItemSelectionModel::ClearAndSelect);
+        int cur = list.ListIndex();
+        QModelIndex want = cur >= 0 && cur < n ? model_->index(cur) : QModelIndex();
+        if (sm->currentIndex() != want) sm->setCurrentIndex(want, QItemSelectionModel::NoUpdate);
+    }
+
+    void userSelected() {
+        if (!control_ || syncing_) return;
+        auto& list = static_cast<tk::ListBox&>(*control_);
+        std::vector<int> rows;
+        for (const QModelIndex& i : view_->selectionModel()->selectedIndexes())
+            rows.push_back(i.row());
+        std::sort(rows.begin(), rows.end());
+        // The current row goes last: it becomes the list's ListIndex.
+        int cur = view_->selectionModel()->currentIndex().row();
+        auto it = std::find(rows.begin(), rows.end(), cur);
+        if (it != rows.end()) std::rotate(it, it + 1, rows.end());
+        bool wasClean = list.dirty() == 0;
+        shielded([&] { list.userSelect(rows); });
+        // When only our own echo is pending, the widget already shows it: re-applying it
+        // would disturb the anchor of a Shift-click range.
+        constexpr uint32_t echo = tk::DirtySelection | tk::DirtyListIndex;
+        if (control_ && wasClean && (list.dirty() & ~echo) == 0) list.takeDirty();
+    }
+
+    QListView* view_;
+    ListModel* model_;
+};
+
+}  // namespace
+
+ControlViewBase* createView(tk::Control& control, QWidget* parent, const Scale& scale) {
+    using K = tk::Control::Kind;
+    switch (control.kind()) {
+        case K::TextBox:
+            return createTextView(static_cast<tk::TextBox&>(control), parent, scale);
+        case K::Label:
+            return new LabelView(static_cast<tk::Label&>(control), parent, scale);
+        case K::Button:
+            return new ButtonView(static_cast<tk::Button&>(control), parent, scale);
+        case K::CheckBox:
+            return new CheckView(static_cast<tk::CheckBox&>(control), parent, scale);
+        case K::ComboBox:
+            return new ComboView(static_cast<tk::ComboBox&>(control), parent, scale);
+        case K::ListBox:
+            return new ListView(static_cast<tk::ListBox&>(control), parent, scale);
+        case K::Frame:
+            return new FrameView(static_cast<tk::Frame&>(control), parent, scale);
+        case K::Timer:
+            return nullptr;
+    }
+    return nullptr;
+}
+
+ControlViewBase* viewOf(const tk::Control& control) {
+    return dynamic_cast<ControlViewBase*>(control.view());
+}
+
+}  // namespace vorlo::qt

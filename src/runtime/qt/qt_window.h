@@ -1,0 +1,56 @@
+// WindowWidget: the top-level widget of a shown tk::Window, holding one view per control (a
+// control in a frame sits in the frame's widget), in the window's tab order. A fixed window is
+// sized by its client area; a sizable one by its outer size, and a resize by the user goes to
+// Window::userResize. The close box asks the window (Window::close) and never closes by itself.
+#pragma once
+
+#include <QWidget>
+#include <vector>
+
+#include "runtime/qt/qt_views.h"
+#include "runtime/toolkit/window.h"
+
+namespace vorlo::qt {
+
+class WindowWidget : public QWidget {
+  public:
+    WindowWidget(tk::Window& window, const Scale& scale);
+    ~WindowWidget() override;
+
+    tk::Window* window() const { return window_; }
+    // The window is unloaded or destroyed: every view forgets its control.
+    void detach();
+    // Shows the window; the first time it is also placed (centred when asked) and activated.
+    void showWindow();
+    void applyCaption();
+    void applySize();
+    // The model moved the focus: give it to that control's widget.
+    void applyFocus();
+    void applyDefaultButton();
+    bool focusPending = false;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    // Keys reach the window itself only when no control's widget has the focus.
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
+
+  private:
+    ControlViewBase* build(tk::Control& control);
+    bool sizable() const { return window_ && !window_->fixedBorder; }
+    QSize outerSizeTarget() const;
+    QSize frameExtra() const;
+
+    tk::Window* window_;
+    Scale scale_;
+    std::vector<ControlViewBase*> views_;
+    bool shownOnce_ = false;
+    bool applyingSize_ = false;
+    bool userSized_ = false;
+    bool extraKnown_ = false;
+    QSize requested_;
+};
+
+}  // namespace vorlo::qt
