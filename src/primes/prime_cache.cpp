@@ -76,7 +76,8 @@ int16_t Form1::testPrime(const Decimal& value) {
         TrialOutcome outcome =
             (v >> 64) == 0 ? trialDivide(*this, static_cast<uint64_t>(v)) : trialDivide(*this, v);
         if (outcome == TrialOutcome::Undecided) {
-            // The cached primes end below the square root: decide by the deterministic test.
+            // Trial division stopped short of the square root (the consecutive primes or the
+            // trial limit ran out): the deterministic test decides.
             if (stopRequested) return 0;
             outcome = isPrimeWide(v) ? TrialOutcome::Prime : TrialOutcome::Composite;
         }

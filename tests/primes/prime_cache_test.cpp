@@ -45,6 +45,10 @@ TEST(PrimeCache, CompleteCachingFillsThePrimesTo100003AndShows96Captions) {
     EXPECT_EQ(cache.back(), 100003);
     for (size_t i = 1; i < cache.size(); ++i) ASSERT_LT(cache[i - 1], cache[i]);
     EXPECT_EQ(h.form.state.consecutivePrimes, kCompleteSize);
+    // The trial divisors are the cache's leading primes, index for index.
+    const auto divisors = trialDivisors();
+    ASSERT_EQ(divisors.size(), 66u);
+    for (size_t i = 0; i < divisors.size(); ++i) ASSERT_EQ(cache[i], divisors[i].prime);
     EXPECT_TRUE(h.form.state.cacheComplete);
     EXPECT_FALSE(h.form.state.cachingPrimes);
     EXPECT_TRUE(h.form.lbPrimes.Enabled());
