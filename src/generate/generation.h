@@ -1,11 +1,13 @@
 // The pure pieces of a generation run that tests call with tables of cases: the range of n a
-// mode and bound give, the header line, the run's divisions, and which list rows are value
-// rows. No controls, no state.
+// mode and bound give, the header line, the run's divisions and the texts of its hot loop, and
+// which list rows are value rows. No controls, no state.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "runtime/decimal.h"
 
 namespace vorlo::generation {
 
@@ -37,6 +39,14 @@ std::string headerText(int mode, bool primesOnly, std::string_view equation,
 
 // a / b as the run's statistics divide: a zero divisor is DivisionByZero, 0 / 0 is Overflow.
 double quotient(double a, double b);
+
+// Texts of the hot loop, appended to a reused buffer instead of built as new strings.
+// The text of a whole number.
+void appendWhole(std::string& out, long long v);
+// The text of a value, as textOf writes it.
+void appendValue(std::string& out, const Decimal& v);
+// What formatNumber(part / whole * 100, "#0.00") writes, for 0 <= part and 0 < whole.
+void appendPercent(std::string& out, int32_t part, int32_t whole);
 
 // Whether a list row is a value row (digits, then " = "), as opposed to a header, block or
 // summary row.

@@ -2,6 +2,7 @@
 // block rows every tenth value, the prime total on every value; and the row limit that keeps
 // the list below the 16-bit row count its users rely on.
 #include <algorithm>
+#include <string>
 
 #include "generate/generation.h"
 #include "runtime/errors.h"
@@ -27,8 +28,9 @@ bool isValueRow(std::string_view row) {
 namespace {
 
 constexpr int kRowLimit = 32000;
-// A trimmed list keeps this many rows, so the next trim is a thousand values away.
-constexpr int kRowsAfterTrim = 31000;
+// A trimmed list keeps this many rows. Each trim moves every row it keeps, so it takes a
+// batch: the next trim is four thousand rows away.
+constexpr int kRowsAfterTrim = 28000;
 
 // Removes the oldest value rows, those just below the block rows, so the header, the block
 // rows and the newest values stay. Rows of other kinds met on the way (an earlier run's header
@@ -51,7 +53,10 @@ void limitRows(Form1& f) {
     }
 }
 
+// The status line, from the mode and bound read now. Built in a reused buffer: it is written
+// every tenth value.
 void showStatus(Form1& f, int mode, int32_t count, int16_t rate) {
+    static std::string status;
     if (mode == EndWith || mode == RandomTo) {
         const double bound = parseLeadingNumber(f.NTimes.Text());
         if (bound <= 100) return;
@@ -60,11 +65,15 @@ void showStatus(Form1& f, int mode, int32_t count, int16_t rate) {
         const int32_t whole = toInt32(wholePart(total));
         int16_t percent = toInt16(wholePart(quotient(count, whole) * 100));
         if (mode == RandomTo && percent > 99) percent = 99;
-        f.lbStatus.setCaption(formatNumber(static_cast<double>(percent), "#0") +
-                              "% complete... Press Esc. to stop");
+        status.clear();
+        appendWhole(status, percent);  // a whole number's "#0" form is its digits
+        status += "% complete... Press Esc. to stop";
     } else {
-        f.lbStatus.setCaption("Generating numbers..." + numberText(count) + ". Press Esc. to stop");
+        status.assign("Generating numbers... ");  // the blank numberText puts before the count
+        appendWhole(status, count);
+        status += ". Press Esc. to stop";
     }
+    f.lbStatus.setCaption(status);
 }
 
 }  // namespace
@@ -99,8 +108,17 @@ void Form1::reportProgress(int32_t count, int32_t primes, int16_t rate) {
         Refresh();
     }
 
-    lbPrimes.setCaption("Primes: " + textOf(primes) + " = " +
-                        formatNumber(quotient(primes, count) * 100, "#0.00") + "%");
+    // Written for every value: built in one reused buffer, so the caption costs no allocation.
+    static std::string caption;
+    caption.assign("Primes: ");
+    appendWhole(caption, primes);
+    caption += " = ";
+    if (primes >= 0 && count > 0)
+        appendPercent(caption, primes, count);
+    else
+        caption += formatNumber(quotient(primes, count) * 100, "#0.00");
+    caption += '%';
+    lbPrimes.setCaption(caption);
 }
 
 }  // namespace vorlo

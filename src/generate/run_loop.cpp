@@ -95,7 +95,7 @@ void runLoop(Form1& f, RunState& run) {
         if (value.isNegative()) raise(InvalidArgument);
         valueText.clear();
         if (marked) valueText += '-';
-        valueText += textOf(value);
+        appendValue(valueText, value);
         if (isPerfectSquare(value)) {
             run.squares = add32(run.squares, 1);
             if (!(f.state.batchMode && run.squares > 9)) {
@@ -104,7 +104,8 @@ void runLoop(Form1& f, RunState& run) {
             }
         }
 
-        line = textOf(run.n - 1);
+        line.clear();
+        appendWhole(line, run.n - 1);
         line += " = ";
         line += valueText;
         if (f.testPrime(value) == -1) {

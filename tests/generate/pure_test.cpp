@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <random>
 #include <set>
+#include <string>
 
 #include "generate/generation.h"
 #include "runtime/errors.h"
+#include "runtime/numbers.h"
 #include "runtime/random.h"
 #include "support/harness.h"
 
@@ -130,6 +133,42 @@ TEST(PronicOffset, DistanceFromTheMidpointOfTwoSquares) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(h.form.pronicOffset(Decimal::fromText(c.value)), c.text) << c.value;
+}
+
+// The run's own texts must be exactly those of the number services they stand in for.
+TEST(RunTexts, TheSameAsTheNumberServices) {
+    for (const char* v :
+         {"0", "41", "-10", "100010041", "79228162514264337593543950335", "2.5", "-0.25"}) {
+        std::string out;
+        appendValue(out, Decimal::fromText(v));
+        EXPECT_EQ(out, textOf(Decimal::fromText(v)));
+    }
+    std::string whole;
+    appendWhole(whole, -2147483648LL);
+    EXPECT_EQ(whole, "-2147483648");
+
+    // Every share of small wholes (exact halves such as 1 / 32 = 3.125% among them), then
+    // random ones up to the 32-bit range; seed printed.
+    const uint64_t seed = 20261222;
+    SCOPED_TRACE(seed);
+    std::mt19937_64 random(seed);
+    auto check = [](int32_t part, int32_t count) {
+        std::string out;
+        appendPercent(out, part, count);
+        ASSERT_EQ(out, formatNumber(static_cast<double>(part) / count * 100, "#0.00"))
+            << part << " / " << count;
+    };
+    for (int32_t count = 1; count <= 400; ++count)
+        for (int32_t part = 0; part <= count; ++part) check(part, count);
+    for (int i = 0; i < 200000; ++i) {
+        const auto count = static_cast<int32_t>(random() % INT32_MAX) + 1;
+        check(static_cast<int32_t>(random() % (static_cast<uint64_t>(count) + 1)), count);
+    }
+    setDecimalSeparator(',');
+    std::string local;
+    appendPercent(local, 1, 3);
+    setDecimalSeparator('.');
+    EXPECT_EQ(local, "33,33");
 }
 
 }  // namespace

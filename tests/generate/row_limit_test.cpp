@@ -29,7 +29,7 @@ TEST_F(GenerationTest, ALongRunKeepsHeaderBlocksAndNewestValues) {
 
     // The value rows are the newest ones, consecutive, up to the last n of the run.
     const auto values = valueRows();
-    ASSERT_GT(values.size(), 30000u);
+    ASSERT_GT(values.size(), 27000u);
     const long long last = 10000 + 40500 - 1;
     for (size_t i = 0; i < values.size(); ++i) {
         const long long n = last - static_cast<long long>(values.size() - 1 - i);
