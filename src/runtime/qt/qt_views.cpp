@@ -43,6 +43,9 @@ QFont controlFont(const tk::Font& font) {
 QFont windowFont() {
     QFont f(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
     f.setPointSizeF(8.25);
+    // The window was designed around a narrow sans-serif: the semi-condensed width of the
+    // family keeps its captions inside their places.
+    f.setStretch(QFont::SemiCondensed);
     return f;
 }
 
@@ -193,6 +196,8 @@ class LabelView : public ControlViewBase {
         : ControlViewBase(label, new QLabel(parent), s), label_(static_cast<QLabel*>(widget_)) {
         label_->setTextFormat(Qt::PlainText);
         label_->setWordWrap(true);
+        // Opaque, so a label drawn over the end of an earlier one hides it.
+        label_->setAutoFillBackground(true);
     }
 
   protected:

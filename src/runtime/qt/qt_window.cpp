@@ -1,6 +1,7 @@
 #include "runtime/qt/qt_window.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
 #include <algorithm>
@@ -119,7 +120,7 @@ void WindowWidget::showWindow() {
     show();
     if (!shownOnce_) {
         shownOnce_ = true;
-        raise();
+        if (QGuiApplication::platformName() != QLatin1String("offscreen")) raise();
         activateWindow();
     }
 }

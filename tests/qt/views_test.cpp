@@ -1,0 +1,307 @@
+// Real widgets on the offscreen platform, driven with QTest: keys, edits, focus and clicks
+// reach the controls through their doors, and control changes reach the widgets when the
+// platform catches up (a yield, a refresh, a box, or the event loop waiting).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <chrono>
+#include <thread>
+
+#include "runtime/qt/qt_platform.h"
+#include "runtime/qt/qt_views.h"
+#include "runtime/toolkit/window.h"
+
+namespace vorlo::qt {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct TestWindow : tk::Window {
+    tk::Frame frame{*this, "frame", {0, 3000, 4500, 600}};
+    tk::TextBox line{*this, "line", {100, 100, 1500, 300}};
+    tk::TextBox multi{*this, "multi", {100, 500, 1500, 375}};
+    tk::TextBox locked{*this, "locked", {100, 1000, 1500, 300}};
+    tk::Button ok{*this, "ok", {100, 1500, 1200, 375}};
+    tk::Button other{*this, "other", {1500, 1500, 1200, 375}};
+    tk::CheckBox check{*this, "check", {100, 2000, 1200, 255}};
+    tk::ComboBox combo{*this, "combo", {1500, 2000, 1400, 315}};
+    tk::ListBox list{*this, "list", {3000, 100, 1400, 1800}};
+    tk::Label label{*this, "label", {150, 160, 2000, 300}, &frame};
+
+    int changes = 0, okClicks = 0, otherClicks = 0, listClicks = 0, comboClicks = 0;
+    int lineGot = 0, lineLost = 0, multiGot = 0;
+
+    TestWindow() : tk::Window("TestWindow") {
+        setCaption("Test");
+        fixedBorder = true;
+        clientWidth = 4500;
+        clientHeight = 3600;
+        multi.multiLine = true;
+        line.dropIn = true;
+        ok.setCaption("&OK");
+        ok.setDefault();
+        other.setCaption("Other");
+        check.setCaption("Check");
+        for (const char* s : {"a", "b", "c"}) combo.addItem(s);
+        combo.setListIndex(0);
+        line.Change = [this] { ++changes; };
+        multi.Change = [this] { ++changes; };
+        locked.Change = [this] { ++changes; };
+        ok.Click = [this] { ++okClicks; };
+        other.Click = [this] { ++otherClicks; };
+        list.Click = [this] { ++listClicks; };
+        combo.Click = [this] { ++comboClicks; };
+        line.GotFocus = [this] { ++lineGot; };
+        line.LostFocus = [this] { ++lineLost; };
+        multi.GotFocus = [this] { ++multiGot; };
+    }
+};
+
+class QtViews : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        w.Show();
+        QWidget* top = platform().widgetOf(w);
+        ASSERT_NE(top, nullptr);
+        top->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+        platform().flush();
+    }
+
+    static QtPlatform& platform() { return *QtPlatform::instance(); }
+    template <class T>
+    T* widget(const tk::Control& c) {
+        return qobject_cast<T*>(platform().widgetOf(c));
+    }
+    // Gives the control the focus the way the model does, and lets the widget follow.
+    void focus(tk::Control& c) {
+        c.SetFocus();
+        platform().flush();
+        ASSERT_TRUE(platform().widgetOf(c)->hasFocus()) << c.name();
+    }
+    // A yield that is not skipped: the last event processing is more than 4 ms ago.
+    void yieldLater() {
+        std::this_thread::sleep_for(6ms);
+        platform().yieldToEvents();
+    }
+
+    TestWindow w;
+};
+
+TEST_F(QtViews, TypedCharactersReachTheControlAndRunChange) {
+    focus(w.line);
+    auto* edit = widget<QLineEdit>(w.line);
+    QTest::keyClicks(edit, "4,1");
+    EXPECT_EQ(w.line.Text(), "4,1");
+    EXPECT_EQ(w.changes, 3);
+    EXPECT_EQ(edit->text(), "4,1");
+    EXPECT_EQ(edit->cursorPosition(), 3);
+    // Editing keys are the control's too: Backspace, then Home and Delete.
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClick(edit, Qt::Key_Home);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    EXPECT_EQ(w.line.Text(), ",");
+    EXPECT_EQ(edit->text(), ",");
+}
+
+TEST_F(QtViews, ControlChangesReachTheWidgetsWhenThePlatformCatchesUp) {
+    auto* edit = widget<QLineEdit>(w.line);
+    w.line.setText("abc");
+    w.label.setCaption("Ready");
+    w.check.setValue(1);
+    w.other.setEnabled(false);
+    w.combo.setListIndex(2);
+    // Lazy: nothing is shown until the platform catches up.
+    EXPECT_EQ(edit->text(), "");
+    yieldLater();
+    EXPECT_EQ(edit->text(), "abc");
+    EXPECT_EQ(widget<QLabel>(w.label)->text(), "Ready");
+    EXPECT_TRUE(widget<QCheckBox>(w.check)->isChecked());
+    EXPECT_FALSE(widget<QPushButton>(w.other)->isEnabled());
+    EXPECT_EQ(widget<QComboBox>(w.combo)->currentText(), "c");
+}
+
+TEST_F(QtViews, MultiLineBoxShowsCrLfAsLineBreaksAndMapsTheSelection) {
+    focus(w.multi);
+    auto* edit = widget<QPlainTextEdit>(w.multi);
+    w.multi.setText("ab\r\ncd");
+    w.multi.setSelStart(4);  // before 'c'
+    platform().flush();
+    EXPECT_EQ(edit->toPlainText(), "ab\ncd");
+    EXPECT_EQ(edit->textCursor().position(), 3);
+    // The user selects "b", the line break and "c" with the mouse.
+    QTextCursor c = edit->textCursor();
+    c.setPosition(1);
+    c.setPosition(4, QTextCursor::KeepAnchor);
+    edit->setTextCursor(c);
+    EXPECT_EQ(w.multi.SelStart(), 1);
+    EXPECT_EQ(w.multi.SelLength(), 4);
+    EXPECT_EQ(w.multi.SelText(), "b\r\nc");
+}
+
+TEST_F(QtViews, UserSelectionInALineEditCountsUtf8Bytes) {
+    w.line.setText(
+        "\xC3\xA9"
+        "1x");  // é1x
+    focus(w.line);
+    widget<QLineEdit>(w.line)->setSelection(1, 2);
+    EXPECT_EQ(w.line.SelStart(), 2);
+    EXPECT_EQ(w.line.SelLength(), 2);
+    EXPECT_EQ(w.line.SelText(), "1x");
+}
+
+TEST_F(QtViews, LockedBoxTakesNoTypedCharacter) {
+    w.locked.setText("7");
+    w.changes = 0;
+    w.locked.setLocked(true);
+    focus(w.locked);
+    auto* edit = widget<QLineEdit>(w.locked);
+    QTest::keyClicks(edit, "5a");
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    EXPECT_EQ(w.locked.Text(), "7");
+    EXPECT_EQ(w.changes, 0);
+    EXPECT_EQ(edit->text(), "7");
+}
+
+TEST_F(QtViews, EnterInAMultiLineBoxClicksTheDefaultButtonAndAddsNoLineBreak) {
+    w.multi.setText("41, 43");
+    focus(w.multi);
+    QTest::keyClick(widget<QPlainTextEdit>(w.multi), Qt::Key_Return);
+    EXPECT_EQ(w.okClicks, 1);
+    EXPECT_EQ(w.multi.Text(), "41, 43");
+}
+
+TEST_F(QtViews, PastedLinesArriveWithCrLf) {
+    QGuiApplication::clipboard()->setText("41\n43");
+    focus(w.multi);
+    QTest::keyClick(widget<QPlainTextEdit>(w.multi), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(w.multi.Text(), "41\r\n43");
+    EXPECT_EQ(widget<QPlainTextEdit>(w.multi)->toPlainText(), "41\n43");
+}
+
+TEST_F(QtViews, ClicksRunTheHandlersThroughTheControls) {
+    focus(w.line);
+    QTest::mouseClick(widget<QPushButton>(w.other), Qt::LeftButton);
+    EXPECT_EQ(w.otherClicks, 1);
+    EXPECT_EQ(w.focused(), &w.other);
+    EXPECT_EQ(w.lineLost, 1);
+    // The check box shows what the control decided.
+    QTest::mouseClick(widget<QCheckBox>(w.check), Qt::LeftButton);
+    EXPECT_EQ(w.check.Value(), 1);
+    EXPECT_TRUE(widget<QCheckBox>(w.check)->isChecked());
+    // The access letter of "&OK".
+    QTest::keyClick(widget<QCheckBox>(w.check), Qt::Key_O, Qt::AltModifier);
+    QTRY_COMPARE(w.okClicks, 1);
+}
+
+TEST_F(QtViews, FocusMovesBothWaysWithoutEcho) {
+    focus(w.multi);
+    w.lineGot = w.lineLost = w.multiGot = 0;
+    // The user focuses the widget.
+    platform().widgetOf(w.line)->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(w.focused(), &w.line);
+    EXPECT_EQ(w.lineGot, 1);
+    // The model moves the focus: the widget follows, GotFocus runs once.
+    w.multi.SetFocus();
+    platform().flush();
+    EXPECT_TRUE(platform().widgetOf(w.multi)->hasFocus());
+    EXPECT_EQ(w.multiGot, 1);
+    EXPECT_EQ(w.lineLost, 1);
+    // Tab goes along the order in which the window made its controls.
+    QTest::keyClick(widget<QPlainTextEdit>(w.multi), Qt::Key_Tab);
+    EXPECT_EQ(w.focused(), &w.locked);
+}
+
+TEST_F(QtViews, ListAppendsAnnounceOnlyTheNewRows) {
+    auto* view = widget<QListView>(w.list);
+    QAbstractItemModel* model = view->model();
+    QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy reset(model, &QAbstractItemModel::modelReset);
+    for (int i = 0; i < 32000; ++i) w.list.addItem(std::to_string(i));
+    platform().flush();
+    EXPECT_EQ(model->rowCount(), 32000);
+    EXPECT_EQ(inserted.count(), 1);
+    w.list.addItem("tail");
+    platform().flush();
+    EXPECT_EQ(model->rowCount(), 32001);
+    EXPECT_EQ(reset.count(), 0);
+    // Any other change reloads, and a selected last entry is in view.
+    w.list.removeItem(0);
+    w.list.setSelected(w.list.ListCount() - 1, true);
+    platform().flush();
+    EXPECT_EQ(reset.count(), 1);
+    QModelIndex last = model->index(31999, 0);
+    EXPECT_EQ(model->data(last).toString(), "tail");
+    EXPECT_TRUE(view->selectionModel()->isSelected(last));
+    EXPECT_TRUE(view->viewport()->rect().intersects(view->visualRect(last)));
+}
+
+TEST_F(QtViews, UserSelectionInTheListReachesTheControl) {
+    for (const char* s : {"a", "b", "c", "d", "e", "f"}) w.list.addItem(s);
+    platform().flush();
+    auto* view = widget<QListView>(w.list);
+    auto centre = [&](int row) { return view->visualRect(view->model()->index(row, 0)).center(); };
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre(1));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, centre(4));
+    EXPECT_TRUE(w.list.Selected(1));
+    EXPECT_TRUE(w.list.Selected(4));
+    EXPECT_FALSE(w.list.Selected(2));
+    EXPECT_EQ(w.list.ListIndex(), 4);
+    EXPECT_GE(w.listClicks, 2);
+}
+
+TEST_F(QtViews, ComboChoiceAsksTheControlWhichRefusesItWhileLocked) {
+    auto* combo = widget<QComboBox>(w.combo);
+    w.comboClicks = 0;
+    emit combo->activated(2);
+    EXPECT_EQ(w.combo.ListIndex(), 2);
+    EXPECT_EQ(w.comboClicks, 1);
+    w.combo.setLocked(true);
+    emit combo->activated(1);
+    EXPECT_EQ(w.combo.ListIndex(), 2);
+    EXPECT_EQ(combo->currentIndex(), 2);
+    EXPECT_EQ(w.comboClicks, 1);
+}
+
+TEST_F(QtViews, DroppedTextIsInsertedAtTheDropPoint) {
+    w.line.setText("abc");
+    w.changes = 0;
+    platform().flush();
+    auto* edit = widget<QLineEdit>(w.line);
+    QMimeData mime;
+    mime.setText("9");
+    // At the left edge: before the first character.
+    QPointF at(2, edit->height() / 2.0);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit, &drop);
+    EXPECT_EQ(w.line.Text(), "9abc");
+    EXPECT_EQ(w.changes, 1);
+    EXPECT_EQ(edit->text(), "9abc");
+}
+
+TEST(QtYield, TenMillionIdleYieldsTakeWellUnderASecond) {
+    QtPlatform& p = *QtPlatform::instance();
+    p.yieldToEvents();
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 10'000'000; ++i) p.yieldToEvents();
+    std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    std::printf("10 million yields: %.3f s (%.1f ns each)\n", took.count(), took.count() * 100);
+    EXPECT_LT(took.count(), 0.5);
+}
+
+}  // namespace
+}  // namespace vorlo::qt
