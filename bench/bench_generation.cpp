@@ -1,9 +1,11 @@
 // A generation run of n^2 + n + 41 on the headless platform, timed from the Generate click to
-// the final status, with the output file on and composites listed. Cache filled once, Clear
-// between iterations (outside the timing).
-//   TenThousandValues: "End with..." 100000000, n = 0 to 10000 (goal: at most 50 ms).
-//   MillionValues: "End with..." 1000000000000, n = 0 to 10^6, values to 10^12, the row limit
-//   at work; bench/pari_compare.sh sets it beside PARI/GP's isprime over the same values.
+// the final status, composites listed. Cache filled once, Clear between iterations (outside the
+// timing).
+//   TenThousandValues: "End with..." 100000000, n = 0 to 10000, output file on (goal: at most
+//   50 ms).
+//   MillionValues: "End with..." 1000000000000, n = 0 to 10^6, values to 10^12, the row limit at
+//   work, no file; bench/pari_compare.sh sets it beside PARI/GP's isprime over the same values.
+//   MillionValuesToFile: the same with the output file on.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -55,13 +57,13 @@ Window& window() {
     return *w;
 }
 
-void runFromTheClick(benchmark::State& st, const char* bound, int64_t values) {
+void runFromTheClick(benchmark::State& st, const char* bound, int64_t values, bool toFile) {
     Window& w = window();
     w.form.NTimes.setText(bound);
     for (auto _ : st) {
         st.PauseTiming();
         w.form.cmClear_Click();
-        w.form.state.saveToFile = true;
+        w.form.state.saveToFile = toFile;
         st.ResumeTiming();
         w.form.cmGenerate.click();
     }
@@ -74,14 +76,19 @@ void runFromTheClick(benchmark::State& st, const char* bound, int64_t values) {
 }
 
 void TenThousandValues(benchmark::State& st) {
-    runFromTheClick(st, "100000000", 10001);
+    runFromTheClick(st, "100000000", 10001, true);
 }
 BENCHMARK(TenThousandValues)->Unit(benchmark::kMillisecond);
 
 void MillionValues(benchmark::State& st) {
-    runFromTheClick(st, "1000000000000", 1000001);
+    runFromTheClick(st, "1000000000000", 1000001, false);
 }
 BENCHMARK(MillionValues)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void MillionValuesToFile(benchmark::State& st) {
+    runFromTheClick(st, "1000000000000", 1000001, true);
+}
+BENCHMARK(MillionValuesToFile)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -67,6 +67,10 @@ TEST_F(GenerationTest, TenThousandAndOneValuesOfTheFamousPolynomial) {
         EXPECT_FALSE(f.txEq.Locked());
         EXPECT_FALSE(f.Combo1.Locked());
         EXPECT_TRUE(h.platform.boxes().empty());
+        EXPECT_FALSE(f.lbReady.Visible());
+        EXPECT_FALSE(f.fmReady.Visible());
+        EXPECT_EQ(f.List1.ToolTipText(), "Press C to copy contents; Q to copy first 10 integers.");
+        EXPECT_EQ(f.Text1.ToolTipText(), "Press S to add first 10 generated integers.");
     }
 }
 
@@ -214,6 +218,16 @@ TEST_F(GenerationTest, BatchMannerStopsAtItsFirstBlock) {
     coefficients("1", "1", "41");
     generate(EndWith, "100000000");
     EXPECT_EQ(f.state.rateText, "581 Primes = 58.10%");
+}
+
+TEST_F(GenerationTest, AnArmedSeedSearchTakesTheClickInstead) {
+    coefficients("1", "1", "41");
+    f.state.seedSearchArmed = true;
+    f.cmGenerate.click();
+    EXPECT_FALSE(f.state.seedSearchArmed);
+    EXPECT_EQ(f.List1.ListCount(), 0);
+    EXPECT_FALSE(f.state.generating);
+    EXPECT_TRUE(f.cmGenerate.Enabled());
 }
 
 TEST_F(GenerationTest, AClickDuringARunDoesNothing) {
