@@ -28,9 +28,11 @@ void Form1::Text1_KeyPress(int16_t& keyAscii) {
             p.clipboardClear();
             p.clipboardSetText(Text1.SelText());
             const std::string& t = Text1.Text();
-            std::string rest = t.substr(0, Text1.SelStart()) +
-                               t.substr(static_cast<size_t>(Text1.SelStart() + Text1.SelLength()));
+            int start = Text1.SelStart();
+            std::string rest =
+                t.substr(0, start) + t.substr(static_cast<size_t>(start + Text1.SelLength()));
             Text1.setText(rest);
+            Text1.setSelStart(start);
             break;
         }
         case 3:  // Ctrl+C: the selection replaces whatever the window's C command copied
@@ -60,7 +62,12 @@ void Form1::Text1_Change() {
         cmDerive.setDefault();
         if (trim(Text1.Text()).empty()) return;
         // A different text runs this handler once more, which then finds nothing to change.
-        Text1.setText(tidySequence(Text1.Text()));
+        // Tidying keeps the length, so the caret can stay where the typing left it.
+        int caret = Text1.SelStart();
+        std::string tidy = tidySequence(Text1.Text());
+        if (tidy == Text1.Text()) return;
+        Text1.setText(tidy);
+        Text1.setSelStart(caret);
     } catch (const RuntimeError& e) {
         tk::platform().messageBox(e.description(), tk::MsgIcon::None, tk::MsgButtons::Ok);
     }

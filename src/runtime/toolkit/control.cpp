@@ -105,7 +105,8 @@ bool Control::hasFocus() const {
 void TextBox::setText(std::string_view text) {
     if (text == text_) return;
     text_ = text;
-    selStart_ = static_cast<int>(text_.size());
+    // As with the platform's own text boxes, a text written by code leaves the caret at the start.
+    selStart_ = 0;
     selLength_ = 0;
     changed(DirtyText | DirtySelection);
     if (Change) Change();

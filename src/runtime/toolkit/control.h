@@ -156,7 +156,7 @@ class TextBox : public Control {
 
     const std::string& Text() const { return text_; }
     // A different text is stored and Change runs before this returns; the same text runs
-    // nothing. The caret goes to the end of the new text.
+    // nothing. The caret goes to the start of the new text.
     void setText(std::string_view text);
     int SelStart() const { return selStart_; }
     int SelLength() const { return selLength_; }
