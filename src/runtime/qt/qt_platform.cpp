@@ -81,7 +81,7 @@ void QtPlatform::yieldToEvents() {
 }
 
 void QtPlatform::processEvents() {
-    flush();
+    flush(true);
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     lastEventsNs_ = nowNs();
 }
@@ -98,9 +98,14 @@ void QtPlatform::refresh(tk::Window& window) {
     QCoreApplication::sendPostedEvents(it->second, QEvent::UpdateRequest);
 }
 
-void QtPlatform::flush() {
+void QtPlatform::flush(bool partial) {
     if (flushing_) return;
     flushing_ = true;
+    // Views that waited last time stay dirty (their control tells the platform only once).
+    if (!waiting_.empty()) {
+        dirty_.insert(dirty_.end(), waiting_.begin(), waiting_.end());
+        waiting_.clear();
+    }
     // Bringing views up to date can hand Qt's focus on (a disabled widget loses it); the
     // window hears of that afterwards, and whatever it changes is caught up in the next round.
     for (int round = 0; round < 8; ++round) {
@@ -108,7 +113,13 @@ void QtPlatform::flush() {
         for (size_t i = 0; i < dirty_.size(); ++i) {
             tk::Control* c = dirty_[i];
             if (!c) continue;
-            if (tk::ControlView* v = c->view()) v->sync(c->takeDirty());
+            auto* v = static_cast<ControlViewBase*>(c->view());
+            if (!v) continue;
+            if (partial && v->mayWait()) {
+                waiting_.push_back(c);
+                continue;
+            }
+            v->sync(c->takeDirty());
         }
         dirty_.clear();
         if (focusPending_) {
@@ -177,6 +188,7 @@ void QtPlatform::destroyWidget(tk::Window& window, bool later) {
 
 void QtPlatform::controlDestroyed(tk::Control& control) {
     std::replace(dirty_.begin(), dirty_.end(), &control, static_cast<tk::Control*>(nullptr));
+    std::replace(waiting_.begin(), waiting_.end(), &control, static_cast<tk::Control*>(nullptr));
     if (deferredFocus_ == &control) deferredFocus_ = nullptr;
     if (ControlViewBase* v = viewOf(control)) v->detach();
     if (auto it = timers_.find(static_cast<const tk::Timer*>(&control)); it != timers_.end()) {

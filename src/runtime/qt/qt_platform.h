@@ -46,8 +46,9 @@ class QtPlatform : public QObject, public tk::Platform {
     void controlDestroyed(tk::Control& control) override;
     void windowDestroyed(tk::Window& window) override;
 
-    // Brings every dirty view, and a focus the model moved, up to date.
-    void flush();
+    // Brings every dirty view, and a focus the model moved, up to date. A partial flush (the
+    // one before a yield handles events) lets costly views that caught up a moment ago wait.
+    void flush(bool partial = false);
     bool flushing() const { return flushing_; }
     // The user focused a control's widget while views were catching up: tell the window after.
     void deferUserFocus(tk::Control& control) { deferredFocus_ = &control; }
@@ -62,6 +63,7 @@ class QtPlatform : public QObject, public tk::Platform {
     void destroyWidget(tk::Window& window, bool later);
 
     std::vector<tk::Control*> dirty_;
+    std::vector<tk::Control*> waiting_;
     std::unordered_map<const tk::Window*, WindowWidget*> windows_;
     std::unordered_map<const tk::Timer*, QTimer*> timers_;
     tk::Control* deferredFocus_ = nullptr;

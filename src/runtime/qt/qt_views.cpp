@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <algorithm>
+#include <chrono>
 
 #include "runtime/qt/qt_keys.h"
 #include "runtime/qt/qt_list_model.h"
@@ -195,7 +196,6 @@ class LabelView : public ControlViewBase {
     LabelView(tk::Label& label, QWidget* parent, const Scale& s)
         : ControlViewBase(label, new QLabel(parent), s), label_(static_cast<QLabel*>(widget_)) {
         label_->setTextFormat(Qt::PlainText);
-        label_->setWordWrap(true);
         // Opaque, so a label drawn over the end of an earlier one hides it.
         label_->setAutoFillBackground(true);
     }
@@ -206,6 +206,12 @@ class LabelView : public ControlViewBase {
         if (dirty & tk::DirtyText) {
             label_->setText(qs(l.Caption()));
             label_->setAlignment(horizontal(l.alignment) | Qt::AlignTop);
+        }
+        if (dirty & (tk::DirtyGeometry | tk::DirtyFont)) {
+            // Words wrap where the label has room for most of a second line; a one-line label
+            // keeps its text on the line, cut at its right edge.
+            int line = QFontMetrics(label_->font()).lineSpacing();
+            label_->setWordWrap(label_->height() * 4 >= line * 7);
         }
         if (dirty & tk::DirtyColors) {
             // Only the enabled colour groups: a disabled label keeps the platform's grey.
@@ -396,6 +402,7 @@ class ComboView : public ControlViewBase {
         syncing_ = true;
         combo_->setCurrentIndex(c.ListIndex());
         combo_->setEditText(qs(c.Text()));
+        combo_->lineEdit()->setCursorPosition(0);  // shown from its start
         syncing_ = was;
     }
 
@@ -430,8 +437,13 @@ class ListView : public ControlViewBase {
         ControlViewBase::detach();
     }
 
+    bool mayWait() const override {
+        return Clock::now() - lastSync_ < std::chrono::milliseconds(16);
+    }
+
   protected:
     void syncOwn(uint32_t dirty) override {
+        lastSync_ = Clock::now();
         auto& list = static_cast<tk::ListBox&>(*control_);
         bool reset = false;
         if (dirty & tk::DirtyItems) {
@@ -441,7 +453,8 @@ class ListView : public ControlViewBase {
             if (reset && top > 0 && top < model_->rowCount())
                 view_->scrollTo(model_->index(top), QAbstractItemView::PositionAtTop);
         }
-        if (reset || (dirty & (tk::DirtySelection | tk::DirtyListIndex))) applySelection(list);
+        if (reset || (dirty & (tk::DirtySelection | tk::DirtyListIndex | tk::DirtyItems)))
+            applySelection(list, reset);
         int target = list.scrollTarget();
         if ((dirty & tk::DirtyScroll) && target >= 0 && target < model_->rowCount())
             view_->scrollTo(model_->index(target), QAbstractItemView::EnsureVisible);
@@ -464,21 +477,29 @@ class ListView : public ControlViewBase {
     }
 
   private:
-    void applySelection(const tk::ListBox& list) {
+    // Only the flags that differ from what the widget shows are sent to it: a run selects an
+    // entry now and then among thousands, and each range costs the widget a repaint region.
+    void applySelection(const tk::ListBox& list, bool reset) {
         int n = std::min(model_->rowCount(), list.ListCount());
-        QItemSelection sel;
+        QItemSelectionModel* sm = view_->selectionModel();
+        if (reset) shown_.clear();  // a reset model has no selection
+        shown_.resize(static_cast<size_t>(n), 0);
+        QItemSelection on, off;
         for (int i = 0; i < n;) {
-            if (!list.Selected(i)) {
+            uint8_t want = list.Selected(i) ? 1 : 0;
+            if (shown_[i] == want) {
                 ++i;
                 continue;
             }
             int j = i;
-            while (j + 1 < n && list.Selected(j + 1)) ++j;
-            sel.select(model_->index(i), model_->index(j));
+            while (j + 1 < n && shown_[j + 1] != want && (list.Selected(j + 1) ? 1 : 0) == want)
+                ++j;
+            (want ? on : off).select(model_->index(i), model_->index(j));
+            std::fill(shown_.begin() + i, shown_.begin() + j + 1, want);
             i = j + 1;
         }
-        QItemSelectionModel* sm = view_->selectionModel();
-        sm->select(sel, QItemSelectionModel::ClearAndSelect);
+        if (!on.isEmpty()) sm->select(on, QItemSelectionModel::Select);
+        if (!off.isEmpty()) sm->select(off, QItemSelectionModel::Deselect);
         int cur = list.ListIndex();
         QModelIndex want = cur >= 0 && cur < n ? model_->index(cur) : QModelIndex();
         if (sm->currentIndex() != want) sm->setCurrentIndex(want, QItemSelectionModel::NoUpdate);
@@ -497,14 +518,23 @@ class ListView : public ControlViewBase {
         if (it != rows.end()) std::rotate(it, it + 1, rows.end());
         bool wasClean = list.dirty() == 0;
         shielded([&] { list.userSelect(rows); });
+        if (!control_) return;
+        // The widget shows the user's selection: that is what was last applied.
+        shown_.assign(static_cast<size_t>(model_->rowCount()), 0);
+        for (int r : rows)
+            if (r < static_cast<int>(shown_.size())) shown_[r] = 1;
         // When only our own echo is pending, the widget already shows it: re-applying it
         // would disturb the anchor of a Shift-click range.
         constexpr uint32_t echo = tk::DirtySelection | tk::DirtyListIndex;
-        if (control_ && wasClean && (list.dirty() & ~echo) == 0) list.takeDirty();
+        if (wasClean && (list.dirty() & ~echo) == 0) list.takeDirty();
     }
+
+    using Clock = std::chrono::steady_clock;
 
     QListView* view_;
     ListModel* model_;
+    std::vector<uint8_t> shown_;  // the selection flags the widget shows
+    Clock::time_point lastSync_{};
 };
 
 }  // namespace

@@ -63,6 +63,9 @@ class ControlViewBase : public QObject, public tk::ControlView {
     // The control is gone or its window unloaded: the view ignores everything from now on.
     virtual void detach();
     void sync(uint32_t dirty) final;
+    // Whether catching up may wait for a later flush: a view that is costly to bring up to
+    // date (a long list) catches up at most at the display's rate while a loop yields.
+    virtual bool mayWait() const { return false; }
 
   protected:
     virtual void syncOwn(uint32_t dirty) = 0;
