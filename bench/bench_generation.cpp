@@ -6,6 +6,8 @@
 //   MillionValues: "End with..." 1000000000000, n = 0 to 10^6, values to 10^12, the row limit at
 //   work, no file; bench/pari_compare.sh sets it beside PARI/GP's isprime over the same values.
 //   MillionValuesToFile: the same with the output file on.
+//   MillionPrimeTests: testPrime alone over the same values, to tell the run's own cost from the
+//   primality test's.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -89,6 +91,20 @@ void MillionValuesToFile(benchmark::State& st) {
     runFromTheClick(st, "1000000000000", 1000001, true);
 }
 BENCHMARK(MillionValuesToFile)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void MillionPrimeTests(benchmark::State& st) {
+    Window& w = window();
+    int64_t primes = 0;
+    for (auto _ : st) {
+        primes = 0;
+        for (int64_t n = 0; n <= 1000000; ++n)
+            primes += w.form.testPrime(vorlo::Decimal(n * n + n + 41)) == -1;
+    }
+    if (primes != 261081) st.SkipWithError("wrong prime count");
+    st.counters["values/s"] = benchmark::Counter(static_cast<double>(1000001 * st.iterations()),
+                                                 benchmark::Counter::kIsRate);
+}
+BENCHMARK(MillionPrimeTests)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -12,19 +12,27 @@ bench="$build/bench/bench_generation"
 command -v gp >/dev/null || { echo "gp not found: apt-get install -y pari-gp" >&2; exit 1; }
 [ -x "$bench" ] || { echo "no $bench: build the target bench_generation" >&2; exit 1; }
 
-best_ours="" best_pari=""
+# Per round: the whole run, the primality test alone over the same values, then PARI/GP.
+times="$(mktemp)"
+trap 'rm -f "$times"' EXIT
 for ((i = 1; i <= rounds; i++)); do
-    ours=$("$bench" --benchmark_filter='^MillionValues/' --benchmark_format=json 2>/dev/null |
-        python3 -c 'import json,sys; b=json.load(sys.stdin)["benchmarks"][0]; print(b["real_time"])')
+    "$bench" --benchmark_filter='^Million(Values|PrimeTests)/' --benchmark_format=json 2>/dev/null |
+        python3 -c 'import json,sys
+for b in json.load(sys.stdin)["benchmarks"]: print(b["name"].split("/")[0], b["real_time"])' \
+        >>"$times"
     read -r pari primes < <(gp -q "$here/pari_isprime.gp")
-    echo "round $i: ours ${ours} ms, PARI/GP ${pari} ms (${primes} primes)"
-    best_ours=$(python3 -c "print(min(x for x in [$ours, ${best_ours:-$ours}]))")
-    best_pari=$(python3 -c "print(min(x for x in [$pari, ${best_pari:-$pari}]))")
+    echo "PARI $pari" >>"$times"
+    echo "round $i:" $(tail -3 "$times" | tr '\n' ' ') "(PARI found $primes primes)"
 done
-python3 - "$best_ours" "$best_pari" <<'PY'
+python3 - "$times" <<'PY'
 import sys
-ours, pari = map(float, sys.argv[1:])
-print(f"best: ours {ours:.0f} ms ({1000001 / ours * 1000:,.0f} values/s), "
-      f"PARI/GP isprime {pari:.0f} ms ({1000001 / pari * 1000:,.0f} values/s); "
-      f"ratio ours/PARI = {ours / pari:.2f}")
+best = {}
+for line in open(sys.argv[1]):
+    name, ms = line.split()
+    best[name] = min(float(ms), best.get(name, float("inf")))
+run, tests, pari = best["MillionValues"], best["MillionPrimeTests"], best["PARI"]
+rate = lambda ms: f"{1000001 / ms * 1000:,.0f} values/s"
+print(f"best: whole run {run:.0f} ms ({rate(run)}), testPrime alone {tests:.0f} ms ({rate(tests)}), "
+      f"PARI/GP isprime {pari:.0f} ms ({rate(pari)})")
+print(f"ratio whole run / PARI = {run / pari:.2f}; testPrime alone / PARI = {tests / pari:.2f}")
 PY
