@@ -10,11 +10,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <chrono>
 #include <thread>
 
@@ -291,6 +293,76 @@ TEST_F(QtViews, DroppedTextIsInsertedAtTheDropPoint) {
     EXPECT_EQ(w.line.Text(), "9abc");
     EXPECT_EQ(w.changes, 1);
     EXPECT_EQ(edit->text(), "9abc");
+}
+
+TEST_F(QtViews, TheWindowSeesKeysFirstAndAHeldKeyRepeatsOnlyKeyDown) {
+    std::vector<std::string> seen;
+    w.KeyPreview = true;
+    w.KeyDown = [&](int16_t& k, int s) {
+        seen.push_back("down " + std::to_string(k) + "/" + std::to_string(s));
+    };
+    w.KeyUp = [&](int16_t& k, int) { seen.push_back("up " + std::to_string(k)); };
+    w.line.KeyDown = [&](int16_t& k, int) { seen.push_back("box " + std::to_string(k)); };
+    focus(w.line);
+    auto* edit = widget<QLineEdit>(w.line);
+    // As the window system sends them: the state before the key (Qt flips Ctrl for Ctrl).
+    QKeyEvent ctrlDown(QEvent::KeyPress, Qt::Key_Control, Qt::NoModifier);
+    QApplication::sendEvent(edit, &ctrlDown);
+    QKeyEvent ctrlUp(QEvent::KeyRelease, Qt::Key_Control, Qt::ControlModifier);
+    QApplication::sendEvent(edit, &ctrlUp);
+    // Auto-repeat sends press and release pairs marked as repeats, then a real release.
+    for (int i = 0; i < 2; ++i) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a", i > 0);
+        QApplication::sendEvent(edit, &press);
+        if (i == 0) continue;
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, "a", true);
+        QApplication::sendEvent(edit, &release);
+    }
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, "a", false);
+    QApplication::sendEvent(edit, &release);
+    const std::vector<std::string> expected = {"down 17/2", "box 17",    "up 17",  "down 65/0",
+                                               "box 65",    "down 65/0", "box 65", "up 65"};
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(w.line.Text(), "aa");
+}
+
+TEST_F(QtViews, TheCloseBoxAsksTheWindowAndAnUnloadedWindowComesBackOnShow) {
+    int unloads = 0, cancel = 1;
+    w.UnloadEvent = [&](int& c) {
+        ++unloads;
+        c = cancel;
+    };
+    QWidget* top = platform().widgetOf(w);
+    top->close();
+    EXPECT_EQ(unloads, 1);
+    EXPECT_TRUE(top->isVisible());
+    cancel = 0;
+    top->close();
+    EXPECT_EQ(unloads, 2);
+    EXPECT_FALSE(w.isLoaded());
+    EXPECT_EQ(platform().widgetOf(w), nullptr);
+    EXPECT_EQ(platform().widgetOf(w.line), nullptr);
+    w.line.setText("again");
+    w.Show();
+    platform().flush();
+    ASSERT_NE(widget<QLineEdit>(w.line), nullptr);
+    EXPECT_EQ(widget<QLineEdit>(w.line)->text(), "again");
+}
+
+TEST_F(QtViews, AStrayExceptionIsShownInABoxInsteadOfReachingQt) {
+    w.other.Click = [] { throw std::logic_error("stray"); };
+    std::string shown;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown = box->text().toStdString();
+            box->accept();
+            closer.stop();
+        }
+    });
+    closer.start(10);
+    QTest::mouseClick(widget<QPushButton>(w.other), Qt::LeftButton);
+    EXPECT_EQ(shown, "stray");
 }
 
 TEST(QtYield, TenMillionIdleYieldsTakeWellUnderASecond) {
