@@ -75,8 +75,6 @@ bool strongProbablePrime(const Montgomery& m, u64 n, u64 a) {
     return false;
 }
 
-constexpr u64 kSmallPrimes[] = {2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37};
-
 // Base sets each proven to decide every n below its bound (the smaller sets serve the values
 // of ordinary runs and cost fewer rounds); the last one covers every 64-bit n, a base that n
 // divides being skipped.
@@ -130,12 +128,24 @@ std::optional<u128> wholeValue(const Decimal& v) {
     return v.magnitude() / powerOfTen(v.scale());
 }
 
+// 1 when n is one of the primes, 0 when one of them divides it, -1 otherwise. The divisors are
+// constants, which the compiler turns into multiplications.
+template <u64 P, u64... Rest>
+int smallFactorVerdict(u64 n) {
+    if (n == P) return 1;
+    if (n % P == 0) return 0;
+    if constexpr (sizeof...(Rest) > 0) {
+        return smallFactorVerdict<Rest...>(n);
+    } else {
+        return -1;
+    }
+}
+
 bool isPrime64(u64 n) {
     if (n < 2) return false;
-    for (u64 p : kSmallPrimes) {
-        if (n == p) return true;
-        if (n % p == 0) return false;
-    }
+    if (int verdict = smallFactorVerdict<2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37>(n);
+        verdict >= 0)
+        return verdict == 1;
     if (n < 41 * 41) return true;
     Montgomery m(n);
     const BaseSet& set = basesFor(n);

@@ -28,7 +28,7 @@ class Batch : public ::testing::Test {
     void pressAtNextYield(int16_t key) {
         h.platform.atNextYield([this, key] { h.press(key); });
     }
-    const std::vector<std::string>& lines() const { return f.form2.List1.items(); }
+    const tk::ListBox::Rows& lines() const { return f.form2.List1.items(); }
 
     Harness h;
     Form1& f = h.form;

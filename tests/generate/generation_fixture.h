@@ -43,7 +43,7 @@ class GenerationTest : public ::testing::Test {
                 stopWhen(done);
         });
     }
-    const std::vector<std::string>& rows() const { return f.List1.items(); }
+    const tk::ListBox::Rows& rows() const { return f.List1.items(); }
     // The rows from the first value row on (after header, summary and block rows).
     std::vector<std::string> valueRows() const {
         const size_t first = 4 + static_cast<size_t>(f.state.blockRow);

@@ -22,7 +22,8 @@ const std::vector<std::string> kBlockRows41 = {
     "7000: 394 Primes = 39.40%", "8000: 370 Primes = 37.00%", "9000: 380 Primes = 38.00%",
     "10000: 363 Primes = 36.30%"};
 
-std::vector<std::string> slice(const std::vector<std::string>& v, size_t from, size_t count) {
+template <typename Rows>
+std::vector<std::string> slice(const Rows& v, size_t from, size_t count) {
     return {v.begin() + from, v.begin() + from + count};
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -295,6 +296,10 @@ class ComboBox : public Control {
 
 class ListBox : public Control {
   public:
+    // A deque: block rows go in near the top and the oldest rows come out there, while values
+    // are appended at the end; neither end moves the rest of a long list.
+    using Rows = std::deque<std::string>;
+
     ListBox(Window& w, std::string name, Rect place, Frame* parent = nullptr)
         : Control(w, Kind::ListBox, std::move(name), place, parent) {}
     // Adds at the end (index < 0) or before the entry at index (IndexOutOfRange past the end).
@@ -307,7 +312,7 @@ class ListBox : public Control {
     // An empty text outside 0 .. ListCount - 1.
     std::string List(int i) const;
     int ListCount() const { return static_cast<int>(items_.size()); }
-    const std::vector<std::string>& items() const { return items_; }
+    const Rows& items() const { return items_; }
     int ListIndex() const { return listIndex_; }
     void setListIndex(int i);
     bool Selected(int i) const;
@@ -326,8 +331,8 @@ class ListBox : public Control {
     std::function<void()> Click;
 
   private:
-    std::vector<std::string> items_;
-    std::vector<uint8_t> selected_;
+    Rows items_;
+    std::deque<uint8_t> selected_;
     int listIndex_ = -1;
     int scrollTarget_ = -1;
     uint64_t structureVersion_ = 0;

@@ -58,9 +58,18 @@ class Platform {
     virtual void windowDestroyed(Window&) {}
 };
 
-// The current platform. Tests install a HeadlessPlatform; main() a QtPlatform.
-Platform& platform();
-Platform* currentPlatform();
+namespace detail {
+extern Platform* current;
+}
+
+// The current platform. Tests install a HeadlessPlatform; main() a QtPlatform. Inline: the
+// long loops reach it for every yield.
+inline Platform& platform() {
+    return *detail::current;
+}
+inline Platform* currentPlatform() {
+    return detail::current;
+}
 void setPlatform(Platform* platform);
 
 }  // namespace vorlo::tk
