@@ -191,7 +191,7 @@ void QtPlatform::controlDestroyed(tk::Control& control) {
     std::replace(waiting_.begin(), waiting_.end(), &control, static_cast<tk::Control*>(nullptr));
     if (deferredFocus_ == &control) deferredFocus_ = nullptr;
     if (ControlViewBase* v = viewOf(control)) v->detach();
-    if (auto it = timers_.find(static_cast<const tk::Timer*>(&control)); it != timers_.end()) {
+    if (auto it = timers_.find(&control); it != timers_.end()) {
         delete it->second;
         timers_.erase(it);
     }

@@ -65,7 +65,7 @@ class QtPlatform : public QObject, public tk::Platform {
     std::vector<tk::Control*> dirty_;
     std::vector<tk::Control*> waiting_;
     std::unordered_map<const tk::Window*, WindowWidget*> windows_;
-    std::unordered_map<const tk::Timer*, QTimer*> timers_;
+    std::unordered_map<const tk::Control*, QTimer*> timers_;  // by timer
     tk::Control* deferredFocus_ = nullptr;
     bool focusPending_ = false;
     bool flushing_ = false;
