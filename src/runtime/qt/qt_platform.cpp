@@ -93,8 +93,8 @@ void QtPlatform::refresh(tk::Window& window) {
     flush();
     auto it = windows_.find(&window);
     if (it == windows_.end()) return;
-    // Paint what changed now, without handling input or timers.
-    it->second->update();
+    // Paint what changed now (the views asked for their repaints as they caught up), without
+    // handling input or timers.
     QCoreApplication::sendPostedEvents(it->second, QEvent::UpdateRequest);
 }
 
