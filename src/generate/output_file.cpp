@@ -3,6 +3,8 @@
 // deleted or created, and the file always lands directly in the program's folder.
 #include "generate/output_file.h"
 
+#include <unistd.h>
+
 #include "generate/generation.h"
 #include "generate/run_state.h"
 #include "runtime/errors.h"
@@ -50,6 +52,17 @@ void openOutputFile(Form1& f, RunState& run) {
         if (pathExists(run.filePath)) deleteFile(run.filePath);
         f.outputFile.openForAppend(run.filePath);
     } catch (const RuntimeError&) {
+        // An installed copy lives in a system folder: say so, since the cure is a folder of the
+        // user's own, not a different name.
+        const std::string folder = programFolder();
+        if (::access(folder.c_str(), W_OK) != 0)
+            throw RuntimeError(FileAccessError,
+                               "The output file '" + run.filePath +
+                                   "' cannot be created: output files are saved in the program's "
+                                   "folder, and '" +
+                                   folder +
+                                   "' is not writable. Run a copy of Vorlo installed in a folder "
+                                   "of your own (for example under ~/.local) to save output.");
         throw RuntimeError(FileAccessError,
                            "The output file '" + run.filePath + "' cannot be created or replaced.");
     }

@@ -28,7 +28,10 @@ class Batch : public ::testing::Test {
     void pressAtNextYield(int16_t key) {
         h.platform.atNextYield([this, key] { h.press(key); });
     }
-    const tk::ListBox::Rows& lines() const { return f.form2.List1.items(); }
+    std::vector<std::string> lines() const {
+        const auto& rows = f.form2.List1.items();
+        return {rows.begin(), rows.end()};
+    }
 
     Harness h;
     Form1& f = h.form;

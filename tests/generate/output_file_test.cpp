@@ -108,7 +108,8 @@ TEST_F(GenerationTest, ANegativeBoundIsAnInvalidArgument) {
     generate(EndWith, "-4");
     ASSERT_EQ(h.platform.boxes().size(), 1u);
     EXPECT_EQ(h.platform.boxes()[0].text, "Invalid procedure call or argument");
-    EXPECT_EQ(rows(), std::vector<std::string>{"Series for n^2 + n + 41 (primes and composites)"});
+    EXPECT_EQ(std::vector<std::string>(rows().begin(), rows().end()),
+              std::vector<std::string>{"Series for n^2 + n + 41 (primes and composites)"});
     EXPECT_TRUE(folderEntries(h.folder()).empty());
     EXPECT_TRUE(f.cmGenerate.Enabled());
     EXPECT_FALSE(f.txEq.Locked());
@@ -146,6 +147,22 @@ TEST_F(GenerationTest, ANameWithAPathSeparatorIsRefused) {
     }
     EXPECT_TRUE(folderEntries(h.folder()).empty());
     EXPECT_EQ(folderEntries(outside).size(), outsideBefore.size());
+}
+
+// An installed copy's folder is a system folder: the message names the folder and the cure.
+// (Run as root every existing folder is writable, so a folder that cannot be written to is
+// stood in for by one that does not exist.)
+TEST_F(GenerationTest, AFolderThatCannotBeWrittenToIsNamedInTheMessage) {
+    const std::string folder = h.folder() + "/missing";
+    setProgramFolderForTesting(folder);
+    coefficients("1", "1", "41");
+    f.state.saveToFile = true;
+    generate(EndWith, "1521");
+    setProgramFolderForTesting(h.folder());
+    ASSERT_EQ(h.platform.boxes().size(), 1u);
+    const std::string& text = h.platform.boxes()[0].text;
+    EXPECT_NE(text.find("'" + folder + "' is not writable"), std::string::npos) << text;
+    EXPECT_TRUE(folderEntries(h.folder()).empty());
 }
 
 TEST(OutputFileName, TagsOfTheFourModes) {

@@ -110,9 +110,10 @@ TEST_F(GenerationTest, NegativeValuesAskFirst) {
     h.platform.queueAnswer(tk::kButtonCancel);
     f.cmGenerate.click();
     EXPECT_EQ(h.platform.boxes().size(), 1u);
-    EXPECT_EQ(rows(), (std::vector<std::string>{"Series for n^2 + -10 (primes and composites)",
-                                                "Perfect Squares: none", "Total Primes: 0 = 0.00%",
-                                                "Most Consecutive Primes: 0"}));
+    EXPECT_EQ(slice(rows(), 0, rows().size()),
+              (std::vector<std::string>{"Series for n^2 + -10 (primes and composites)",
+                                        "Perfect Squares: none", "Total Primes: 0 = 0.00%",
+                                        "Most Consecutive Primes: 0"}));
     EXPECT_EQ(f.lbStatus.Caption(), "100% complete... click Clear to generate a new series");
 }
 
