@@ -225,6 +225,18 @@ TEST_F(QtViews, FocusMovesBothWaysWithoutEcho) {
     EXPECT_EQ(w.focused(), &w.locked);
 }
 
+TEST_F(QtViews, FocusHandedOnByADisabledWidgetReachesTheWindowFromTheEventLoop) {
+    focus(w.line);
+    w.multiGot = 0;
+    w.line.setEnabled(false);
+    platform().flush();  // Qt hands the focus to the next widget...
+    EXPECT_TRUE(platform().widgetOf(w.multi)->hasFocus());
+    EXPECT_EQ(w.multiGot, 0);  // ...but no handler runs from inside the catching up
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.focused(), &w.multi);
+    EXPECT_EQ(w.multiGot, 1);
+}
+
 TEST_F(QtViews, ListAppendsAnnounceOnlyTheNewRows) {
     auto* view = widget<QListView>(w.list);
     QAbstractItemModel* model = view->model();

@@ -106,10 +106,9 @@ void QtPlatform::flush(bool partial) {
         dirty_.insert(dirty_.end(), waiting_.begin(), waiting_.end());
         waiting_.clear();
     }
-    // Bringing views up to date can hand Qt's focus on (a disabled widget loses it); the
-    // window hears of that afterwards, and whatever it changes is caught up in the next round.
-    for (int round = 0; round < 8; ++round) {
-        if (dirty_.empty() && !focusPending_ && !deferredFocus_) break;
+    // Giving the model's focus to a widget can make views dirty again: a few rounds at most.
+    for (int round = 0; round < 4; ++round) {
+        if (dirty_.empty() && !focusPending_) break;
         for (size_t i = 0; i < dirty_.size(); ++i) {
             tk::Control* c = dirty_[i];
             if (!c) continue;
@@ -126,12 +125,6 @@ void QtPlatform::flush(bool partial) {
             focusPending_ = false;
             for (auto& [window, widget] : windows_)
                 if (widget->focusPending) widget->applyFocus();
-        }
-        if (tk::Control* c = deferredFocus_) {
-            deferredFocus_ = nullptr;
-            flushing_ = false;
-            if (c->window().focused() != c) c->window().userFocus(*c);
-            flushing_ = true;
         }
     }
     flushing_ = false;
@@ -189,7 +182,6 @@ void QtPlatform::destroyWidget(tk::Window& window, bool later) {
 void QtPlatform::controlDestroyed(tk::Control& control) {
     std::replace(dirty_.begin(), dirty_.end(), &control, static_cast<tk::Control*>(nullptr));
     std::replace(waiting_.begin(), waiting_.end(), &control, static_cast<tk::Control*>(nullptr));
-    if (deferredFocus_ == &control) deferredFocus_ = nullptr;
     if (ControlViewBase* v = viewOf(control)) v->detach();
     if (auto it = timers_.find(&control); it != timers_.end()) {
         delete it->second;

@@ -50,8 +50,6 @@ class QtPlatform : public QObject, public tk::Platform {
     // one before a yield handles events) lets costly views that caught up a moment ago wait.
     void flush(bool partial = false);
     bool flushing() const { return flushing_; }
-    // The user focused a control's widget while views were catching up: tell the window after.
-    void deferUserFocus(tk::Control& control) { deferredFocus_ = &control; }
 
     // The top-level widget of a shown window, or null.
     QWidget* widgetOf(const tk::Window& window) const;
@@ -66,7 +64,6 @@ class QtPlatform : public QObject, public tk::Platform {
     std::vector<tk::Control*> waiting_;
     std::unordered_map<const tk::Window*, WindowWidget*> windows_;
     std::unordered_map<const tk::Control*, QTimer*> timers_;  // by timer
-    tk::Control* deferredFocus_ = nullptr;
     bool focusPending_ = false;
     bool flushing_ = false;
     int64_t lastEventsNs_ = 0;

@@ -179,9 +179,16 @@ void ControlViewBase::focusArrived() {
     if (c.window().focused() == &c) return;  // the model moved it here itself
     QtPlatform* p = QtPlatform::instance();
     if (p && p->flushing()) {
-        // A view catching up moved Qt's focus (a disabled widget hands it on): tell the
-        // window once the views are current, not in the middle of it.
-        p->deferUserFocus(c);
+        // A view catching up moved Qt's focus (a disabled widget hands it on). The window
+        // hears of it as of any user action: from the event loop, not from the middle of
+        // whatever procedure made the views catch up.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (control_ && widget_->hasFocus() && control_->window().focused() != control_)
+                    shielded([&] { control_->window().userFocus(*control_); });
+            },
+            Qt::QueuedConnection);
         return;
     }
     c.window().userFocus(c);
