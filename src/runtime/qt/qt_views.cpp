@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <algorithm>
 #include <chrono>
 
@@ -196,6 +198,29 @@ void ControlViewBase::focusArrived() {
 
 namespace {
 
+// The platform's fonts are wider than the ones the window was designed with, so a caption that
+// would be cut at the edge of its place is drawn a little smaller instead (down to four fifths
+// of its size): "# per 1000" and "Primes Only" stay whole. reserved is the room the widget
+// takes for itself beside the text (a check box's indicator).
+void fitCaption(QWidget* w, const tk::Control& c, const QString& text, int reserved, bool wrap) {
+    QFont font = controlFont(c.font());
+    if (font == QFont())
+        font = w->parentWidget() ? w->parentWidget()->font() : QApplication::font();
+    const double full = font.pointSizeF();
+    const int width = std::max(1, w->width() - reserved);
+    auto fits = [&](const QFont& f) {
+        QFontMetrics m(f);
+        if (!wrap) return m.horizontalAdvance(text) <= width;
+        QRect r = m.boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, text);
+        return r.width() <= width && r.height() <= w->height();
+    };
+    for (double size = full; size >= full * 0.8; size -= 0.25) {
+        font.setPointSizeF(size);
+        if (fits(font)) break;
+    }
+    w->setFont(font);
+}
+
 // ---- Label ----
 
 class LabelView : public ControlViewBase {
@@ -220,6 +245,8 @@ class LabelView : public ControlViewBase {
             int line = QFontMetrics(label_->font()).lineSpacing();
             label_->setWordWrap(label_->height() * 4 >= line * 7);
         }
+        if (dirty & (tk::DirtyText | tk::DirtyGeometry | tk::DirtyFont))
+            fitCaption(label_, l, label_->text(), 0, label_->wordWrap());
         if (dirty & tk::DirtyColors) {
             // Only the enabled colour groups: a disabled label keeps the platform's grey.
             QPalette pal = label_->parentWidget() ? label_->parentWidget()->palette()
@@ -342,6 +369,15 @@ class CheckView : public ControlViewBase {
     void syncOwn(uint32_t dirty) override {
         auto& b = static_cast<tk::CheckBox&>(*control_);
         if (dirty & tk::DirtyText) box_->setText(qs(b.Caption()));
+        if (dirty & (tk::DirtyText | tk::DirtyGeometry | tk::DirtyFont)) {
+            QStyleOptionButton option;
+            option.initFrom(box_);
+            int indicator =
+                box_->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box_).left();
+            QString shown = box_->text();
+            shown.remove(QLatin1Char('&'));
+            fitCaption(box_, b, shown, indicator + 1, false);
+        }
         if (dirty & tk::DirtyValue) syncValue();
     }
 
