@@ -44,8 +44,11 @@ ParsedEquation parseEquationText(std::string_view equation, std::string_view cur
     const long p = instr(text, "n^2");
     if (p == 0) return out;  // a power other than 2: nothing is read
 
+    // Blanks typed before the equation or between a sign and "n^2" do not make a zero
+    // coefficient: ' n^2' is n^2 and '- n^2' is -n^2.
     const std::string head = left(text, p - 1);
-    out.a = head.empty() ? "1" : head == "-" ? "-1" : head;
+    const std::string bare = trim(head);
+    out.a = bare.empty() ? "1" : bare == "-" ? "-1" : head;
 
     const std::string rest = trim(mid(text, p + 3));
     const long nAt = instr(rest, "n");

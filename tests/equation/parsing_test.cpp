@@ -82,6 +82,8 @@ TEST(ParseEquationText, EveryFormReadsAsItsOwnValues) {
         {{"n^2 + -3n + 41", "1", "-3", "+ 41"}, -3, "41"},
         {{"n^2 - 3n - -41", "1", "- 3", "+41"}, -3, "41"},
         {{"2n^2 - 5n + 0", "2", "- 5", "+ 0"}, -5, "0"},
+        {{" n^2 + n + 41", "1", "1", "+ 41"}, 1, "41"},  // a blank typed first is no coefficient
+        {{"- n^2 + 41", "-1", nullptr, "41"}, 0, "41"},
     };
     for (const auto& c : cases) {
         const ParsedEquation r = parseEquationText(c.texts.equation, "");
