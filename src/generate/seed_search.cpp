@@ -1,6 +1,8 @@
 // The seed search: the cached primes of a range typed into the sequence box become one
 // comma-separated list of seeds there, and the batch analysis is armed to walk it. A box that
 // already holds a long sequence is kept as it is and armed.
+#include "generate/seed_search.h"
+
 #include <string>
 #include <utility>
 
@@ -12,8 +14,6 @@
 namespace vorlo {
 
 namespace {
-
-constexpr int32_t kHighestSeed = 100000;
 
 void inform(const char* text) {
     tk::platform().messageBox(text, tk::MsgIcon::Information, tk::MsgButtons::Ok);
@@ -40,6 +40,17 @@ void skipOnFailure(Step&& step) {
 
 }  // namespace
 
+std::optional<SeedRange> seedRange(std::string_view text) {
+    SeedRange range;
+    if (auto dash = text.find('-'); dash != std::string_view::npos) {
+        range.low = rangeSide(text.substr(0, dash));
+        range.high = rangeSide(text.substr(dash + 1));
+        if (range.low > kHighestSeed || range.high > kHighestSeed) return std::nullopt;
+        if (range.high < range.low) std::swap(range.low, range.high);
+    }
+    return range;
+}
+
 void Form1::seedSearch() {
     if (state.cachingPrimes) return inform("Wait for prime caching to finish.");
     // Complete means the caching reached its last candidate: a run may append a large prime
@@ -53,21 +64,13 @@ void Form1::seedSearch() {
         return;
     }
 
-    int32_t low = 0;
-    int32_t high = 1500;
-    const std::string text = Text1.Text();
-    if (auto dash = text.find('-'); dash != std::string::npos) {
-        low = rangeSide(std::string_view(text).substr(0, dash));
-        high = rangeSide(std::string_view(text).substr(dash + 1));
-        if (low > kHighestSeed || high > kHighestSeed)
-            return inform("Polynomial seeds cannot exceed 100,000.");
-        if (high < low) std::swap(low, high);
-    }
+    const std::optional<SeedRange> range = seedRange(Text1.Text());
+    if (!range) return inform("Polynomial seeds cannot exceed 100,000.");
 
     skipOnFailure([&] { Text1.setText(""); });
     std::string seeds;
-    const double lowBound = low;
-    const double highBound = high;
+    const double lowBound = range->low;
+    const double highBound = range->high;
     for (size_t i = 0; i < state.primeCache.size(); ++i) {
         double p = state.primeCache[i];
         if (p < lowBound) continue;
