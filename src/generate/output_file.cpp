@@ -29,6 +29,10 @@ std::string outputFileName(int mode, std::string_view equation, std::string_view
 }
 
 std::optional<std::string> fileNameProblem(std::string_view name) {
+    // "." and ".." are the folder itself and the one above it, never a file beside the program.
+    if (name.empty() || name == "." || name == "..")
+        return "The output file cannot be created: its name '" + std::string(name) +
+               "' is not the name of a file. Nothing was saved.";
     const char* what = nullptr;
     if (name.find(kSeparator) != std::string_view::npos)
         what = "a '/', the separator of folders,";

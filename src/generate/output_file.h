@@ -19,7 +19,7 @@ struct RunState;
 // and ".txt".
 std::string outputFileName(int mode, std::string_view equation, std::string_view boundText);
 // Why the platform would not take this as a file name inside the program's folder (it holds a
-// path separator or a NUL), or nothing when it would.
+// path separator or a NUL, or it is empty, "." or ".."), or nothing when it would.
 std::optional<std::string> fileNameProblem(std::string_view name);
 
 // Builds the path, sets Generate's tool tip, replaces any file of that name and writes the

@@ -179,10 +179,12 @@ TEST(OutputFileName, TagsOfTheFourModes) {
         EXPECT_EQ(generation::outputFileName(c.mode, "n^2 + n + 41", "100000000"), c.name);
 }
 
-TEST(OutputFileName, OnlyPathSeparatorsAndNulAreRefused) {
+TEST(OutputFileName, OnlyPathSeparatorsNulAndFolderNamesAreRefused) {
     using namespace std::string_literals;
     EXPECT_FALSE(generation::fileNameProblem("n^2 + -10 \\ * ? : .txt"));
+    EXPECT_FALSE(generation::fileNameProblem("..txt"));
     EXPECT_TRUE(generation::fileNameProblem("a/b.txt"));
+    for (const char* folder : {"", ".", ".."}) EXPECT_TRUE(generation::fileNameProblem(folder));
     const auto nul = generation::fileNameProblem("a\0b.txt"s);
     ASSERT_TRUE(nul);
     EXPECT_NE(nul->find("'a?b.txt' holds a NUL character"), std::string::npos);
