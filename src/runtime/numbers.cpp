@@ -1,5 +1,6 @@
 #include "runtime/numbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -265,12 +266,13 @@ double parseLeadingNumber(std::string_view text) {
     // The general case: gather the number's characters without blanks and convert them.
     i = start;
     std::string buf;
-    int digitsBefore = 0, digitsAfter = 0, zerosLeading = 0;
+    long long digitsBefore = 0, digitsAfter = 0, zerosBefore = 0, zerosLeading = 0;
     bool seenNonZero = false;
     for (; i < n; ++i) {
         if (isDigit(text[i])) {
             buf += text[i];
             ++digitsBefore;
+            if (!seenNonZero && text[i] == '0') ++zerosBefore;
             seenNonZero |= text[i] != '0';
         } else if (text[i] != ' ') {
             break;
@@ -300,7 +302,10 @@ double parseLeadingNumber(std::string_view text) {
         for (; j < n; ++j) {
             if (isDigit(text[j])) {
                 any = true;
-                if (exponent < 100000) exponent = exponent * 10 + (text[j] - '0');
+                // Capped far beyond any text's length, so that the cap never changes the
+                // side of the range a value leaves it by (a million leading zeros and e1000001
+                // is still 1).
+                if (exponent < 1000000000000000LL) exponent = exponent * 10 + (text[j] - '0');
             } else if (text[j] != ' ') {
                 break;
             }
@@ -315,8 +320,9 @@ double parseLeadingNumber(std::string_view text) {
     auto res = std::from_chars(buf.data(), buf.data() + buf.size(), v);
     if (res.ec == std::errc::result_out_of_range) {
         // Beyond the range of a double: the largest finite one when the number is large, zero
-        // when it is tiny. The decade of the leading digit tells which.
-        long long lead = digitsBefore > 0 ? digitsBefore - 1 : -(zerosLeading + 1);
+        // when it is tiny. The decade of the leading non-zero digit tells which.
+        const long long significantBefore = digitsBefore - zerosBefore;
+        long long lead = significantBefore > 0 ? significantBefore - 1 : -(zerosLeading + 1);
         v = seenNonZero && lead + exponent > 0 ? std::numeric_limits<double>::max() : 0.0;
     }
     return neg ? -v : v;
@@ -339,6 +345,25 @@ std::string textOf(long long v) {
 }
 std::string textOf(double v) {
     return doubleText(v, false, false, '.');
+}
+std::string_view textOf(const Decimal& v, NumberChars& out) {
+    char* const begin = out.text;
+    char* const end = begin + sizeof out.text;
+    if (v.scale() == 0 && (v.magnitude() >> 64) == 0) {
+        char* p = begin;
+        if (v.isNegative()) *p++ = '-';
+        p = std::to_chars(p, end, static_cast<uint64_t>(v.magnitude())).ptr;
+        return {begin, static_cast<size_t>(p - begin)};
+    }
+    // The longest text, a sign, a point and 29 digits, fits.
+    const std::string text = decimalText(v, false);
+    const size_t size = std::min(text.size(), sizeof out.text);
+    std::copy_n(text.data(), size, begin);
+    return {begin, size};
+}
+std::string_view textOf(long long v, NumberChars& out) {
+    char* const p = std::to_chars(out.text, out.text + sizeof out.text, v).ptr;
+    return {out.text, static_cast<size_t>(p - out.text)};
 }
 
 std::string numberTextLocal(const Decimal& v) {

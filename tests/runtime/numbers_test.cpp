@@ -148,6 +148,18 @@ TEST_F(NumbersTest, ParseLeadingNumber) {
     EXPECT_EQ(parseLeadingNumber("1e999"), std::numeric_limits<double>::max());
     EXPECT_EQ(parseLeadingNumber("-1e999"), -std::numeric_limits<double>::max());
     EXPECT_EQ(parseLeadingNumber(std::string(400, '9')), std::numeric_limits<double>::max());
+    // Out of range, the leading non-zero digit tells the side, however many zeros come first,
+    // and an exponent is never cut short, however long the text.
+    auto zerosBetween = [](std::string text, size_t zeros, const char* rest) {
+        text.append(zeros, '0');
+        return text.append(rest);
+    };
+    EXPECT_EQ(parseLeadingNumber(zerosBetween("0.", 400, "1e5")), 0);
+    EXPECT_EQ(parseLeadingNumber(zerosBetween("", 500, "1e-450")), 0);
+    EXPECT_EQ(parseLeadingNumber(zerosBetween("", 500, "1e400")),
+              std::numeric_limits<double>::max());
+    EXPECT_EQ(parseLeadingNumber(zerosBetween("1", 1000000, "e-1000000")), 1);
+    EXPECT_EQ(parseLeadingNumber(zerosBetween("0.", 1000000, "1e1000001")), 1);
 }
 
 TEST_F(NumbersTest, FormatNumberRoundsHalvesAwayFromZero) {
