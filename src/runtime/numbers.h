@@ -42,6 +42,14 @@ inline std::string textOf(long v) {
     return textOf(static_cast<long long>(v));
 }
 std::string textOf(double v);
+// textOf written into a buffer the caller keeps, for the loops that write a number's text per
+// value: the same characters, and no allocation for whole numbers. The view points into the
+// buffer.
+struct NumberChars {
+    char text[40];
+};
+std::string_view textOf(const Decimal& v, NumberChars& out);
+std::string_view textOf(long long v, NumberChars& out);
 
 // No blank, the zero before the point kept, the user's decimal separator.
 std::string numberTextLocal(const Decimal& v);
