@@ -41,7 +41,9 @@ TermSlots readTerms(std::string_view cleaned) {
             // An empty piece, only with the blank separator: a run of blanks. Nothing but 0
             // after it ends the reading with this slot empty.
             if (parseLeadingNumber(trim(r)) == 0) return terms;
-            r.erase(0, 1);
+            // That check finds the same at every blank of the run, so the whole run goes at
+            // once: a pasted text with a long run of blanks costs one pass, not one per blank.
+            r.erase(0, r.find_first_not_of(' '));
         }
         // The leading-number reader skips blanks inside a piece (' 4 3,' is 43) and stops at
         // the separator.

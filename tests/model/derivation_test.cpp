@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,23 @@ TEST(ReadTerms, SlotsAsRead) {
         {"", {"0", "0", "0", "0", "0"}},
     };
     for (const auto& c : cases) EXPECT_EQ(slotsOf(readTerms(c.cleaned)), c.slots) << c.cleaned;
+}
+
+// A pasted text may hold a long run of blanks; reading it takes one pass over the run, not one
+// per blank (a million blanks once took minutes).
+TEST(ReadTerms, ALongRunOfBlanksIsReadAtOnce) {
+    using V = std::vector<std::string>;
+    const struct {
+        const char* after;
+        V slots;
+    } cases[] = {{"7", {"5", "7", "0", "0", "0"}}, {"0", {"5", "-"}}};
+    for (const auto& c : cases) {
+        const std::string cleaned = "5" + std::string(1000000, ' ') + c.after;
+        const auto start = std::chrono::steady_clock::now();
+        const TermSlots terms = readTerms(cleaned);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.after;
+        EXPECT_EQ(slotsOf(terms), c.slots) << c.after;
+    }
 }
 
 TEST(ReadTerms, MissingSlotsAndHugeTermsFail) {
