@@ -128,7 +128,6 @@ TEST_F(GenerationTest, ANameWithAPathSeparatorIsRefused) {
         {"../n^2 + n + 41", "1521", "../n^2 + n + 41-SQ 0-1521.txt"},
     };
     const std::string outside = std::filesystem::path(h.folder()).parent_path().string();
-    const auto outsideBefore = folderEntries(outside);
     coefficients("1", "1", "41");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,7 +145,10 @@ TEST_F(GenerationTest, ANameWithAPathSeparatorIsRefused) {
         EXPECT_EQ(f.cmGenerate.ToolTipText(), "Press the Ctrl key to save output to file");
     }
     EXPECT_TRUE(folderEntries(h.folder()).empty());
-    EXPECT_EQ(folderEntries(outside).size(), outsideBefore.size());
+    // Other tests make their own folders beside this one meanwhile: look only for a file of
+    // this run's naming.
+    for (const std::string& entry : folderEntries(outside))
+        EXPECT_EQ(entry.find("n^2 + n + 41"), std::string::npos) << entry;
 }
 
 // An installed copy's folder is a system folder: the message names the folder and the cure.

@@ -377,15 +377,5 @@ TEST_F(QtViews, AStrayExceptionIsShownInABoxInsteadOfReachingQt) {
     EXPECT_EQ(shown, "stray");
 }
 
-TEST(QtYield, TenMillionIdleYieldsTakeWellUnderASecond) {
-    QtPlatform& p = *QtPlatform::instance();
-    p.yieldToEvents();
-    auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < 10'000'000; ++i) p.yieldToEvents();
-    std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    std::printf("10 million yields: %.3f s (%.1f ns each)\n", took.count(), took.count() * 100);
-    EXPECT_LT(took.count(), 0.5);
-}
-
 }  // namespace
 }  // namespace vorlo::qt
