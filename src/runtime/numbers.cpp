@@ -1,8 +1,11 @@
 #include "runtime/numbers.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "runtime/errors.h"
@@ -346,13 +349,60 @@ std::string textOf(long long v) {
 std::string textOf(double v) {
     return doubleText(v, false, false, '.');
 }
+namespace {
+
+constexpr auto kDigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
+constexpr auto kPowersOfTen = [] {
+    std::array<uint64_t, 20> powers{};
+    uint64_t p = 1;
+    for (uint64_t& power : powers) {
+        power = p;
+        p *= 10;
+    }
+    return powers;
+}();
+
+// 1 for 0 to 9, ..., 20 for 10^19 and above. The bit length times log10(2) (1233 / 4096) is
+// the count or one short of it; one comparison tells which.
+int digitCount(uint64_t v) {
+    const int bits = 64 - std::countl_zero(v | 1);
+    const int guess = (bits * 1233) >> 12;
+    return guess + (v >= kPowersOfTen[static_cast<size_t>(guess)]) + (v == 0);
+}
+
+}  // namespace
+
+char* writeWhole(char* out, uint64_t v) {
+    char* const end = out + digitCount(v);
+    char* p = end;
+    while (v >= 100) {
+        const uint64_t pair = v % 100;
+        v /= 100;
+        p -= 2;
+        std::memcpy(p, &kDigitPairs[2 * pair], 2);
+    }
+    if (v >= 10) {
+        std::memcpy(p - 2, &kDigitPairs[2 * v], 2);
+    } else {
+        p[-1] = static_cast<char>('0' + v);
+    }
+    return end;
+}
+
 std::string_view textOf(const Decimal& v, NumberChars& out) {
     char* const begin = out.text;
-    char* const end = begin + sizeof out.text;
     if (v.scale() == 0 && (v.magnitude() >> 64) == 0) {
         char* p = begin;
         if (v.isNegative()) *p++ = '-';
-        p = std::to_chars(p, end, static_cast<uint64_t>(v.magnitude())).ptr;
+        p = writeWhole(p, static_cast<uint64_t>(v.magnitude()));
         return {begin, static_cast<size_t>(p - begin)};
     }
     // The longest text, a sign, a point and 29 digits, fits.
@@ -362,7 +412,11 @@ std::string_view textOf(const Decimal& v, NumberChars& out) {
     return {begin, size};
 }
 std::string_view textOf(long long v, NumberChars& out) {
-    char* const p = std::to_chars(out.text, out.text + sizeof out.text, v).ptr;
+    char* p = out.text;
+    if (v < 0) *p++ = '-';
+    // The magnitude as unsigned: -v would overflow for the smallest value.
+    const uint64_t magnitude = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+    p = writeWhole(p, magnitude);
     return {out.text, static_cast<size_t>(p - out.text)};
 }
 

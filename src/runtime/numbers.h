@@ -50,6 +50,9 @@ struct NumberChars {
 };
 std::string_view textOf(const Decimal& v, NumberChars& out);
 std::string_view textOf(long long v, NumberChars& out);
+// The decimal digits of v written at out, which has room for 20; returns the end. What the
+// texts above are made of: two digits per step, no library call.
+char* writeWhole(char* out, uint64_t v);
 
 // No blank, the zero before the point kept, the user's decimal separator.
 std::string numberTextLocal(const Decimal& v);
