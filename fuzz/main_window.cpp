@@ -6,11 +6,13 @@
 // is tidy after every step. The range bound is lowered so that a run started by a typed key
 // stays short.
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "fuzz_check.h"
 #include "runtime/headless/headless_platform.h"
 #include "runtime/numbers.h"
+#include "runtime/toolkit/keys.h"
 #include "support/harness.h"
 
 using namespace vorlo;
@@ -39,8 +41,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     testing::Harness h;
     Form1& f = h.form;
-    // A typed Enter may click Generate: a bound of a hundred values keeps such a run short.
+    // A typed Enter may click Generate: a bound of a hundred values keeps such a run short,
+    // and a run that lasts (typed keys may change the bound) is stopped by Esc, as a person
+    // would stop it.
     f.NTimes.setText("10000");
+    std::function<void()> escape = [&] {
+        if (f.state.generating) h.press(tk::vk::Escape);
+        h.platform.at(h.platform.yieldCount() + 2000, escape);
+    };
+    h.platform.at(2000, escape);
     try {
         if (typed) {
             h.focus(f.Text1);
