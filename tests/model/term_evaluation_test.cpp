@@ -67,6 +67,29 @@ TEST(EvaluateTerm, AConstantThatIsNotANumberGivesNothingAndLeavesTheLabels) {
     }
 }
 
+// The boxes are read afresh after every change, whether code wrote them or the user typed,
+// and a second window's boxes are its own.
+TEST(EvaluateTerm, FollowsEveryChangeOfTheBoxes) {
+    Harness h;
+    Form1& f = h.form;
+    setCoefficients(f, "1", "1", "41");
+    EXPECT_EQ(textOfValue(f.evaluateTerm(2, false)), "47");
+    f.txC.setText("x");
+    EXPECT_EQ(textOfValue(f.evaluateTerm(2, false)), "(empty)");
+    f.txC.setText("1");
+    EXPECT_EQ(textOfValue(f.evaluateTerm(2, false)), "7");
+    h.typeInto(f.txA, "3");
+    h.typeInto(f.txB, "-2");
+    EXPECT_EQ(textOfValue(f.evaluateTerm(2, false)), "9");
+    EXPECT_EQ(f.lbA.Caption(), "12");
+    EXPECT_EQ(f.lbB.Caption(), "-4");
+
+    Harness other;
+    setCoefficients(other.form, "1", "1", "41");
+    EXPECT_EQ(textOfValue(other.form.evaluateTerm(2, false)), "47");
+    EXPECT_EQ(textOfValue(f.evaluateTerm(2, false)), "9");
+}
+
 TEST(EvaluateTerm, TooLargeAValueGivesNothing) {
     Harness h;
     Form1& f = h.form;

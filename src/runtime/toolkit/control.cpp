@@ -102,9 +102,15 @@ bool Control::hasFocus() const {
 
 // ---- TextBox ----
 
+uint64_t TextBox::nextTextStamp() {
+    static uint64_t last = 0;
+    return ++last;
+}
+
 void TextBox::setText(std::string_view text) {
     if (text == text_) return;
     text_ = text;
+    textStamp_ = nextTextStamp();
     // As with the platform's own text boxes, a text written by code leaves the caret at the start.
     selStart_ = 0;
     selLength_ = 0;
@@ -141,6 +147,7 @@ void TextBox::replaceSelection(std::string_view with) {
         return;
     }
     text_ = std::move(next);
+    textStamp_ = nextTextStamp();
     selStart_ = caret;
     selLength_ = 0;
     changed(DirtyText | DirtySelection);

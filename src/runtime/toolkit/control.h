@@ -156,6 +156,9 @@ class TextBox : public Control {
         : Control(w, Kind::TextBox, std::move(name), place, parent) {}
 
     const std::string& Text() const { return text_; }
+    // Changes whenever the text does, to a number no box of any window has had before: what a
+    // hot loop keys a cache of the parsed text on, instead of comparing the texts.
+    uint64_t textStamp() const { return textStamp_; }
     // A different text is stored and Change runs before this returns; the same text runs
     // nothing. The caret goes to the start of the new text.
     void setText(std::string_view text);
@@ -190,9 +193,11 @@ class TextBox : public Control {
     void defaultKeyPress(int16_t ch) override;
 
   private:
+    static uint64_t nextTextStamp();
     void replaceSelection(std::string_view with);
 
     std::string text_;
+    uint64_t textStamp_ = nextTextStamp();
     int selStart_ = 0;
     int selLength_ = 0;
     bool locked_ = false;
