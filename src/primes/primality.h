@@ -16,10 +16,14 @@ namespace vorlo {
 
 using u128 = unsigned __int128;
 
-// Trial division by the cached primes ends at this divisor even where the square root lies
-// beyond it: from here on the deterministic test is cheaper than the divisions still to come.
-// It lies above the square root of every caching candidate, so the caching is trial division.
+// How far trial division by the cached primes goes before the deterministic test decides.
+// A value whose square root lies below kTrialDivisorLimit is decided by division alone; every
+// caching candidate is such a value, so the caching is trial division to the square root. A
+// larger value is divided by the primes up to 59 only: they turn away most composites, and
+// beyond them one deterministic test costs less than the divisions (and yields) still to come.
 inline constexpr uint64_t kTrialDivisorLimit = 320;
+inline constexpr uint64_t kFullTrialBelow = kTrialDivisorLimit * kTrialDivisorLimit;
+inline constexpr size_t kShortTrialDivisors = 17;  // 2, 3, 5, ..., 59
 
 // A prime divisor with what makes a divisibility test one multiplication: d divides a 64-bit v
 // exactly when rotr(v * inverse, shift) <= limit (inverse: of d's odd part modulo 2^64).

@@ -18,7 +18,8 @@ constexpr int32_t kLastCandidate = 100003;
 
 enum class TrialOutcome { Prime, Composite, Stopped, Undecided };
 
-// Trial division by the leading consecutive primes of the cache, yielding after every divisor
+// Trial division by the leading consecutive primes of the cache (all of the table for a value
+// below kFullTrialBelow, its first kShortTrialDivisors beyond), yielding after every divisor
 // that leaves a remainder. Entries a run appended are never divisors, and neither is the value
 // itself (d * d <= v keeps d below v). The divisors are read from the table of trial divisors,
 // which holds the same primes as the cache's leading entries with what makes the test of a
@@ -27,9 +28,10 @@ enum class TrialOutcome { Prime, Composite, Stopped, Undecided };
 template <typename Whole>
 TrialOutcome trialDivide(const Form1& form, Whole v) {
     const std::span<const TrialDivisor> table = trialDivisors();
+    const size_t last = v < kFullTrialBelow ? table.size() : kShortTrialDivisors;
     for (size_t i = 0;; ++i) {
         if (i >= static_cast<size_t>(form.state.consecutivePrimes)) return TrialOutcome::Undecided;
-        if (i >= table.size()) return TrialOutcome::Undecided;  // past kTrialDivisorLimit
+        if (i >= last) return TrialOutcome::Undecided;
         const TrialDivisor& d = table[i];
         if (static_cast<Whole>(d.prime) * d.prime > v) return TrialOutcome::Prime;
         if (stopRequested) return TrialOutcome::Stopped;

@@ -154,6 +154,28 @@ TEST_F(TestPrime, DocumentedCases) {
     EXPECT_EQ(cacheSize(), kCompleteSize);  // nothing was appended
 }
 
+// Beyond the square of the table's last divisor only the primes up to 59 divide (one yield
+// after each that leaves a remainder); the deterministic test decides the rest.
+TEST_F(TestPrime, LargerValuesAreDividedByThePrimesUpTo59) {
+    struct Case {
+        long long value;
+        int16_t result;
+        uint64_t yields;
+    };
+    const Case cases[] = {
+        {102397, -1, 66},       // below 320^2: every prime of the table is tried
+        {1000003, -1, 17},      // a prime
+        {59 * 1000003, 0, 16},  // divided by the 17th prime
+        {61 * 1000003, 0, 17},  // a factor past 59: the deterministic test finds it
+        {100003LL * 100019, 0, 17},
+    };
+    for (const Case& c : cases) {
+        uint64_t before = h.platform.yieldCount();
+        EXPECT_EQ(h.form.testPrime(Decimal(c.value)), c.result) << c.value;
+        EXPECT_EQ(h.platform.yieldCount() - before, c.yields) << c.value;
+    }
+}
+
 TEST_F(TestPrime, APrimeAboveTheLastElementIsAppendedOnce) {
     EXPECT_EQ(h.form.testPrime(Decimal(100019)), -1);
     ASSERT_EQ(cacheSize(), kCompleteSize + 1);
