@@ -3,6 +3,7 @@
 #include <gmp.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <iterator>
 #include <vector>
@@ -21,22 +22,34 @@ class Montgomery {
         u64 inv = n;  // right to 3 bits for odd n; each Newton step doubles that
         for (int i = 0; i < 5; ++i) inv *= 2 - n * inv;
         inv_ = inv;
-        u64 r = (0 - n) % n;  // R mod n
-        r2_ = static_cast<u64>(static_cast<u128>(r) * r % n);
-        one_ = r;
+        one_ = (0 - n) % n;  // R mod n
     }
     u64 one() const { return one_; }
     u64 minusOne() const { return n_ - one_; }
-    u64 toForm(u64 x) const { return reduce(static_cast<u128>(x % n_) * r2_); }
+    // The form of x: x R mod n. R^2 mod n is worked out at the first call, as most values
+    // never get past the first base, which needs no conversion.
+    u64 toForm(u64 x) {
+        if (r2_ == 0) r2_ = static_cast<u64>(static_cast<u128>(one_) * one_ % n_);
+        return reduce(static_cast<u128>(x % n_) * r2_);
+    }
+    u64 two() const {
+        const u64 room = n_ - one_;  // 2R mod n without the carry of one_ + one_
+        return one_ >= room ? one_ - room : one_ + one_;
+    }
     u64 mul(u64 a, u64 b) const { return reduce(static_cast<u128>(a) * b); }
-    u64 pow(u64 base, u64 e) const {
-        u64 result = one_;
+
+    // The powers of K bases to one exponent, computed side by side: each base's squarings
+    // depend only on each other, so the processor overlaps the K chains and K bases cost little
+    // more than one. The bases are in Montgomery form; so are the results.
+    template <int K>
+    void pow(u64 (&base)[K], u64 e, u64 (&result)[K]) const {
+        for (int j = 0; j < K; ++j) result[j] = one_;
         while (e) {
-            if (e & 1) result = mul(result, base);
-            base = mul(base, base);
+            if (e & 1)
+                for (int j = 0; j < K; ++j) result[j] = mul(result[j], base[j]);
+            for (int j = 0; j < K; ++j) base[j] = mul(base[j], base[j]);
             e >>= 1;
         }
-        return result;
     }
 
   private:
@@ -52,22 +65,22 @@ class Montgomery {
 
     u64 n_;
     u64 inv_ = 0;
-    u64 r2_ = 0;
     u64 one_ = 0;
+    u64 r2_ = 0;
 };
 
-// Whether n (odd, above the bases' small factors) passes the strong probable-prime test to a.
-bool strongProbablePrime(const Montgomery& m, u64 n, u64 a) {
-    if (a % n == 0) return true;  // this base says nothing about n
-    u64 d = n - 1;
-    int s = 0;
-    while ((d & 1) == 0) {
-        d >>= 1;
-        ++s;
-    }
-    u64 x = m.pow(m.toForm(a), d);
+// n - 1 = d * 2^s with d odd.
+struct OddPart {
+    u64 d;
+    int s;
+    explicit OddPart(u64 n) : d((n - 1) >> std::countr_zero(n - 1)), s(std::countr_zero(n - 1)) {}
+};
+
+// The rest of the strong probable-prime test once x = a^d is known: n passes for base a when
+// x is 1 or -1, or when squaring it reaches -1 before 1 within s - 1 steps.
+bool passes(const Montgomery& m, const OddPart& odd, u64 x) {
     if (x == m.one() || x == m.minusOne()) return true;
-    for (int i = 1; i < s; ++i) {
+    for (int i = 1; i < odd.s; ++i) {
         x = m.mul(x, x);
         if (x == m.minusOne()) return true;
         if (x == m.one()) return false;
@@ -75,15 +88,30 @@ bool strongProbablePrime(const Montgomery& m, u64 n, u64 a) {
     return false;
 }
 
+// Whether n passes the strong test to each of K bases (each below n), taken together.
+template <int K>
+bool passesAll(Montgomery& m, const OddPart& odd, const u64* bases) {
+    u64 base[K];
+    u64 x[K];
+    for (int j = 0; j < K; ++j) base[j] = m.toForm(bases[j]);
+    m.pow<K>(base, odd.d, x);
+    for (int j = 0; j < K; ++j)
+        if (!passes(m, odd, x[j])) return false;
+    return true;
+}
+
 // Base sets each proven to decide every n below its bound (the smaller sets serve the values
-// of ordinary runs and cost fewer rounds); the last one covers every 64-bit n, a base that n
-// divides being skipped.
+// of ordinary runs and cost fewer rounds); the last one covers every 64-bit n. Each begins
+// with 2, which alone turns away nearly every composite; the rest are tested together. Each
+// set serves only n above the bound of the set before it (and above 41^2), which lies above
+// all its bases, so no base is a multiple of n.
 struct BaseSet {
     u64 below;
     int count;
     u64 bases[7];
 };
 constexpr BaseSet kBaseSets[] = {
+    {1'373'653ull, 2, {2, 3}},
     {4'759'123'141ull, 3, {2, 7, 61}},
     {1'122'004'669'633ull, 4, {2, 13, 23, 1662803}},
     {2'152'302'898'747ull, 5, {2, 3, 5, 7, 11}},
@@ -91,6 +119,18 @@ constexpr BaseSet kBaseSets[] = {
     {341'550'071'728'321ull, 7, {2, 3, 5, 7, 11, 13, 17}},
     {~0ull, 7, {2, 325, 9375, 28178, 450775, 9780504, 1795265022}},
 };
+
+constexpr bool basesLieBelowTheirValues() {
+    u64 lowest = 41 * 41;
+    for (const BaseSet& set : kBaseSets) {
+        if (set.bases[0] != 2) return false;
+        for (int i = 0; i < set.count; ++i)
+            if (set.bases[i] >= lowest) return false;
+        lowest = set.below;
+    }
+    return true;
+}
+static_assert(basesLieBelowTheirValues());
 
 const BaseSet& basesFor(u64 n) {
     for (const BaseSet& set : kBaseSets)
@@ -148,9 +188,22 @@ bool isPrime64(u64 n) {
         return verdict == 1;
     if (n < 41 * 41) return true;
     Montgomery m(n);
+    const OddPart odd(n);
+    // Base 2 first and alone: its form comes without a conversion, and a composite seldom
+    // passes it.
+    u64 two[1] = {m.two()};
+    u64 x[1];
+    m.pow<1>(two, odd.d, x);
+    if (!passes(m, odd, x[0])) return false;
     const BaseSet& set = basesFor(n);
-    for (int i = 0; i < set.count; ++i)
-        if (!strongProbablePrime(m, n, set.bases[i])) return false;
+    for (int i = 1; i < set.count; i += 3) {
+        const u64* bases = set.bases + i;
+        const int left = set.count - i;
+        const bool prime = left >= 3   ? passesAll<3>(m, odd, bases)
+                           : left == 2 ? passesAll<2>(m, odd, bases)
+                                       : passesAll<1>(m, odd, bases);
+        if (!prime) return false;
+    }
     return true;
 }
 

@@ -23,8 +23,9 @@ using testing::nextPrime;
 constexpr u128 kTwo64 = static_cast<u128>(1) << 64;
 constexpr u128 kTwo96 = static_cast<u128>(1) << 96;
 
-TEST(Primality, AgreesWithASieveBelowAMillion) {
-    constexpr uint32_t kLimit = 1'000'000;
+// Past 1373653: the whole range that the two bases 2 and 3 decide.
+TEST(Primality, AgreesWithASieveBelowOnePointFiveMillion) {
+    constexpr uint32_t kLimit = 1'500'000;
     std::vector<bool> composite(kLimit, false);
     composite[0] = composite[1] = true;
     for (uint32_t i = 2; i * i < kLimit; ++i)
