@@ -397,27 +397,19 @@ char* writeWhole(char* out, uint64_t v) {
     return end;
 }
 
-std::string_view textOf(const Decimal& v, NumberChars& out) {
-    char* const begin = out.text;
+char* writeText(char* out, const Decimal& v) {
     if (v.scale() == 0 && (v.magnitude() >> 64) == 0) {
-        char* p = begin;
-        if (v.isNegative()) *p++ = '-';
-        p = writeWhole(p, static_cast<uint64_t>(v.magnitude()));
-        return {begin, static_cast<size_t>(p - begin)};
+        if (v.isNegative()) *out++ = '-';
+        return writeWhole(out, static_cast<uint64_t>(v.magnitude()));
     }
     // The longest text, a sign, a point and 29 digits, fits.
     const std::string text = decimalText(v, false);
-    const size_t size = std::min(text.size(), sizeof out.text);
-    std::copy_n(text.data(), size, begin);
-    return {begin, size};
+    return std::copy_n(text.data(), std::min(text.size(), kNumberRoom), out);
 }
-std::string_view textOf(long long v, NumberChars& out) {
-    char* p = out.text;
-    if (v < 0) *p++ = '-';
+char* writeText(char* out, long long v) {
+    if (v < 0) *out++ = '-';
     // The magnitude as unsigned: -v would overflow for the smallest value.
-    const uint64_t magnitude = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
-    p = writeWhole(p, magnitude);
-    return {out.text, static_cast<size_t>(p - out.text)};
+    return writeWhole(out, v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v));
 }
 
 std::string numberTextLocal(const Decimal& v) {

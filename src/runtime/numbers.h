@@ -43,13 +43,21 @@ inline std::string textOf(long v) {
 }
 std::string textOf(double v);
 // textOf written into a buffer the caller keeps, for the loops that write a number's text per
-// value: the same characters, and no allocation for whole numbers. The view points into the
-// buffer.
+// value: the same characters, and no allocation for whole numbers. writeText puts them at out,
+// which has room for kNumberRoom characters, and returns their end; the view of textOf points
+// into the buffer.
+inline constexpr size_t kNumberRoom = 40;
+char* writeText(char* out, const Decimal& v);
+char* writeText(char* out, long long v);
 struct NumberChars {
-    char text[40];
+    char text[kNumberRoom];
 };
-std::string_view textOf(const Decimal& v, NumberChars& out);
-std::string_view textOf(long long v, NumberChars& out);
+inline std::string_view textOf(const Decimal& v, NumberChars& out) {
+    return {out.text, static_cast<size_t>(writeText(out.text, v) - out.text)};
+}
+inline std::string_view textOf(long long v, NumberChars& out) {
+    return {out.text, static_cast<size_t>(writeText(out.text, v) - out.text)};
+}
 // The decimal digits of v written at out, which has room for 20; returns the end. What the
 // texts above are made of: two digits per step, no library call.
 char* writeWhole(char* out, uint64_t v);
