@@ -3,7 +3,9 @@
 // which list rows are value rows. No controls, no state.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -40,13 +42,35 @@ std::string headerText(int mode, bool primesOnly, std::string_view equation,
 // a / b as the run's statistics divide: a zero divisor is DivisionByZero, 0 / 0 is Overflow.
 double quotient(double a, double b);
 
-// Texts of the hot loop, appended to a reused buffer instead of built as new strings.
-// The text of a whole number.
-void appendWhole(std::string& out, long long v);
-// The text of a value, as textOf writes it.
-void appendValue(std::string& out, const Decimal& v);
-// What formatNumber(part / whole * 100, "#0.00") writes, for 0 <= part and 0 < whole.
-void appendPercent(std::string& out, int32_t part, int32_t whole);
+// A text of the hot loop (a row, a caption) built in place: fixed room on the stack, no
+// allocation, and no library call for a piece. The room holds any row or caption of a run
+// with plenty to spare (a value's text has at most 31 characters); a piece beyond it would be
+// cut short, never written past it.
+class RunText {
+  public:
+    void clear() { size_ = 0; }
+    std::string_view view() const { return {chars_, size_}; }
+
+    void put(char c) {
+        if (size_ < kRoom) chars_[size_++] = c;
+    }
+    void put(std::string_view s) {
+        const size_t n = std::min(s.size(), kRoom - size_);
+        std::memcpy(chars_ + size_, s.data(), n);
+        size_ += n;
+    }
+    // The text of a whole number.
+    void putWhole(long long v);
+    // The text of a value, as textOf writes it.
+    void putValue(const Decimal& v);
+    // What formatNumber(part / whole * 100, "#0.00") writes, for 0 <= part and 0 < whole.
+    void putPercent(int32_t part, int32_t whole);
+
+  private:
+    static constexpr size_t kRoom = 128;
+    char chars_[kRoom];
+    size_t size_ = 0;
+};
 
 // Whether a list row is a value row (digits, then " = "), as opposed to a header, block or
 // summary row.

@@ -53,10 +53,10 @@ void limitRows(Form1& f) {
     }
 }
 
-// The status line, from the mode and bound read now. Built in a reused buffer: it is written
-// every tenth value.
+// The status line, from the mode and bound read now. Built in place: it is written every
+// tenth value.
 void showStatus(Form1& f, int mode, int32_t count, int16_t rate) {
-    static std::string status;
+    RunText status;
     if (mode == EndWith || mode == RandomTo) {
         const double bound = parseLeadingNumber(f.NTimes.Text());
         if (bound <= 100) return;
@@ -65,15 +65,14 @@ void showStatus(Form1& f, int mode, int32_t count, int16_t rate) {
         const int32_t whole = toInt32(wholePart(total));
         int16_t percent = toInt16(wholePart(quotient(count, whole) * 100));
         if (mode == RandomTo && percent > 99) percent = 99;
-        status.clear();
-        appendWhole(status, percent);  // a whole number's "#0" form is its digits
-        status += "% complete... Press Esc. to stop";
+        status.putWhole(percent);  // a whole number's "#0" form is its digits
+        status.put("% complete... Press Esc. to stop");
     } else {
-        status.assign("Generating numbers... ");  // the blank numberText puts before the count
-        appendWhole(status, count);
-        status += ". Press Esc. to stop";
+        status.put("Generating numbers... ");  // the blank numberText puts before the count
+        status.putWhole(count);
+        status.put(". Press Esc. to stop");
     }
-    f.lbStatus.setCaption(status);
+    f.lbStatus.setCaption(status.view());
 }
 
 }  // namespace
@@ -108,17 +107,17 @@ void Form1::reportProgress(int32_t count, int32_t primes, int16_t rate) {
         Refresh();
     }
 
-    // Written for every value: built in one reused buffer, so the caption costs no allocation.
-    static std::string caption;
-    caption.assign("Primes: ");
-    appendWhole(caption, primes);
-    caption += " = ";
+    // Written for every value: built in place, so the caption costs no allocation.
+    RunText caption;
+    caption.put("Primes: ");
+    caption.putWhole(primes);
+    caption.put(" = ");
     if (primes >= 0 && count > 0)
-        appendPercent(caption, primes, count);
+        caption.putPercent(primes, count);
     else
-        caption += formatNumber(quotient(primes, count) * 100, "#0.00");
-    caption += '%';
-    lbPrimes.setCaption(caption);
+        caption.put(formatNumber(quotient(primes, count) * 100, "#0.00"));
+    caption.put('%');
+    lbPrimes.setCaption(caption.view());
 }
 
 }  // namespace vorlo

@@ -62,8 +62,9 @@ bool chooseN(Form1& f, RunState& run) {
 void runLoop(Form1& f, RunState& run) {
     run.n = run.firstN;
     run.blockLow = run.firstN;
-    std::string valueText;
-    std::string line;
+    RunText valueText;
+    RunText line;
+    std::string fileLine;  // the file takes a string: one kept for the whole run
     while (run.n <= run.lastN && !stopRequested) {
         run.count = add32(run.count, 1);
         if (!chooseN(f, run)) break;
@@ -94,22 +95,22 @@ void runLoop(Form1& f, RunState& run) {
         // square root: the run ends as for any failure.
         if (value.isNegative()) raise(InvalidArgument);
         valueText.clear();
-        if (marked) valueText += '-';
-        appendValue(valueText, value);
+        if (marked) valueText.put('-');
+        valueText.putValue(value);
         if (isPerfectSquare(value)) {
             run.squares = add32(run.squares, 1);
             if (!(f.state.batchMode && run.squares > 9)) {
-                f.state.squaresText += valueText;
+                f.state.squaresText += valueText.view();
                 f.state.squaresText += ", ";
             }
         }
 
         line.clear();
-        appendWhole(line, run.n - 1);
-        line += " = ";
-        line += valueText;
+        line.putWhole(run.n - 1);
+        line.put(" = ");
+        line.put(valueText.view());
         if (f.testPrime(value) == -1) {
-            if (!run.primesOnly) line += ":P";
+            if (!run.primesOnly) line.put(":P");
             run.primes = add32(run.primes, 1);
             run.run = add32(run.run, 1);
         } else {
@@ -124,10 +125,13 @@ void runLoop(Form1& f, RunState& run) {
         f.reportProgress(run.count, run.primes, run.rate);
 
         if (f.state.annotateOutput)
-            f.List1.addItem(line + " (" + f.pronicOffset(value) + ")");
+            f.List1.addItem(std::string(line.view()) + " (" + f.pronicOffset(value) + ")");
         else
-            f.List1.addItem(line);
-        if (f.outputFile.isOpen()) f.outputFile.writeLine(line);
+            f.List1.addItem(line.view());
+        if (f.outputFile.isOpen()) {
+            fileLine.assign(line.view());
+            f.outputFile.writeLine(fileLine);
+        }
 
         f.Refresh();
         tk::platform().yieldToEvents();

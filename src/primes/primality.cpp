@@ -27,13 +27,15 @@ class Montgomery {
     u64 one() const { return one_; }
     u64 minusOne() const { return n_ - one_; }
     // The form of x: x R mod n. R^2 mod n is worked out at the first call, as most values
-    // never get past the first base, which needs no conversion.
+    // never get past the first base, which needs no conversion (and it is never 0 for an odd
+    // n above 1, so 0 marks it as not yet known).
     u64 toForm(u64 x) {
         if (r2_ == 0) r2_ = static_cast<u64>(static_cast<u128>(one_) * one_ % n_);
         return reduce(static_cast<u128>(x % n_) * r2_);
     }
+    // The form of 2: 2R mod n, without the carry that one_ + one_ may have.
     u64 two() const {
-        const u64 room = n_ - one_;  // 2R mod n without the carry of one_ + one_
+        const u64 room = n_ - one_;
         return one_ >= room ? one_ - room : one_ + one_;
     }
     u64 mul(u64 a, u64 b) const { return reduce(static_cast<u128>(a) * b); }

@@ -139,13 +139,22 @@ TEST(PronicOffset, DistanceFromTheMidpointOfTwoSquares) {
 TEST(RunTexts, TheSameAsTheNumberServices) {
     for (const char* v :
          {"0", "41", "-10", "100010041", "79228162514264337593543950335", "2.5", "-0.25"}) {
-        std::string out;
-        appendValue(out, Decimal::fromText(v));
-        EXPECT_EQ(out, textOf(Decimal::fromText(v)));
+        RunText out;
+        out.putValue(Decimal::fromText(v));
+        EXPECT_EQ(out.view(), textOf(Decimal::fromText(v)));
     }
-    std::string whole;
-    appendWhole(whole, -2147483648LL);
-    EXPECT_EQ(whole, "-2147483648");
+    RunText whole;
+    whole.putWhole(-2147483648LL);
+    EXPECT_EQ(whole.view(), "-2147483648");
+
+    // Pieces beyond the room are cut short, numbers as any other text.
+    RunText full;
+    const std::string filler(120, 'x');
+    full.put(filler);
+    full.putValue(Decimal::fromText("-7.9228162514264337593543950335"));
+    full.putWhole(-1234567890123456789LL);
+    full.put('!');
+    EXPECT_EQ(full.view(), filler + "-7.92281");
 
     // Every share of small wholes (exact halves such as 1 / 32 = 3.125% among them), then
     // random ones up to the 32-bit range; seed printed.
@@ -153,9 +162,9 @@ TEST(RunTexts, TheSameAsTheNumberServices) {
     SCOPED_TRACE(seed);
     std::mt19937_64 random(seed);
     auto check = [](int32_t part, int32_t count) {
-        std::string out;
-        appendPercent(out, part, count);
-        ASSERT_EQ(out, formatNumber(static_cast<double>(part) / count * 100, "#0.00"))
+        RunText out;
+        out.putPercent(part, count);
+        ASSERT_EQ(out.view(), formatNumber(static_cast<double>(part) / count * 100, "#0.00"))
             << part << " / " << count;
     };
     for (int32_t count = 1; count <= 400; ++count)
@@ -165,10 +174,10 @@ TEST(RunTexts, TheSameAsTheNumberServices) {
         check(static_cast<int32_t>(random() % (static_cast<uint64_t>(count) + 1)), count);
     }
     setDecimalSeparator(',');
-    std::string local;
-    appendPercent(local, 1, 3);
+    RunText local;
+    local.putPercent(1, 3);
     setDecimalSeparator('.');
-    EXPECT_EQ(local, "33,33");
+    EXPECT_EQ(local.view(), "33,33");
 }
 
 }  // namespace
