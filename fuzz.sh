@@ -6,9 +6,9 @@
 #
 # Each target starts from its seeds and regression cases in fuzz/corpus/<target>/ (kept small
 # in git) and from what earlier runs found in fuzz/build/corpus/<target>/ (not in git), with
-# the tokens of fuzz/<target>.dict. A finding is saved as fuzz/build/findings/<target>-crash-...
-# and its log is shown; once fixed, copy the input into fuzz/corpus/<target>/ as
-# regress-<what> so it is tried on every run.
+# the tokens of fuzz/<target>.dict and the options of fuzz/<target>.options. A finding is saved
+# as fuzz/build/findings/<target>-crash-... and its log is shown; once fixed, copy the input
+# into fuzz/corpus/<target>/ as regress-<what> so it is tried on every run.
 set -euo pipefail
 cd "$(dirname "$0")"
 seconds=${1:-60}
@@ -28,11 +28,12 @@ mkdir -p "$build/findings" "$build/logs"
 pids=()
 for t in "${targets[@]}"; do
     mkdir -p "$build/corpus/$t" "fuzz/corpus/$t"
-    dict=()
-    [ -f "fuzz/$t.dict" ] && dict=(-dict="fuzz/$t.dict")
+    options=()
+    [ -f "fuzz/$t.dict" ] && options+=(-dict="fuzz/$t.dict")
+    if [ -f "fuzz/$t.options" ]; then read -ra more <"fuzz/$t.options" && options+=("${more[@]}"); fi
     # New inputs go to the first folder (the build's), never into the corpus kept in git.
     "$build/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-        -print_final_stats=1 -artifact_prefix="$build/findings/$t-" "${dict[@]}" \
+        -print_final_stats=1 -artifact_prefix="$build/findings/$t-" "${options[@]}" \
         "$build/corpus/$t" "fuzz/corpus/$t" >"$build/logs/$t.log" 2>&1 &
     pids+=($!)
 done

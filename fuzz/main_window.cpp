@@ -47,9 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     f.NTimes.setText("10000");
     std::function<void()> escape = [&] {
         if (f.state.generating) h.press(tk::vk::Escape);
-        h.platform.at(h.platform.yieldCount() + 2000, escape);
+        h.platform.at(h.platform.yieldCount() + 300, escape);
     };
-    h.platform.at(2000, escape);
+    h.platform.at(300, escape);
     try {
         if (typed) {
             h.focus(f.Text1);
