@@ -51,9 +51,10 @@ Expected expectedTerms(std::string r) {
             }
             // The piece up to and with the separator is blank only for a blank at the front.
             if (p > 0 || sep == ',') break;
-            // A run of blanks: nothing but zeros after it ends the reading here.
+            // A run of blanks: nothing but zeros after it ends the reading here. (The text
+            // after each of its blanks is the same, so the whole run is stepped over at once.)
             if (digitsOf(r).find_first_not_of('0') == std::string::npos) return e;
-            r.erase(0, 1);
+            r.erase(0, r.find_first_not_of(' '));
         }
         const size_t q = r.find(sep);
         const std::string d = digitsOf(r.substr(0, q));
