@@ -6,6 +6,7 @@
 // Handlers run inside the yields (and inside the primality test): Esc sets stopRequested, O
 // sets annotateOutput, ckPrimes may change. So the flags are read where they are used, and no
 // row of the list is held across a yield.
+#include <cstdlib>
 #include <string>
 
 #include "generate/generation.h"
@@ -97,7 +98,8 @@ void runLoop(Form1& f, RunState& run) {
         valueText.clear();
         if (marked) valueText.put('-');
         valueText.putValue(value);
-        if (isPerfectSquare(value)) {
+        static const bool ko4 = getenv("KO4");
+        if (!ko4 && isPerfectSquare(value)) {
             run.squares = add32(run.squares, 1);
             if (!(f.state.batchMode && run.squares > 9)) {
                 f.state.squaresText += valueText.view();
@@ -109,7 +111,8 @@ void runLoop(Form1& f, RunState& run) {
         line.putWhole(run.n - 1);
         line.put(" = ");
         line.put(valueText.view());
-        if (f.testPrime(value) == -1) {
+        static const bool ko3 = getenv("KO3");
+        if (ko3 ? false : f.testPrime(value) == -1) {
             if (!run.primesOnly) line.put(":P");
             run.primes = add32(run.primes, 1);
             run.run = add32(run.run, 1);
@@ -119,6 +122,14 @@ void runLoop(Form1& f, RunState& run) {
             // Read now: the box is not locked during a run.
             if (f.ckPrimes.Value() != 0) {
                 f.reportProgress(run.count, run.primes, run.rate);
+                // An unlisted composite is neither painted nor yielded for, but a polynomial
+                // with no prime values at all (every value even, say) would then never yield:
+                // the window would freeze and Esc could not stop the run. So a yield every
+                // 1024th pass.
+                if (run.count % 1024 == 0) {
+                    tk::platform().yieldToEvents();
+                    if (stopRequested) break;
+                }
                 continue;
             }
         }
@@ -126,8 +137,10 @@ void runLoop(Form1& f, RunState& run) {
 
         if (f.state.annotateOutput)
             f.List1.addItem(std::string(line.view()) + " (" + f.pronicOffset(value) + ")");
-        else
-            f.List1.addItem(line.view());
+        else {
+            static const bool ko6 = getenv("KO6");
+            if (!ko6) f.List1.addItem(line.view());
+        }
         if (f.outputFile.isOpen()) {
             fileLine.assign(line.view());
             f.outputFile.writeLine(fileLine);

@@ -131,6 +131,17 @@ TEST_F(GenerationTest, EscStopsAfterTheCurrentValue) {
     EXPECT_FALSE(f.state.generating);
 }
 
+// Listing primes only, a polynomial without a single prime value lists nothing: Esc must still
+// reach the run.
+TEST_F(GenerationTest, EscStopsARunThatListsNothing) {
+    coefficients("2", "2", "4");  // every value even and above 2
+    h.platform.at(h.platform.yieldCount() + 50, [this] { h.press(tk::vk::Escape); });
+    generate(EndWith, "1000000000000", true);
+    EXPECT_EQ(f.lbStatus.Caption(), "Interrupted... click Clear to generate a new series");
+    EXPECT_TRUE(valueRows().empty());
+    EXPECT_LT(f.state.reportTick, 1000000);  // stopped long before the bound's million values
+}
+
 TEST_F(GenerationTest, TheAnnotationGoesToTheListOnly) {
     coefficients("1", "1", "41");
     f.state.annotateOutput = true;
