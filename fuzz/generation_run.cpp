@@ -47,10 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int mode = (static_cast<unsigned char>(input[0]) - '0') & 3;
     const int flags = static_cast<unsigned char>(input[1]) - '0';
     const std::vector<std::string> box = fields(input.substr(2), 5);
-    // Listing primes only, a run skips each composite without a yield, so Esc cannot reach a
-    // run whose values are all composite (an even polynomial, say) until its range ends: the
-    // "from" modes, or a bound on n^2 beyond 1e8, would hang here. Until the loop yields on
-    // those passes too, such runs are left out.
+    // Listing primes only, a run yields only every 1024th unlisted composite, so the Esc this
+    // target presses every 300 yields takes a third of a million values to arrive in a run whose
+    // values are all composite: the "from" modes, or a bound on n^2 beyond 1e8, would make such
+    // an input slow. They are left out to keep the target quick (the unit tests hold that Esc
+    // reaches them).
     if ((flags & 2) && (generation::startsFromBound(mode) || !(parseLeadingNumber(box[0]) <= 1e8)))
         return 0;
 
