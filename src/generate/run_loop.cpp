@@ -6,7 +6,6 @@
 // Handlers run inside the yields (and inside the primality test): Esc sets stopRequested, O
 // sets annotateOutput, ckPrimes may change. So the flags are read where they are used, and no
 // row of the list is held across a yield.
-#include <cstdlib>
 #include <string>
 
 #include "generate/generation.h"
@@ -98,8 +97,7 @@ void runLoop(Form1& f, RunState& run) {
         valueText.clear();
         if (marked) valueText.put('-');
         valueText.putValue(value);
-        static const bool ko4 = getenv("KO4");
-        if (!ko4 && isPerfectSquare(value)) {
+        if (isPerfectSquare(value)) {
             run.squares = add32(run.squares, 1);
             if (!(f.state.batchMode && run.squares > 9)) {
                 f.state.squaresText += valueText.view();
@@ -111,8 +109,7 @@ void runLoop(Form1& f, RunState& run) {
         line.putWhole(run.n - 1);
         line.put(" = ");
         line.put(valueText.view());
-        static const bool ko3 = getenv("KO3");
-        if (ko3 ? false : f.testPrime(value) == -1) {
+        if (f.testPrime(value) == -1) {
             if (!run.primesOnly) line.put(":P");
             run.primes = add32(run.primes, 1);
             run.run = add32(run.run, 1);
@@ -137,10 +134,8 @@ void runLoop(Form1& f, RunState& run) {
 
         if (f.state.annotateOutput)
             f.List1.addItem(std::string(line.view()) + " (" + f.pronicOffset(value) + ")");
-        else {
-            static const bool ko6 = getenv("KO6");
-            if (!ko6) f.List1.addItem(line.view());
-        }
+        else
+            f.List1.addItem(line.view());
         if (f.outputFile.isOpen()) {
             fileLine.assign(line.view());
             f.outputFile.writeLine(fileLine);
