@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -67,7 +66,8 @@ TEST(ReadTerms, SlotsAsRead) {
 }
 
 // A pasted text may hold a long run of blanks; reading it takes one pass over the run, not one
-// per blank (a million blanks once took minutes).
+// per blank (a million blanks once took minutes; the fuzz corpus keeps such a case, where
+// libFuzzer's time limit catches a slow reading).
 TEST(ReadTerms, ALongRunOfBlanksIsReadAtOnce) {
     using V = std::vector<std::string>;
     const struct {
@@ -76,10 +76,7 @@ TEST(ReadTerms, ALongRunOfBlanksIsReadAtOnce) {
     } cases[] = {{"7", {"5", "7", "0", "0", "0"}}, {"0", {"5", "-"}}};
     for (const auto& c : cases) {
         const std::string cleaned = "5" + std::string(1000000, ' ') + c.after;
-        const auto start = std::chrono::steady_clock::now();
-        const TermSlots terms = readTerms(cleaned);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.after;
-        EXPECT_EQ(slotsOf(terms), c.slots) << c.after;
+        EXPECT_EQ(slotsOf(readTerms(cleaned)), c.slots) << c.after;
     }
 }
 
