@@ -8,22 +8,13 @@
 
 #include "runtime/decimal.h"
 #include "runtime/errors.h"
+#include "support/runtime_checks.h"
 
 namespace vorlo {
 namespace {
 
-Decimal D(std::string_view s) {
-    return Decimal::fromText(s);
-}
-
-int errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
+using testing::D;
+using testing::errorOf;
 
 constexpr const char* kMax = "79228162514264337593543950335";
 

@@ -8,22 +8,13 @@
 
 #include "runtime/errors.h"
 #include "runtime/numbers.h"
+#include "support/runtime_checks.h"
 
 namespace vorlo {
 namespace {
 
-Decimal D(std::string_view s) {
-    return Decimal::fromText(s);
-}
-
-int errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
+using testing::D;
+using testing::errorOf;
 
 // Pins the separator to '.' around each test, whatever a test sets.
 class NumbersTest : public ::testing::Test {
