@@ -105,15 +105,14 @@ bool passesAll(Montgomery& m, const OddPart& odd, const u64* bases) {
 // Base sets each proven to decide every n below its bound (the smaller sets serve the values
 // of ordinary runs and cost fewer rounds); the last one covers every 64-bit n. Each begins
 // with 2, which alone turns away nearly every composite; the rest are tested together. Each
-// set serves only n above the bound of the set before it (and above 41^2), which lies above
-// all its bases, so no base is a multiple of n.
+// set serves only n above the bound of the set before it (the first, n from the sieve's bound
+// on), which lies above all its bases, so no base is a multiple of n.
 struct BaseSet {
     u64 below;
     int count;
     u64 bases[7];
 };
 constexpr BaseSet kBaseSets[] = {
-    {1'373'653ull, 2, {2, 3}},
     {4'759'123'141ull, 3, {2, 7, 61}},
     {1'122'004'669'633ull, 4, {2, 13, 23, 1662803}},
     {2'152'302'898'747ull, 5, {2, 3, 5, 7, 11}},
@@ -123,7 +122,7 @@ constexpr BaseSet kBaseSets[] = {
 };
 
 constexpr bool basesLieBelowTheirValues() {
-    u64 lowest = 41 * 41;
+    u64 lowest = kSieveBound;
     for (const BaseSet& set : kBaseSets) {
         if (set.bases[0] != 2) return false;
         for (int i = 0; i < set.count; ++i)
@@ -139,6 +138,58 @@ const BaseSet& basesFor(u64 n) {
         if (n < set.below) return set;
     return kBaseSets[std::size(kBaseSets) - 1];
 }
+
+// The primality of every number below kSieveBound, one bit per odd number, sieved a segment
+// at a time the first time a number in that segment is asked about (a fraction of a
+// millisecond each), so no single test waits for the whole table.
+class PrimeSieve {
+  public:
+    static constexpr u64 kSegment = u64{1} << 18;  // numbers per segment
+    static constexpr u64 kSegmentWords = kSegment / 128;
+
+    PrimeSieve() : bits_(kSieveBound / 128), built_(kSieveBound / kSegment, false) {
+        // The odd primes up to the square root of the bound, by a plain sieve.
+        const u64 root = integerSqrt(kSieveBound) + 1;
+        std::vector<bool> composite(root + 1, false);
+        for (u64 p = 3; p <= root; p += 2) {
+            if (composite[p]) continue;
+            rootPrimes_.push_back(p);
+            for (u64 q = p * p; q <= root; q += 2 * p) composite[q] = true;
+        }
+    }
+
+    bool isPrime(u64 n) {
+        if ((n & 1) == 0) return n == 2;
+        const u64 segment = n / kSegment;
+        if (!built_[segment]) build(segment);
+        const u64 bit = n >> 1;  // the odd number's place among the odd numbers
+        return (bits_[bit >> 6] >> (bit & 63)) & 1;
+    }
+
+  private:
+    void build(u64 segment) {
+        const u64 low = segment * kSegment;
+        const u64 high = low + kSegment;
+        uint64_t* words = bits_.data() + segment * kSegmentWords;
+        std::fill(words, words + kSegmentWords, ~u64{0});
+        if (low == 0) words[0] &= ~u64{1};  // 1 is no prime
+        for (u64 p : rootPrimes_) {
+            if (p * p >= high) break;
+            // The first odd multiple of p in the segment, from p * p on.
+            u64 m = std::max(p * p, (low + p - 1) / p * p);
+            if ((m & 1) == 0) m += p;
+            for (; m < high; m += 2 * p) {
+                const u64 bit = (m - low) >> 1;
+                words[bit >> 6] &= ~(u64{1} << (bit & 63));
+            }
+        }
+        built_[segment] = true;
+    }
+
+    std::vector<u64> bits_;
+    std::vector<bool> built_;
+    std::vector<u64> rootPrimes_;
+};
 
 std::vector<TrialDivisor> makeTrialDivisors() {
     std::vector<TrialDivisor> table;
@@ -171,7 +222,8 @@ std::optional<u128> wholeValue(const Decimal& v) {
 }
 
 // 1 when n is one of the primes, 0 when one of them divides it, -1 otherwise. The divisors are
-// constants, which the compiler turns into multiplications.
+// constants, which the compiler turns into multiplications. (Above the sieve's bound n is
+// never one of them.)
 template <u64 P, u64... Rest>
 int smallFactorVerdict(u64 n) {
     if (n == P) return 1;
@@ -185,10 +237,11 @@ int smallFactorVerdict(u64 n) {
 
 bool isPrime64(u64 n) {
     if (n < 2) return false;
-    if (int verdict = smallFactorVerdict<2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37>(n);
-        verdict >= 0)
-        return verdict == 1;
-    if (n < 41 * 41) return true;
+    if (n < kSieveBound) {
+        static PrimeSieve sieve;
+        return sieve.isPrime(n);
+    }
+    if (smallFactorVerdict<2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37>(n) >= 0) return false;
     Montgomery m(n);
     const OddPart odd(n);
     // Base 2 first and alone: its form comes without a conversion, and a composite seldom

@@ -1,8 +1,9 @@
 // Exact checks on whole values up to the Decimal range (96 bits): primality and perfect squares.
-// Pure functions, no state: a value with a fractional part, a negative value, 0 and 1 are never
-// prime; a value with a fractional part or a negative value is never a perfect square. Below
-// 2^64 every answer is proven (deterministic Miller-Rabin); beyond, primality is BPSW plus fixed
-// extra rounds, which no known number defeats. Cost: about a microsecond per 64-bit prime.
+// Pure functions (the sieve below fills as it is used, which changes no answer): a value with a
+// fractional part, a negative value, 0 and 1 are never prime; a value with a fractional part or
+// a negative value is never a perfect square. Below 2^64 every answer is proven (a sieve, then
+// deterministic Miller-Rabin); beyond, primality is BPSW plus fixed extra rounds, which no known
+// number defeats. Cost: a lookup below 2^26, about a microsecond per 64-bit prime.
 #pragma once
 
 #include <bit>
@@ -19,11 +20,16 @@ using u128 = unsigned __int128;
 // How far trial division by the cached primes goes before the deterministic test decides.
 // A value whose square root lies below kTrialDivisorLimit is decided by division alone; every
 // caching candidate is such a value, so the caching is trial division to the square root. A
-// larger value is divided by the primes up to 59 only: they turn away most composites, and
-// beyond them one deterministic test costs less than the divisions (and yields) still to come.
+// larger value below kSieveBound is looked up in the sieve at once: no division costs less.
+// Beyond, the primes up to 59 divide: they turn away most composites, and after them one
+// deterministic test costs less than the divisions (and yields) still to come.
 inline constexpr uint64_t kTrialDivisorLimit = 320;
 inline constexpr uint64_t kFullTrialBelow = kTrialDivisorLimit * kTrialDivisorLimit;
 inline constexpr size_t kShortTrialDivisors = 17;  // 2, 3, 5, ..., 59
+// isPrime64 looks numbers below this up in a sieve (4 MB, its segments of 2^18 numbers sieved
+// as values fall in them). Large enough for every value of the batch analysis: a
+// quadratic through primes below 100000 stays below 4 * 10^7 for n up to 999.
+inline constexpr uint64_t kSieveBound = uint64_t{1} << 26;
 
 // A prime divisor with what makes a divisibility test one multiplication: d divides a 64-bit v
 // exactly when rotr(v * inverse, shift) <= limit (inverse: of d's odd part modulo 2^64).
@@ -41,7 +47,8 @@ std::span<const TrialDivisor> trialDivisors();
 // The value as a whole number: its magnitude when it is whole and not negative, else nothing.
 std::optional<u128> wholeValue(const Decimal& v);
 
-// Deterministic Miller-Rabin with base sets proven for every 64-bit number.
+// A sieve below kSieveBound; beyond, deterministic Miller-Rabin with base sets proven for
+// every 64-bit number.
 bool isPrime64(uint64_t n);
 // Any width: isPrime64 below 2^64, GMP's BPSW test with extra rounds beyond.
 bool isPrimeWide(u128 n);

@@ -19,7 +19,8 @@ constexpr int32_t kLastCandidate = 100003;
 enum class TrialOutcome { Prime, Composite, Stopped, Undecided };
 
 // Trial division by the leading consecutive primes of the cache (all of the table for a value
-// below kFullTrialBelow, its first kShortTrialDivisors beyond), yielding after every divisor
+// below kFullTrialBelow, none below kSieveBound, its first kShortTrialDivisors beyond: see
+// primality.h), yielding after every divisor
 // that leaves a remainder. Entries a run appended are never divisors, and neither is the value
 // itself (d * d <= v keeps d below v). The divisors are read from the table of trial divisors,
 // which holds the same primes as the cache's leading entries with what makes the test of a
@@ -28,7 +29,9 @@ enum class TrialOutcome { Prime, Composite, Stopped, Undecided };
 template <typename Whole>
 TrialOutcome trialDivide(const Form1& form, Whole v) {
     const std::span<const TrialDivisor> table = trialDivisors();
-    const size_t last = v < kFullTrialBelow ? table.size() : kShortTrialDivisors;
+    const size_t last = v < kFullTrialBelow ? table.size()
+                        : v < kSieveBound   ? 0
+                                            : kShortTrialDivisors;
     for (size_t i = 0;; ++i) {
         if (i >= static_cast<size_t>(form.state.consecutivePrimes)) return TrialOutcome::Undecided;
         if (i >= last) return TrialOutcome::Undecided;

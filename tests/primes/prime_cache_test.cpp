@@ -154,19 +154,23 @@ TEST_F(TestPrime, DocumentedCases) {
     EXPECT_EQ(cacheSize(), kCompleteSize);  // nothing was appended
 }
 
-// Beyond the square of the table's last divisor only the primes up to 59 divide (one yield
-// after each that leaves a remainder); the deterministic test decides the rest.
+// Beyond the square of the table's last divisor: no division below the sieve's bound, then
+// only the primes up to 59 (one yield after each that leaves a remainder); the deterministic
+// test decides the rest.
 TEST_F(TestPrime, LargerValuesAreDividedByThePrimesUpTo59) {
     struct Case {
         long long value;
         int16_t result;
         uint64_t yields;
     };
+    const long long p = 1000000007;  // beyond the sieve
     const Case cases[] = {
-        {102397, -1, 66},       // below 320^2: every prime of the table is tried
-        {1000003, -1, 17},      // a prime
-        {59 * 1000003, 0, 16},  // divided by the 17th prime
-        {61 * 1000003, 0, 17},  // a factor past 59: the deterministic test finds it
+        {102397, -1, 66},  // below 320^2: every prime of the table is tried
+        {1000003, -1, 0},  // in the sieve
+        {59 * 1000003, 0, 0},
+        {p, -1, 17},
+        {59 * p, 0, 16},  // divided by the 17th prime
+        {61 * p, 0, 17},  // a factor past 59: the deterministic test finds it
         {100003LL * 100019, 0, 17},
     };
     for (const Case& c : cases) {
@@ -197,7 +201,7 @@ TEST_F(TestPrime, AStopRequestEndsTheTestBeforeADivisorOrInTheMiddle) {
     // Esc at the fifth divisor of a long test: the prime is not judged prime nor appended.
     const uint64_t start = h.platform.yieldCount();
     h.platform.at(start + 5, [] { stopRequested = true; });
-    EXPECT_EQ(h.form.testPrime(Decimal(1000003)), 0);
+    EXPECT_EQ(h.form.testPrime(Decimal(1000000007)), 0);
     EXPECT_EQ(h.platform.yieldCount() - start, 5u);
     EXPECT_EQ(cacheSize(), kCompleteSize);
     stopRequested = false;
