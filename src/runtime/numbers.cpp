@@ -383,15 +383,6 @@ int digitCount(uint64_t v) {
 char* writeWhole(char* out, uint64_t v) {
     char* const end = out + digitCount(v);
     char* p = end;
-    // Four digits per division first: the two pairs of each group come from a remainder that
-    // the next division does not wait for.
-    while (v >= 10000) {
-        const uint64_t group = v % 10000;
-        v /= 10000;
-        p -= 4;
-        std::memcpy(p, &kDigitPairs[2 * (group / 100)], 2);
-        std::memcpy(p + 2, &kDigitPairs[2 * (group % 100)], 2);
-    }
     while (v >= 100) {
         const uint64_t pair = v % 100;
         v /= 100;
