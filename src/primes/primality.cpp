@@ -285,6 +285,14 @@ bool isPrimeValue(const Decimal& v) {
 }
 
 uint64_t integerSqrt(u128 n) {
+    if ((n >> 52) == 0) {
+        // Exact in a double, and so is its rounded square root to within one.
+        const u64 m = static_cast<u64>(n);
+        u64 s = static_cast<u64>(std::sqrt(static_cast<double>(m)));
+        while (s * s > m) --s;
+        while ((s + 1) * (s + 1) <= m) ++s;
+        return s;
+    }
     constexpr u128 kMax = ~static_cast<u64>(0);
     u128 s = std::min(static_cast<u128>(std::sqrt(static_cast<double>(n))), kMax);
     while (s * s > n) --s;
@@ -295,6 +303,10 @@ uint64_t integerSqrt(u128 n) {
 bool isPerfectSquare(const Decimal& v) {
     auto whole = wholeValue(v);
     if (!whole) return false;
+    // A square leaves one of 12 remainders modulo 64 (bit r of the mask set for each): the
+    // other 52 need no square root.
+    constexpr u64 kSquaresModulo64 = 0x0202021202030213;
+    if (((kSquaresModulo64 >> (static_cast<u64>(*whole) & 63)) & 1) == 0) return false;
     u128 s = integerSqrt(*whole);
     return s * s == *whole;
 }

@@ -159,8 +159,28 @@ TEST(IntegerSqrt, ExactAtTheEdges) {
         {top48 * top48, static_cast<uint64_t>(top48)},
         {top48 * top48 - 1, static_cast<uint64_t>(top48 - 1)},
         {(static_cast<u128>(1) << 96) - 1, static_cast<uint64_t>(top48)},
+        // Where the double's own square root stops being close enough.
+        {(static_cast<u128>(1) << 52) - 1, (uint64_t{1} << 26) - 1},
+        {static_cast<u128>(1) << 52, uint64_t{1} << 26},
+        {(static_cast<u128>(1) << 52) + 1, uint64_t{1} << 26},
+        {static_cast<u128>(94906267) * 94906267 - 1, 94906266},
     };
     for (const Case& c : cases) EXPECT_EQ(integerSqrt(c.n), c.root) << testing::text(c.n);
+}
+
+// Every whole number up to a million against squares counted up one by one: each remainder a
+// square leaves modulo 64 is met.
+TEST(PerfectSquare, EveryWholeNumberUpToAMillion) {
+    uint64_t next = 0;  // the next square
+    uint64_t root = 0;
+    for (uint64_t v = 0; v <= 1000000; ++v) {
+        const bool square = v == next;
+        if (square) {
+            ++root;
+            next = root * root;
+        }
+        ASSERT_EQ(isPerfectSquare(Decimal(static_cast<long long>(v))), square) << v;
+    }
 }
 
 TEST(PerfectSquare, ExactWhereADoubleSquareRootIsNot) {
