@@ -1,10 +1,15 @@
-// The batch analysis on the headless platform over the default seed range: P with a box
-// without "-", Generate, then G: 237 windows, each one derivation, eleven term evaluations and
-// a run of 1000 values (goal: within 0.5 s). Timed from the G key to the end of the analysis;
-// withD:1 presses D at the first yield so that the non-quadratic windows are run too.
+// The batch analysis on the headless platform. Timed from the G key to the end of the analysis.
+//   BM_BatchDefaultSeedRange: P with a box without "-", Generate, then G: 237 windows, each one
+//   derivation, eleven term evaluations and a run of 1000 values (goal: within 0.5 s); withD:1
+//   presses D at the first yield so that the non-quadratic windows are run too.
+//   BM_BatchFullRange: the seed range '0-100000' with D: 9590 windows and 9.6 million values
+//   tested; bench/pari_batch_compare.sh sets it beside PARI/GP counting the primes among the
+//   same values.
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "runtime/headless/headless_platform.h"
 #include "runtime/numbers.h"
@@ -33,15 +38,27 @@ struct Window {
         form.txC.setText("41");
     }
 
-    // The seed list of the default range in the box, armed.
-    void prepareSeeds() {
+    // The seed list of a range in the box, armed ("abc" has no "-": the default range).
+    void prepareSeeds(std::string_view range = "abc") {
         form.cmClear_Click();
         form.form2.List1.clear();
-        form.Text1.setText("abc");
+        form.Text1.setText(range);
         form.pressKey('P');
         form.cmGenerate.click();
     }
 };
+
+// The windows the analysis walks in a seed list: one per seed while at least 15 characters
+// remain from it on.
+int windowsIn(std::string_view seeds) {
+    int windows = 0;
+    for (size_t start = 0; seeds.size() - start >= 15; ++windows) {
+        size_t at = seeds.find(',', start);
+        if (at == std::string_view::npos) return windows + 1;
+        start = at + 1;
+    }
+    return windows;
+}
 
 void BM_BatchDefaultSeedRange(benchmark::State& st) {
     auto w = std::make_unique<Window>();
@@ -69,6 +86,31 @@ BENCHMARK(BM_BatchDefaultSeedRange)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
+
+void BM_BatchFullRange(benchmark::State& st) {
+    auto w = std::make_unique<Window>();
+    int lines = 0;
+    int windows = 0;
+    for (auto _ : st) {
+        st.PauseTiming();
+        w->prepareSeeds("0-100000");
+        if (!w->form.state.batchArmed) st.SkipWithError("seed search did not arm the batch");
+        windows = windowsIn(w->form.Text1.Text());
+        w->platform.atNextYield([&] { w->form.pressKey('D'); });
+        st.ResumeTiming();
+        w->form.pressKey('G');
+        st.PauseTiming();
+        lines = w->form.form2.List1.ListCount();
+        st.ResumeTiming();
+    }
+    if (lines == 0 || w->form.state.batchRunning) st.SkipWithError("the analysis did not end");
+    st.counters["windows"] = windows;
+    st.counters["lines"] = lines;
+    st.counters["windows/s"] =
+        benchmark::Counter(static_cast<double>(windows) * static_cast<double>(st.iterations()),
+                           benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_BatchFullRange)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
