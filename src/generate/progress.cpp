@@ -2,6 +2,7 @@
 // block rows every tenth value, the prime total on every value; and the row limit that keeps
 // the list below the 16-bit row count its users rely on.
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "generate/generation.h"
@@ -53,16 +54,41 @@ void limitRows(Form1& f) {
     }
 }
 
+// The count of values the status line measures a run against: none for a bound up to 100.
+// The mode and the bound are read anew for every status line (both may change during a run),
+// so the reckoning is kept against the mode, the rate and the bound box's text stamp and done
+// again only when one of them changed. A reckoning that fails is not kept: it fails again.
+struct StatusTotal {
+    int mode = -1;
+    uint64_t boundStamp = 0;
+    int16_t rate = 0;
+    std::optional<int32_t> whole;
+};
+
+const std::optional<int32_t>& statusTotal(const Form1& f, int mode, int16_t rate) {
+    static StatusTotal kept;
+    const uint64_t stamp = f.NTimes.textStamp();
+    if (kept.mode == mode && kept.boundStamp == stamp && kept.rate == rate) return kept.whole;
+    kept.mode = -1;
+    std::optional<int32_t> whole;
+    const double bound = parseLeadingNumber(f.NTimes.Text());
+    if (bound > 100) {
+        double total = squareRoot(bound);
+        if (mode == RandomTo) total = quotient(total, quotient(1000, rate));
+        whole = toInt32(wholePart(total));
+    }
+    kept = {mode, stamp, rate, whole};
+    return kept.whole;
+}
+
 // The status line, from the mode and bound read now. Built in place: it is written every
 // tenth value.
 void showStatus(Form1& f, int mode, int32_t count, int16_t rate) {
     RunText status;
     if (mode == EndWith || mode == RandomTo) {
-        const double bound = parseLeadingNumber(f.NTimes.Text());
-        if (bound <= 100) return;
-        double total = squareRoot(bound);
-        if (mode == RandomTo) total = quotient(total, quotient(1000, rate));
-        const int32_t whole = toInt32(wholePart(total));
+        const std::optional<int32_t> total = statusTotal(f, mode, rate);
+        if (!total) return;
+        const int32_t whole = *total;
         int16_t percent = toInt16(wholePart(quotient(count, whole) * 100));
         if (mode == RandomTo && percent > 99) percent = 99;
         status.putWhole(percent);  // a whole number's "#0" form is its digits

@@ -1,6 +1,7 @@
 // Whole runs as the user sees them: the rows of the list, the summary, the captions and the
 // buttons at the end, for the sequential modes, the sign warning, Esc, the annotation and the
 // values that cannot be formed.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,26 @@ TEST_F(GenerationTest, EscStopsARunThatListsNothing) {
     EXPECT_EQ(f.lbStatus.Caption(), "Interrupted... click Clear to generate a new series");
     EXPECT_TRUE(valueRows().empty());
     EXPECT_LT(f.state.reportTick, 1000000);  // stopped long before the bound's million values
+}
+
+// The status line reads the bound box anew: a bound changed during the run counts from then on
+// (the run's own range stays as it was set up).
+TEST_F(GenerationTest, TheStatusFollowsABoundChangedDuringTheRun) {
+    coefficients("1", "1", "41");
+    std::string before, after;
+    std::function<void()> watch = [&] {
+        if (f.state.reportTick == 500) {
+            before = f.lbStatus.Caption();
+            f.NTimes.setText("4000000");  // twice the n
+        }
+        if (f.state.reportTick == 600) after = f.lbStatus.Caption();
+        if (f.state.reportTick < 600) h.platform.atNextYield(watch);
+    };
+    h.platform.atNextYield(watch);
+    generate(EndWith, "1000000");
+    EXPECT_EQ(before, "50% complete... Press Esc. to stop");
+    EXPECT_EQ(after, "30% complete... Press Esc. to stop");
+    EXPECT_EQ(valueRows().back(), "1000 = 1001041:P");
 }
 
 TEST_F(GenerationTest, TheAnnotationGoesToTheListOnly) {
