@@ -15,7 +15,11 @@ namespace {
 using u64 = uint64_t;
 
 // Arithmetic modulo an odd n in Montgomery form (R = 2^64): a product costs two multiplications
-// instead of a 128-bit division.
+// instead of a 128-bit division. Lazy, for n below 2^62 (R / 4): products are left in [0, 2n)
+// instead of [0, n), which takes the correcting step off the chain of dependent squarings;
+// inputs below 2n keep every product below n * R, as the reduction needs. normal() brings a
+// value into [0, n) where it is compared.
+template <bool Lazy>
 class Montgomery {
   public:
     explicit Montgomery(u64 n) : n_(n) {
@@ -39,6 +43,10 @@ class Montgomery {
         return one_ >= room ? one_ - room : one_ + one_;
     }
     u64 mul(u64 a, u64 b) const { return reduce(static_cast<u128>(a) * b); }
+    u64 normal(u64 x) const {
+        if constexpr (Lazy) return x >= n_ ? x - n_ : x;
+        return x;
+    }
 
     // The powers of K bases to one exponent, computed side by side: each base's squarings
     // depend only on each other, so the processor overlaps the K chains and K bases cost little
@@ -56,11 +64,13 @@ class Montgomery {
 
   private:
     // t * R^-1 mod n, for t < n * R. The low words of t and m * n agree, so the difference of
-    // the high words is the exact quotient.
+    // the high words is the exact quotient, which lies in (-n, n).
     u64 reduce(u128 t) const {
         u64 m = static_cast<u64>(t) * inv_;
         u64 hi = static_cast<u64>(t >> 64);
         u64 mnHi = static_cast<u64>((static_cast<u128>(m) * n_) >> 64);
+        // hi + n is ready before mnHi, so only the subtraction waits for it.
+        if constexpr (Lazy) return (hi + n_) - mnHi;
         // Branch-free: the sign of the difference is as good as random.
         return hi - mnHi + (n_ & (0 - static_cast<u64>(hi < mnHi)));
     }
@@ -80,10 +90,12 @@ struct OddPart {
 
 // The rest of the strong probable-prime test once x = a^d is known: n passes for base a when
 // x is 1 or -1, or when squaring it reaches -1 before 1 within s - 1 steps.
-bool passes(const Montgomery& m, const OddPart& odd, u64 x) {
+template <class M>
+bool passes(const M& m, const OddPart& odd, u64 x) {
+    x = m.normal(x);
     if (x == m.one() || x == m.minusOne()) return true;
     for (int i = 1; i < odd.s; ++i) {
-        x = m.mul(x, x);
+        x = m.normal(m.mul(x, x));
         if (x == m.minusOne()) return true;
         if (x == m.one()) return false;
     }
@@ -91,12 +103,12 @@ bool passes(const Montgomery& m, const OddPart& odd, u64 x) {
 }
 
 // Whether n passes the strong test to each of K bases (each below n), taken together.
-template <int K>
-bool passesAll(Montgomery& m, const OddPart& odd, const u64* bases) {
+template <int K, class M>
+bool passesAll(M& m, const OddPart& odd, const u64* bases) {
     u64 base[K];
     u64 x[K];
     for (int j = 0; j < K; ++j) base[j] = m.toForm(bases[j]);
-    m.pow<K>(base, odd.d, x);
+    m.template pow<K>(base, odd.d, x);
     for (int j = 0; j < K; ++j)
         if (!passes(m, odd, x[j])) return false;
     return true;
@@ -235,20 +247,16 @@ int smallFactorVerdict(u64 n) {
     }
 }
 
-bool isPrime64(u64 n) {
-    if (n < 2) return false;
-    if (n < kSieveBound) {
-        static PrimeSieve sieve;
-        return sieve.isPrime(n);
-    }
-    if (smallFactorVerdict<2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37>(n) >= 0) return false;
-    Montgomery m(n);
+// The strong tests of the base set for n (above the sieve's bound, no small factor).
+template <bool Lazy>
+bool passesBaseSet(u64 n) {
+    Montgomery<Lazy> m(n);
     const OddPart odd(n);
     // Base 2 first and alone: its form comes without a conversion, and a composite seldom
     // passes it.
     u64 two[1] = {m.two()};
     u64 x[1];
-    m.pow<1>(two, odd.d, x);
+    m.template pow<1>(two, odd.d, x);
     if (!passes(m, odd, x[0])) return false;
     const BaseSet& set = basesFor(n);
     for (int i = 1; i < set.count; i += 3) {
@@ -260,6 +268,16 @@ bool isPrime64(u64 n) {
         if (!prime) return false;
     }
     return true;
+}
+
+bool isPrime64(u64 n) {
+    if (n < 2) return false;
+    if (n < kSieveBound) {
+        static PrimeSieve sieve;
+        return sieve.isPrime(n);
+    }
+    if (smallFactorVerdict<2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37>(n) >= 0) return false;
+    return n < (u64{1} << 62) ? passesBaseSet<true>(n) : passesBaseSet<false>(n);
 }
 
 std::span<const TrialDivisor> trialDivisors() {

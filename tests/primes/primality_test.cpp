@@ -51,6 +51,14 @@ TEST(Primality, AgreesWithGmpAroundTheSievesSeams) {
     for (uint64_t v : values) ASSERT_EQ(isPrime64(v), gmpIsPrime(v)) << v;
 }
 
+// Both sides of 2^62, where the arithmetic changes from its lazy form to its exact one, and the
+// top of the 64-bit range.
+TEST(Primality, AgreesWithGmpAroundTwoToThe62AndTheTop) {
+    for (uint64_t centre : {uint64_t{1} << 62, ~uint64_t{0} - 3000})
+        for (uint64_t v = centre - 3000; v < centre + 3000; ++v)
+            ASSERT_EQ(isPrime64(v), gmpIsPrime(v)) << v;
+}
+
 TEST(Primality, KnownValuesAcrossTheWholeRange) {
     struct Case {
         const char* name;
