@@ -117,14 +117,15 @@ bool passesAll(M& m, const OddPart& odd, const u64* bases) {
 // Base sets each proven to decide every n below its bound (the smaller sets serve the values
 // of ordinary runs and cost fewer rounds); the last one covers every 64-bit n. Each begins
 // with 2, which alone turns away nearly every composite; the rest are tested together. Each
-// set serves only n above the bound of the set before it (the first, n from the sieve's bound
-// on), which lies above all its bases, so no base is a multiple of n.
+// set serves only n above the bound of the set before it (and above 41^2), which lies above
+// all its bases, so no base is a multiple of n.
 struct BaseSet {
     u64 below;
     int count;
     u64 bases[7];
 };
 constexpr BaseSet kBaseSets[] = {
+    {1'373'653ull, 2, {2, 3}},
     {4'759'123'141ull, 3, {2, 7, 61}},
     {1'122'004'669'633ull, 4, {2, 13, 23, 1662803}},
     {2'152'302'898'747ull, 5, {2, 3, 5, 7, 11}},
@@ -134,7 +135,7 @@ constexpr BaseSet kBaseSets[] = {
 };
 
 constexpr bool basesLieBelowTheirValues() {
-    u64 lowest = kSieveBound;
+    u64 lowest = 41 * 41;
     for (const BaseSet& set : kBaseSets) {
         if (set.bases[0] != 2) return false;
         for (int i = 0; i < set.count; ++i)
@@ -152,14 +153,17 @@ const BaseSet& basesFor(u64 n) {
 }
 
 // The primality of every number below kSieveBound, one bit per odd number, sieved a segment
-// at a time the first time a number in that segment is asked about (a fraction of a
-// millisecond each), so no single test waits for the whole table.
+// at a time (a third of a millisecond each, so no single test waits for the whole table). A
+// segment is sieved once it has been asked about kAsksBeforeSieving times, about what sieving
+// it costs in strong tests: values that only pass through a segment, as the first values of a
+// run that soon grows past the bound, are answered by the strong tests and never pay for it.
 class PrimeSieve {
   public:
     static constexpr u64 kSegment = u64{1} << 18;  // numbers per segment
     static constexpr u64 kSegmentWords = kSegment / 128;
+    static constexpr uint32_t kAsksBeforeSieving = 1024;
 
-    PrimeSieve() : bits_(kSieveBound / 128), built_(kSieveBound / kSegment, false) {
+    PrimeSieve() : bits_(kSieveBound / 128), asks_(kSieveBound / kSegment, 0) {
         // The odd primes up to the square root of the bound, by a plain sieve.
         const u64 root = integerSqrt(kSieveBound) + 1;
         std::vector<bool> composite(root + 1, false);
@@ -170,10 +174,14 @@ class PrimeSieve {
         }
     }
 
-    bool isPrime(u64 n) {
+    // Whether n (below kSieveBound) is prime, or nothing while its segment is not sieved.
+    std::optional<bool> lookUp(u64 n) {
         if ((n & 1) == 0) return n == 2;
-        const u64 segment = n / kSegment;
-        if (!built_[segment]) build(segment);
+        uint32_t& asks = asks_[n / kSegment];
+        if (asks < kAsksBeforeSieving) {
+            if (++asks < kAsksBeforeSieving) return std::nullopt;
+            build(n / kSegment);
+        }
         const u64 bit = n >> 1;  // the odd number's place among the odd numbers
         return (bits_[bit >> 6] >> (bit & 63)) & 1;
     }
@@ -195,11 +203,10 @@ class PrimeSieve {
                 words[bit >> 6] &= ~(u64{1} << (bit & 63));
             }
         }
-        built_[segment] = true;
     }
 
     std::vector<u64> bits_;
-    std::vector<bool> built_;
+    std::vector<uint32_t> asks_;  // kAsksBeforeSieving once the segment is sieved
     std::vector<u64> rootPrimes_;
 };
 
@@ -234,8 +241,7 @@ std::optional<u128> wholeValue(const Decimal& v) {
 }
 
 // 1 when n is one of the primes, 0 when one of them divides it, -1 otherwise. The divisors are
-// constants, which the compiler turns into multiplications. (Above the sieve's bound n is
-// never one of them.)
+// constants, which the compiler turns into multiplications.
 template <u64 P, u64... Rest>
 int smallFactorVerdict(u64 n) {
     if (n == P) return 1;
@@ -247,7 +253,7 @@ int smallFactorVerdict(u64 n) {
     }
 }
 
-// The strong tests of the base set for n (above the sieve's bound, no small factor).
+// The strong tests of the base set for n (no factor below 41).
 template <bool Lazy>
 bool passesBaseSet(u64 n) {
     Montgomery<Lazy> m(n);
@@ -271,12 +277,19 @@ bool passesBaseSet(u64 n) {
 }
 
 bool isPrime64(u64 n) {
-    if (n < 2) return false;
     if (n < kSieveBound) {
         static PrimeSieve sieve;
-        return sieve.isPrime(n);
+        if (const std::optional<bool> known = sieve.lookUp(n)) return *known;
     }
-    if (smallFactorVerdict<2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37>(n) >= 0) return false;
+    return millerRabin64(n);
+}
+
+bool millerRabin64(u64 n) {
+    if (n < 2) return false;
+    if (int verdict = smallFactorVerdict<2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37>(n);
+        verdict >= 0)
+        return verdict == 1;
+    if (n < 41 * 41) return true;
     return n < (u64{1} << 62) ? passesBaseSet<true>(n) : passesBaseSet<false>(n);
 }
 

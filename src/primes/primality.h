@@ -3,7 +3,8 @@
 // fractional part, a negative value, 0 and 1 are never prime; a value with a fractional part or
 // a negative value is never a perfect square. Below 2^64 every answer is proven (a sieve, then
 // deterministic Miller-Rabin); beyond, primality is BPSW plus fixed extra rounds, which no known
-// number defeats. Cost: a lookup below 2^26, about a microsecond per 64-bit prime.
+// number defeats. Cost: a lookup below 2^26 where values keep falling, about a microsecond per
+// 64-bit prime.
 #pragma once
 
 #include <bit>
@@ -27,7 +28,7 @@ inline constexpr uint64_t kTrialDivisorLimit = 320;
 inline constexpr uint64_t kFullTrialBelow = kTrialDivisorLimit * kTrialDivisorLimit;
 inline constexpr size_t kShortTrialDivisors = 17;  // 2, 3, 5, ..., 59
 // isPrime64 looks numbers below this up in a sieve (4 MB, its segments of 2^18 numbers sieved
-// as values fall in them). Large enough for every value of the batch analysis: a
+// as values keep falling in them). Large enough for every value of the batch analysis: a
 // quadratic through primes below 100000 stays below 4 * 10^7 for n up to 999.
 inline constexpr uint64_t kSieveBound = uint64_t{1} << 26;
 
@@ -47,9 +48,12 @@ std::span<const TrialDivisor> trialDivisors();
 // The value as a whole number: its magnitude when it is whole and not negative, else nothing.
 std::optional<u128> wholeValue(const Decimal& v);
 
-// A sieve below kSieveBound; beyond, deterministic Miller-Rabin with base sets proven for
-// every 64-bit number.
+// A sieve below kSieveBound where it has been sieved; elsewhere deterministic Miller-Rabin with
+// base sets proven for every 64-bit number.
 bool isPrime64(uint64_t n);
+// The same answer without the sieve, for any 64-bit n (what isPrime64 falls back on; tests
+// check it on its own).
+bool millerRabin64(uint64_t n);
 // Any width: isPrime64 below 2^64, GMP's BPSW test with extra rounds beyond.
 bool isPrimeWide(u128 n);
 // The primality of a value as the program judges it (exact; see the header's first lines).

@@ -23,8 +23,10 @@ using testing::nextPrime;
 constexpr u128 kTwo64 = static_cast<u128>(1) << 64;
 constexpr u128 kTwo96 = static_cast<u128>(1) << 96;
 
-TEST(Primality, AgreesWithASieveBelowAMillion) {
-    constexpr uint32_t kLimit = 1'000'000;
+// Past 1373653, the whole range that the strong tests to 2 and 3 decide, and through both
+// the sieve and the strong tests alone.
+TEST(Primality, AgreesWithASieveBelowOnePointFiveMillion) {
+    constexpr uint32_t kLimit = 1'500'000;
     std::vector<bool> composite(kLimit, false);
     composite[0] = composite[1] = true;
     for (uint32_t i = 2; i * i < kLimit; ++i)
@@ -32,16 +34,19 @@ TEST(Primality, AgreesWithASieveBelowAMillion) {
             for (uint32_t j = i * i; j < kLimit; j += i) composite[j] = true;
     int wrong = 0;
     for (uint32_t n = 0; n < kLimit; ++n) wrong += isPrime64(n) == composite[n];
+    for (uint32_t n = 0; n < kLimit; ++n) wrong += millerRabin64(n) == composite[n];
     EXPECT_EQ(wrong, 0);
 }
 
 // The sieve where its segments meet and where it hands over to Miller-Rabin, and at random
-// inside it; GMP is the reference. Seed printed.
+// inside it; GMP is the reference. Each seam is asked about often enough for the segments on
+// both sides to be sieved, so the answers before and after are both checked. Seed printed.
 TEST(Primality, AgreesWithGmpAroundTheSievesSeams) {
     std::vector<uint64_t> values;
     constexpr uint64_t kSegment = uint64_t{1} << 18;
     for (uint64_t seam = kSegment; seam <= kSieveBound; seam += 37 * kSegment)
-        for (uint64_t v = seam - 300; v < seam + 300; ++v) values.push_back(v);
+        for (int pass = 0; pass < 8; ++pass)
+            for (uint64_t v = seam - 300; v < seam + 300; ++v) values.push_back(v);
     for (uint64_t v = kSieveBound - 3000; v < kSieveBound + 3000; ++v) values.push_back(v);
     const auto seed =
         static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
