@@ -25,8 +25,14 @@ QtPlatform* current = nullptr;
 
 // A yield within this long of the last event processing returns at once.
 constexpr int64_t kYieldGapNs = 4'000'000;
-// Refreshes are painted at most at about the display's rate.
-constexpr int64_t kPaintGapNs = 16'000'000;
+// Refreshes are painted at most thirty times a second: a run or a batch looks as live as at the
+// display's full rate, and painting costs half as much.
+constexpr int64_t kPaintGapNs = 33'000'000;
+// Inside a long loop the views catch up at most this often when it yields: bringing a dozen
+// widgets up to date lays their texts out again, which at every yield would cost the batch
+// analysis more than its own work. Keys still meet up-to-date views (the key door catches them
+// up first), and a refresh or the wait for events catches up at once.
+constexpr int64_t kViewGapNs = 30'000'000;
 
 // The coarse monotonic clock costs a few nanoseconds (no system call; a resolution of a few
 // milliseconds is all the yield needs). Falls back to the precise clock where it is missing.
@@ -81,7 +87,10 @@ void QtPlatform::yieldToEvents() {
 }
 
 void QtPlatform::processEvents() {
-    flush(true);
+    if (nowNs() - lastFlushNs_ >= kViewGapNs) {
+        flush(true);
+        lastFlushNs_ = nowNs();
+    }
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     lastEventsNs_ = nowNs();
 }

@@ -68,6 +68,7 @@ class QtPlatform : public QObject, public tk::Platform {
     bool flushing_ = false;
     int64_t lastEventsNs_ = 0;
     int64_t lastPaintNs_ = 0;
+    int64_t lastFlushNs_ = 0;
     tk::Platform* previous_;
 };
 

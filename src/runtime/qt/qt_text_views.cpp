@@ -80,6 +80,7 @@ class TextView : public ControlViewBase, public FocusHook {
         bool was = syncing_;
         syncing_ = true;
         native();
+        if (control_) showModelText();  // the whole text with the focus, its start without
         syncing_ = was;
         if (control_) applySelection();
     }
@@ -98,13 +99,7 @@ class TextView : public ControlViewBase, public FocusHook {
     virtual QString widgetText() const = 0;
 
     void syncOwn(uint32_t dirty) override {
-        if (dirty & tk::DirtyText) {
-            QString text = displayText(box().Text(), multi());
-            if (text != shown_) {
-                showText(shown_, text);
-                shown_ = std::move(text);
-            }
-        }
+        if (dirty & tk::DirtyText) showModelText();
         if (dirty & (tk::DirtyText | tk::DirtySelection)) applySelection();
         if (dirty & tk::DirtyColors) {
             QPalette pal = QApplication::palette();
@@ -113,6 +108,27 @@ class TextView : public ControlViewBase, public FocusHook {
             if (c.kind == tk::Color::ButtonFace)
                 pal.setColor(QPalette::Base, pal.color(QPalette::Button));
             widget_->setPalette(pal);
+        }
+    }
+
+    // A multi-line box without the focus shows only the start of a long text: the box shows a
+    // line or two, and laying out a whole seed list (fifty thousand characters in one wrapped
+    // paragraph) every time the batch analysis shortens it would cost far more than the batch.
+    // With the focus the box holds all of it, so the caret and the selection map as usual.
+    void showModelText() {
+        constexpr qsizetype kShownWithoutFocus = 2000;
+        QString text = displayText(box().Text(), multi());
+        if (multi() && !widget_->hasFocus() && text.size() > kShownWithoutFocus) {
+            qsizetype cut = kShownWithoutFocus;
+            if (text[cut - 1].isHighSurrogate()) --cut;
+            text.truncate(cut);
+        }
+        if (text != shown_) {
+            bool was = syncing_;
+            syncing_ = true;
+            showText(shown_, text);
+            syncing_ = was;
+            shown_ = std::move(text);
         }
     }
 
