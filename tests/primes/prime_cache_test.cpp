@@ -36,7 +36,33 @@ TEST(PrimeCache, CompleteCachingFillsThePrimesTo100003AndShows96Captions) {
     h.platform.atNextYield(watch);
     EXPECT_TRUE(h.form.state.cachingPrimes);
     EXPECT_FALSE(h.form.lbPrimes.Enabled());
+    const uint64_t yieldsBefore = h.platform.yieldCount();
     h.completeCaching();
+
+    // Trial division to the square root: a yield after every cached prime up to the root that
+    // leaves a remainder, and one after every candidate. Counted here from a sieve: a prime
+    // candidate meets every prime up to its root, a composite one the primes below its
+    // smallest factor.
+    {
+        constexpr uint32_t kLast = 100003;
+        std::vector<uint32_t> smallestFactor(kLast + 1, 0);
+        std::vector<uint32_t> primesBelow(kLast + 2, 0);  // primesBelow[x]: primes under x
+        for (uint32_t i = 2; i <= kLast; ++i) {
+            primesBelow[i + 1] = primesBelow[i];
+            if (smallestFactor[i] != 0) continue;
+            ++primesBelow[i + 1];
+            for (uint64_t j = i; j <= kLast; j += i)
+                if (smallestFactor[j] == 0) smallestFactor[j] = i;
+        }
+        uint64_t expected = 0;
+        for (uint32_t n = 3; n <= kLast; n += 2) {
+            uint32_t root = 1;
+            while ((root + 1) * (root + 1) <= n) ++root;
+            const bool prime = smallestFactor[n] == n;
+            expected += 1 + (prime ? primesBelow[root + 1] : primesBelow[smallestFactor[n]]);
+        }
+        EXPECT_EQ(h.platform.yieldCount() - yieldsBefore, expected);
+    }
 
     const auto& cache = h.form.state.primeCache;
     ASSERT_EQ(cache.size(), kCompleteSize);
