@@ -3,6 +3,8 @@
 // empty sequence box is first filled from the equation.
 #include "model/derivation.h"
 
+#include <algorithm>
+
 #include "runtime/errors.h"
 #include "runtime/numbers.h"
 #include "runtime/text.h"
@@ -12,11 +14,15 @@
 namespace vorlo {
 
 std::string cleanSequence(std::string_view text) {
-    std::string kept;
-    kept.reserve(text.size());
+    auto kept = [](char ch) { return ch == ' ' || ch == ',' || (ch >= '0' && ch <= '9'); };
+    // A seed list needs no cleaning, and the batch analysis hands the derivation one of fifty
+    // thousand characters for every window: one pass to see that, then one copy.
+    if (std::all_of(text.begin(), text.end(), kept)) return trim(text);
+    std::string out;
+    out.reserve(text.size());
     for (char ch : text)
-        if (ch == ' ' || ch == ',' || (ch >= '0' && ch <= '9')) kept += ch;
-    return trim(kept);
+        if (kept(ch)) out += ch;
+    return trim(out);
 }
 
 Decimal TermSlots::at(int k) const {
@@ -26,31 +32,42 @@ Decimal TermSlots::at(int k) const {
 
 TermSlots readTerms(std::string_view cleaned) {
     TermSlots terms;
-    std::string r(cleaned);
-    const std::string sep = contains(r, ",") ? "," : " ";
+    const char sep = cleaned.find(',') != std::string_view::npos ? ',' : ' ';
+    // The reading walks a view of the text, so a long text is not copied for every term; only
+    // the last piece, which gets a separator appended, is copied.
+    std::string_view r = cleaned;
+    std::string last;
+    auto separatorAt = [&r, sep]() -> size_t {  // 1-based, 0 when absent
+        const size_t p = r.find(sep);
+        return p == std::string_view::npos ? 0 : p + 1;
+    };
     for (int k = 1; k <= 5; ++k) {
         ++terms.count;  // slot k exists from here on, empty until read
         for (;;) {
-            const long p = instr(r, sep);
+            const size_t p = separatorAt();
             if (p == 0) {
                 // The last piece: once the text runs out every further term reads as 0.
-                r += sep;
+                std::string piece(r);
+                piece += sep;
+                last = std::move(piece);
+                r = last;
                 break;
             }
-            if (!trim(left(r, p)).empty()) break;
+            if (!trim(r.substr(0, p)).empty()) break;
             // An empty piece, only with the blank separator: a run of blanks. Nothing but 0
             // after it ends the reading with this slot empty.
             if (parseLeadingNumber(trim(r)) == 0) return terms;
             // That check finds the same at every blank of the run, so the whole run goes at
             // once: a pasted text with a long run of blanks costs one pass, not one per blank.
-            r.erase(0, r.find_first_not_of(' '));
+            const size_t first = r.find_first_not_of(' ');
+            r.remove_prefix(first == std::string_view::npos ? r.size() : first);
         }
         // The leading-number reader skips blanks inside a piece (' 4 3,' is 43) and stops at
         // the separator.
-        const long q = instr(r, sep);
+        const size_t q = separatorAt();
         terms.slot[static_cast<size_t>(k - 1)] =
-            Decimal::fromDouble(parseLeadingNumber(left(r, q)));
-        r.erase(0, static_cast<size_t>(q));
+            Decimal::fromDouble(parseLeadingNumber(r.substr(0, q)));
+        r.remove_prefix(q);
     }
     return terms;
 }

@@ -277,8 +277,20 @@ void TextBox::defaultKeyPress(int16_t ch) {
 
 // ---- Label ----
 
+namespace {
+// Whether two texts are the same. The captions a run rewrites for every value are short and
+// differ, when they differ, in their last digits: compared from the end, inline, most writes are
+// told apart at the first character looked at, without a call into the library.
+bool sameText(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = a.size(); i > 0; --i)
+        if (a[i - 1] != b[i - 1]) return false;
+    return true;
+}
+}  // namespace
+
 void Label::setCaption(std::string_view text) {
-    if (caption_ == text) return;
+    if (sameText(caption_, text)) return;
     caption_ = text;
     changed(DirtyText);
 }
