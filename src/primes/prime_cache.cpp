@@ -93,7 +93,10 @@ int16_t Form1::testPrime(const Decimal& value) {
         // where two whole values beyond 2^53 share a double. An empty cache (no caching yet) is
         // left for the caching task to begin with 2.
         auto& cache = state.primeCache;
-        const double asDouble = value.toDouble();
+        // The whole value's double, rounded as the value's own conversion rounds it (both to
+        // the nearest); from 64 bits where it fits, which converts sooner.
+        const double asDouble =
+            (v >> 64) == 0 ? static_cast<double>(static_cast<uint64_t>(v)) : static_cast<double>(v);
         if (!cache.empty() && asDouble > cache.back()) {
             bool extendsTable = state.cachingPrimes &&
                                 state.consecutivePrimes == static_cast<int32_t>(cache.size());
