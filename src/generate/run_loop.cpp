@@ -87,7 +87,9 @@ void runLoop(Form1& f, RunState& run) {
         bool marked = false;  // the value was negative: its row shows "-" before it
         if (run.negativesAccepted) {
             marked = value.isNegative();
-            value = value.abs();
+            // Only where it changes something (a negative value, or a zero that may carry a
+            // sign): the copy back through memory costs more than the test.
+            if (marked || value.isZero()) value = value.abs();
         }
         run.n = add32(run.n, 1);
 
