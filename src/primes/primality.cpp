@@ -163,7 +163,7 @@ class PrimeSieve {
     static constexpr u64 kSegmentWords = kSegment / 128;
     static constexpr uint32_t kAsksBeforeSieving = 1024;
 
-    PrimeSieve() : bits_(kSieveBound / 128), asks_(kSieveBound / kSegment, 0) {
+    PrimeSieve() : asks_(kSieveBound / kSegment, 0) {
         // The odd primes up to the square root of the bound, by a plain sieve.
         const u64 root = integerSqrt(kSieveBound) + 1;
         std::vector<bool> composite(root + 1, false);
@@ -190,6 +190,7 @@ class PrimeSieve {
     void build(u64 segment) {
         const u64 low = segment * kSegment;
         const u64 high = low + kSegment;
+        if (bits_.empty()) bits_.resize(kSieveBound / 128);  // the 4 MB, once a segment is due
         uint64_t* words = bits_.data() + segment * kSegmentWords;
         std::fill(words, words + kSegmentWords, ~u64{0});
         if (low == 0) words[0] &= ~u64{1};  // 1 is no prime

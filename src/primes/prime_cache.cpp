@@ -20,12 +20,11 @@ enum class TrialOutcome { Prime, Composite, Stopped, Undecided };
 
 // Trial division by the leading consecutive primes of the cache (all of the table for a value
 // below kFullTrialBelow, none below kSieveBound, its first kShortTrialDivisors beyond: see
-// primality.h), yielding after every divisor
-// that leaves a remainder. Entries a run appended are never divisors, and neither is the value
-// itself (d * d <= v keeps d below v). The divisors are read from the table of trial divisors,
-// which holds the same primes as the cache's leading entries with what makes the test of a
-// 64-bit value one multiplication; the count of consecutive primes is re-read after every
-// yield, where the caching may have found another one.
+// primality.h), yielding after every divisor that leaves a remainder. Entries a run appended
+// are never divisors, and neither is the value itself (d * d <= v keeps d below v). The divisors
+// are read from the table of trial divisors, which holds the same primes as the cache's leading
+// entries with what makes the test of a 64-bit value one multiplication; the count of consecutive
+// primes is re-read after every yield, where the caching may have found another one.
 template <typename Whole>
 TrialOutcome trialDivide(const Form1& form, Whole v) {
     const std::span<const TrialDivisor> table = trialDivisors();
