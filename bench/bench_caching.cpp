@@ -42,7 +42,7 @@ void BM_CompleteCaching(benchmark::State& st) {
 }
 BENCHMARK(BM_CompleteCaching)->Unit(benchmark::kMillisecond);
 
-void BM_TestPrimeEulerValues(benchmark::State& st) {
+void BM_TestPrimeRunValues(benchmark::State& st) {
     Window w;
     w.platform.fireTimers();
     const long long last = st.range(0);
@@ -58,7 +58,7 @@ void BM_TestPrimeEulerValues(benchmark::State& st) {
         benchmark::Counter(static_cast<double>(last) * static_cast<double>(st.iterations()),
                            benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_TestPrimeEulerValues)->Arg(10001)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TestPrimeRunValues)->Arg(10001)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
