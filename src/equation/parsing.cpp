@@ -18,12 +18,12 @@ bool isSign(char c) {
 }
 
 // The n term's coefficient: the text before the first "n" of the remainder, a bare sign
-// standing for one.
+// standing for one. The signs are merged first, so '+ -n' is a bare '-' too.
 std::string linearText(std::string_view remainder, long nAt) {
-    std::string b = trim(left(remainder, nAt - 1));
+    std::string b = mergeSigns(trim(left(remainder, nAt - 1)));
     if (b == "+") return "1";
     if (b == "-") return "-1";
-    return mergeSigns(b);
+    return b;
 }
 
 }  // namespace
