@@ -4,8 +4,10 @@
 
 namespace vorlo {
 
-RootsCase rootsCase(std::string_view rootsCaption, std::string_view root1, std::string_view root2) {
+RootsCase rootsCase(std::string_view rootsCaption, std::string_view root1, std::string_view root2,
+                    bool absRootsRequested) {
     if (root1.empty() && root2.empty()) return RootsCase::None;
+    if (absRootsRequested && !root2.empty()) return RootsCase::Absolute;
     if (rootsCaption == "Complex roots") return RootsCase::Complex;
     if (rootsCaption == "Abs. roots") return RootsCase::Absolute;
     return RootsCase::Real;

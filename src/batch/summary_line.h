@@ -11,10 +11,13 @@ namespace vorlo {
 // What the roots shown for a window are, as the roots caption and boxes tell it.
 enum class RootsCase { None, Real, Complex, Absolute };
 
-// The case from the caption of the roots label and the two root boxes. Both boxes empty means
-// no roots (a straight line, or roots that could not be formed); otherwise the caption names
-// the complex and the absolute-value cases, and anything else is one or two real roots.
-RootsCase rootsCase(std::string_view rootsCaption, std::string_view root1, std::string_view root2);
+// The case from the caption of the roots label, the two root boxes and whether X asked for
+// absolute-value roots. Both boxes empty means no roots (a straight line, or roots that could
+// not be formed); two roots after X are absolute-value roots, whether the discriminant made
+// them real or not; otherwise the caption names the complex and the absolute-value cases, and
+// anything else is one or two real roots.
+RootsCase rootsCase(std::string_view rootsCaption, std::string_view root1, std::string_view root2,
+                    bool absRootsRequested);
 
 // "No Roots", "Real Roots: r1 | r2" (or just "Real Roots: r" for a repeated root),
 // "Complex Roots: r1", "Abs. Roots:r1 | r2".

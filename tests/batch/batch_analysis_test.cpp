@@ -145,6 +145,20 @@ TEST_F(Batch, WindowsAndTheirLines) {
     }
 }
 
+TEST_F(Batch, XMakesTwoRealRootsAbsoluteRootsToo) {
+    // n^2 + 10n + 5 and n^2 + 12n + 16 (-6 -/+ sqrt(20)); X pressed during the first run.
+    arm("16, 29, 44, 61, 80, ");
+    pressAtNextYield('X');
+    h.press('G');
+    ASSERT_EQ(lines().size(), 2u);
+    EXPECT_NE(lines()[0].find("; FD:2; Abs. Roots:-0.527864045 | -9.472135955 ;"),
+              std::string::npos)
+        << lines()[0];
+    EXPECT_NE(lines()[1].find("; FD:2; Abs. Roots:-1.527864045 | -10.472135955 ;"),
+              std::string::npos)
+        << lines()[1];
+}
+
 TEST_F(Batch, EscInTheMainWindowEndsARunOrTheProgram) {
     // Listing every value makes the first yield fall inside the first window's run: Esc ends
     // that run only, and the next window runs in full.

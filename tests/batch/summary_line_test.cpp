@@ -16,23 +16,31 @@ TEST(SummaryLine, RootsTextFollowsTheCaseTheCaptionNames) {
         const char* caption;
         const char* r1;
         const char* r2;
+        bool abs;  // X was pressed
         const char* text;
     } cases[] = {
-        {"Intersects X", "", "", "No Roots"},
+        {"Intersects X", "", "", false, "No Roots"},
         // A failed root computation leaves an old caption and two empty boxes.
-        {"Complex roots", "", "", "No Roots"},
-        {"Intersects X", "-0.3819660113", "-2.6180339887",
+        {"Complex roots", "", "", false, "No Roots"},
+        {"Intersects X", "-0.3819660113", "-2.6180339887", false,
          "Real Roots: -0.3819660113 | -2.6180339887"},
         // One repeated root: a real root, whatever the empty second box suggests.
-        {"Intersects X", "+3.0", "", "Real Roots: +3.0"},
-        {"Intersects X", "0.0", "", "Real Roots: 0.0"},
-        {"Complex roots", "0.5+/-6.3835726674i", "", "Complex Roots: 0.5+/-6.3835726674i"},
-        {"Abs. roots", "+6.8835726674", "-5.8835726674",
+        {"Intersects X", "+3.0", "", false, "Real Roots: +3.0"},
+        {"Intersects X", "0.0", "", false, "Real Roots: 0.0"},
+        {"Complex roots", "0.5+/-6.3835726674i", "", false, "Complex Roots: 0.5+/-6.3835726674i"},
+        {"Abs. roots", "+6.8835726674", "-5.8835726674", true,
          "Abs. Roots:+6.8835726674 | -5.8835726674"},
+        // With X, two roots are absolute-value roots whatever the caption: real roots too.
+        {"Intersects X", "-1.527864045", "-10.472135955", true,
+         "Abs. Roots:-1.527864045 | -10.472135955"},
+        // Without a second root X changes nothing.
+        {"Intersects X", "+3.0", "", true, "Real Roots: +3.0"},
+        {"Complex roots", "0.5+/-6.3835726674i", "", true, "Complex Roots: 0.5+/-6.3835726674i"},
+        {"Intersects X", "", "", true, "No Roots"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(rootsText(rootsCase(c.caption, c.r1, c.r2), c.r1, c.r2), c.text)
-            << c.caption << " / " << c.r1 << " / " << c.r2;
+        EXPECT_EQ(rootsText(rootsCase(c.caption, c.r1, c.r2, c.abs), c.r1, c.r2), c.text)
+            << c.caption << " / " << c.r1 << " / " << c.r2 << " / " << c.abs;
     }
 }
 
