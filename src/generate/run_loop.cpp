@@ -93,9 +93,10 @@ void runLoop(Form1& f, RunState& run) {
         }
         run.n = add32(run.n, 1);
 
-        // A negative value still here (batch manner, before any value that is not) has no
-        // square root: the run ends as for any failure.
-        if (value.isNegative()) raise(InvalidArgument);
+        // A negative value still here (batch manner, before any value that is not) ends the
+        // window's run quietly: derivedFlag is already down, so the window gets no line, and
+        // the batch goes on with the next window.
+        if (value.isNegative()) break;
         valueText.clear();
         if (marked) valueText.put('-');
         valueText.putValue(value);

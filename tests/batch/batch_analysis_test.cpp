@@ -145,6 +145,16 @@ TEST_F(Batch, WindowsAndTheirLines) {
     }
 }
 
+TEST_F(Batch, AWindowWhoseFirstValueIsNegativeEndsQuietly) {
+    // The first window, n^2 + n - 1, is -1 at n = 0; the five after it stay positive.
+    arm("1, 5, 11, 19, 29, 41, 55, 71, 89");
+    h.press('G');
+    EXPECT_TRUE(h.boxTexts().empty());
+    ASSERT_EQ(lines().size(), 5u);
+    EXPECT_EQ(lines()[0].substr(0, 30), "5, 11, 19, 29 ; n^2 + 3n + 1 ;");
+    EXPECT_EQ(lines()[4].substr(0, 18), "41, 55, 71, 89 ; n");
+}
+
 TEST_F(Batch, XMakesTwoRealRootsAbsoluteRootsToo) {
     // n^2 + 10n + 5 and n^2 + 12n + 16 (-6 -/+ sqrt(20)); X pressed during the first run.
     arm("16, 29, 44, 61, 80, ");
