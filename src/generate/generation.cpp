@@ -29,6 +29,9 @@ void closeRun(Form1& f, std::optional<std::string> failure) {
     }
     f.unlockInputs();
     f.finishRun();
+    // The list keeps the failed run's rows and Generate stays enabled: Clear must be there too,
+    // or an equation edited afterwards could leave neither button usable.
+    if (failure) f.cmClear.setEnabled(true);
     if (failure) tk::platform().messageBox(*failure, tk::MsgIcon::None, tk::MsgButtons::Ok);
 }
 
@@ -42,6 +45,7 @@ void Form1::cmGenerate_Click() {
         seedSearch();
         return;
     }
+    if (!acceptRunInputs(*this)) return;
     RunState run;
     std::optional<std::string> failure;
     try {

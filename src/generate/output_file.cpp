@@ -70,7 +70,9 @@ void openOutputFile(Form1& f, RunState& run) {
         throw RuntimeError(FileAccessError,
                            "The output file '" + run.filePath + "' cannot be created or replaced.");
     }
-    f.outputFile.writeLine(f.List1.List(0));
+    // The header this set-up has just added: the list's last row. It is row 0 after Clear, but
+    // a run that ended by an error leaves its rows above it.
+    f.outputFile.writeLine(f.List1.List(f.List1.ListCount() - 1));
 }
 
 }  // namespace vorlo::generation

@@ -76,6 +76,9 @@ const std::optional<int32_t>& statusTotal(const Form1& f, int mode, int16_t rate
         double total = squareRoot(bound);
         if (mode == RandomTo) total = quotient(total, quotient(1000, rate));
         whole = toInt32(wholePart(total));
+        // A random sample of less than one value (a bound below (1000 / rate)^2) has no
+        // percentage to show, like a bound up to 100.
+        if (*whole == 0) whole.reset();
     }
     kept = {mode, stamp, rate, whole};
     return kept.whole;
@@ -110,8 +113,9 @@ void Form1::reportProgress(int32_t count, int32_t primes, int16_t rate) {
     if (state.reportTick % 100 == 0) List1.setSelected(List1.ListCount() - 1, true);
 
     if (state.reportTick == 1 || state.reportTick % 10 == 0 || count % 10 == 0) {
-        // The mode is read now: the drop-down unlocks on a key release even during a run.
-        const int mode = Combo1.ListIndex();
+        // The run's own mode, not the drop-down's: that unlocks on a key release even during a
+        // run, and a sequential run has no rate to divide by.
+        const int mode = state.runMode;
         showStatus(*this, mode, count, rate);
         limitRows(*this);
         if (state.blockDone) {

@@ -8,6 +8,7 @@
 #include "generate/run_state.h"
 #include "runtime/errors.h"
 #include "runtime/numbers.h"
+#include "runtime/toolkit/platform.h"
 #include "ui/form1.h"
 
 namespace vorlo::generation {
@@ -32,6 +33,26 @@ std::string headerText(int mode, bool primesOnly, std::string_view equation,
     return header;
 }
 
+bool acceptRunInputs(Form1& f) {
+    const int mode = f.Combo1.ListIndex();
+    if (isRandomMode(mode)) f.txPer_LostFocus();
+    if (!startsFromBound(mode)) return true;
+    try {
+        // The first n is the bound's square root rounded, ties to even; past the fixed last n
+        // the run could take no value at all.
+        const double bound = parseLeadingNumber(f.NTimes.Text());
+        if (!(bound >= 0) || std::nearbyint(std::sqrt(bound)) <= kLastNFrom) return true;
+    } catch (const RuntimeError&) {
+        return true;  // the set-up meets the same failure and reports it
+    }
+    tk::platform().messageBox("The bound " + f.NTimes.Text() +
+                                  " is beyond the largest start that \"" + f.Combo1.List(mode) +
+                                  "\" allows: n = " + textOf(kLastNFrom) +
+                                  ", the square root of the bound 1000000000000000000.",
+                              tk::MsgIcon::Information, tk::MsgButtons::Ok);
+    return false;
+}
+
 void setUpRun(Form1& f, RunState& run) {
     f.fmReady.setVisible(false);
     f.lbReady.setVisible(false);
@@ -44,6 +65,7 @@ void setUpRun(Form1& f, RunState& run) {
     run.primesOnly = f.ckPrimes.Value() == 1;
 
     run.mode = f.Combo1.ListIndex();
+    f.state.runMode = run.mode;
     f.List1.addItem(headerText(run.mode, run.primesOnly, f.txEq.Text(), f.txPer.Text()));
     run.random = isRandomMode(run.mode);
     if (run.random) run.rate = toInt16(parseLeadingNumber(f.txPer.Text()));

@@ -35,6 +35,11 @@ struct RunState {
     bool negativesAccepted = false;
 };
 
+// Before the set-up: in a random mode the sample rate is checked as its box checks it on losing
+// the focus (Enter or a mnemonic click skip that), and in a "from" mode a bound beyond the
+// largest start is refused with a message. False when the run cannot start; nothing else has
+// changed then.
+bool acceptRunInputs(Form1& form);
 // Fading out the ready mark, ending the caching, locking, the header row, the range and the
 // output file. Throws RuntimeError (the header may already be listed then).
 void setUpRun(Form1& form, RunState& run);

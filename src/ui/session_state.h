@@ -37,6 +37,9 @@ struct SessionState {
     bool batchRunning = false;
     bool batchArmed = false;
     bool annotateOutput = false;
+    // Combo1's index when the run going on was set up: its statistics follow it, whatever the
+    // drop-down (unlocked by a key released in it) shows meanwhile.
+    int runMode = 0;
 
     // How many leading entries of primeCache are consecutive primes from 2 on (the ones the
     // caching task found). Entries after them were appended by runs and are not a prime table,
