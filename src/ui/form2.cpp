@@ -1,5 +1,5 @@
-// The output window's design and its four handlers: sizing the list to the window, Esc and
-// closing as a stop request for the batch analysis, and C copying the whole list.
+// The output window's design and its handlers: sizing the list to the window, Esc and closing
+// as a stop request for the batch analysis, C copying the whole list, and the keys held.
 #include "ui/form2.h"
 
 #include "runtime/toolkit/keys.h"
@@ -22,6 +22,7 @@ Form2::Form2() : tk::Window("Form2") {
     UnloadEvent = [this](int& cancel) { Form_Unload(cancel); };
     Resize = [this] { Form_Resize(); };
     KeyDown = [this](int16_t& k, int s) { Form_KeyDown(k, s); };
+    KeyUp = [this](int16_t& k, int s) { Form_KeyUp(k, s); };
     List1.KeyDown = [this](int16_t& k, int s) { List1_KeyDown(k, s); };
 }
 
@@ -40,7 +41,13 @@ void Form2::Form_Resize() {
 }
 
 void Form2::Form_KeyDown(int16_t& keyCode, int /*shift*/) {
+    // Kept for the main window: a key going down here may come up there, and back.
+    heldKeys().down(keyCode);
     if (keyCode == tk::vk::Escape) batchStopRequested = true;
+}
+
+void Form2::Form_KeyUp(int16_t& keyCode, int /*shift*/) {
+    heldKeys().up(keyCode);
 }
 
 void Form2::List1_KeyDown(int16_t& keyCode, int /*shift*/) {

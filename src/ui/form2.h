@@ -21,6 +21,7 @@ class Form2 : public tk::Window {
 
     void Form_Resize();
     void Form_KeyDown(int16_t& keyCode, int shift);
+    void Form_KeyUp(int16_t& keyCode, int shift);
     void List1_KeyDown(int16_t& keyCode, int shift);
     void Form_Unload(int& cancel);
 };

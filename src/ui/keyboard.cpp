@@ -26,6 +26,75 @@ void copyToClipboard(const std::string& text) {
     tk::platform().clipboardSetText(text);
 }
 
+HeldKeys& heldKeys() {
+    static HeldKeys keys;
+    return keys;
+}
+
+namespace command {
+
+void escape(Form1& f, bool repeated) {
+    stopRequested = true;
+    // The keyboard repeats a held Esc: the repeat of the press that stopped a run comes when
+    // the run is over, and must not end the program and lose the list.
+    if (!f.state.generating && !repeated) tk::platform().endProgram();
+}
+
+void copyFirstTen(Form1& f) {
+    copyToClipboard(f.state.firstTenText);
+}
+
+void refillSequenceBox(Form1& f) {
+    f.Text1.setText("");
+    f.Text1.setText(f.state.firstTenText);
+}
+
+void copyEquation(Form1& f) {
+    copyToClipboard(f.txEq.Text());
+}
+
+void saveNextRun(Form1& f) {
+    f.state.saveToFile = true;
+}
+
+void armSeedSearch(Form1& f) {
+    f.state.seedSearchArmed = true;
+}
+
+void annotateRows(Form1& f) {
+    f.state.annotateOutput = true;
+}
+
+void includeNonQuadratic(Form1& f) {
+    if (f.state.batchMode) f.state.includeNonQuadratic = true;
+}
+
+void startBatch(Form1& f) {
+    // A held G repeats, and the analysis and the runs yield: a second analysis inside the
+    // first would work on its half-walked windows, and one inside a run would empty its list.
+    if (f.state.batchRunning || f.state.generating) return;
+    f.state.batchMode = true;
+    f.batchAnalysis();
+}
+
+void absoluteRoots(Form1& f) {
+    if (f.state.batchMode) f.state.absRootsRequested = true;
+}
+
+void sequenceFromOutput(Form1& f) {
+    f.sequenceFromOutput();
+}
+
+void copySquares(Form1& f) {
+    copyToClipboard(f.state.squaresText);
+}
+
+void copyOutputList(Form1& f) {
+    copyToClipboard(listCopyText(f.List1));
+}
+
+}  // namespace command
+
 namespace {
 
 // The command keys whose letters must never reach an input box: they lock the inputs until the
@@ -39,60 +108,68 @@ bool locksInputs(int16_t code) {
 }  // namespace
 
 void Form1::Form_KeyDown(int16_t& keyCode, int /*shift*/) {
+    const bool repeated = heldKeys().held(keyCode);
+    heldKeys().down(keyCode);
     try {
         switch (keyCode) {
             case tk::vk::Escape:
-                stopRequested = true;
-                if (!state.generating) tk::platform().endProgram();
+                command::escape(*this, repeated);
                 break;
             case 'Q':
-                copyToClipboard(state.firstTenText);
+                command::copyFirstTen(*this);
                 break;
             case 'S':
-                Text1.setText("");
-                Text1.setText(state.firstTenText);
+                command::refillSequenceBox(*this);
                 break;
             case 'E':
-                copyToClipboard(txEq.Text());
+                command::copyEquation(*this);
                 break;
             case tk::vk::Control:
-                state.saveToFile = true;
+                command::saveNextRun(*this);
                 break;
             case 'P':
-                state.seedSearchArmed = true;
+                command::armSeedSearch(*this);
                 break;
             case 'O':
-                state.annotateOutput = true;
+                command::annotateRows(*this);
                 break;
             case 'D':
-                if (state.batchMode) state.includeNonQuadratic = true;
+                command::includeNonQuadratic(*this);
                 break;
             case 'G':
-                state.batchMode = true;
-                batchAnalysis();
+                command::startBatch(*this);
                 break;
             case 'X':
-                if (state.batchMode) state.absRootsRequested = true;
+                command::absoluteRoots(*this);
                 break;
             case 'N':
-                sequenceFromOutput();
+                command::sequenceFromOutput(*this);
                 break;
             case 'R':
-                copyToClipboard(state.squaresText);
+                command::copySquares(*this);
                 break;
             case 'C':
-                copyToClipboard(listCopyText(List1));
+                command::copyOutputList(*this);
                 break;
             default:
                 break;
         }
-        if (locksInputs(keyCode)) lockInputs();
+        if (locksInputs(keyCode)) {
+            // A batch yields while G is down, and G is normally released before it ends: the
+            // release has found nothing to unlock, so with no key down any more there is none
+            // to come, and a lock now would swallow the next key typed.
+            if (heldKeys().any())
+                lockInputs();
+            else
+                unlockInputs();
+        }
     } catch (const RuntimeError&) {
         // A failing command ends the handler silently, lock step included.
     }
 }
 
-void Form1::Form_KeyUp(int16_t& /*keyCode*/, int /*shift*/) {
+void Form1::Form_KeyUp(int16_t& keyCode, int /*shift*/) {
+    heldKeys().up(keyCode);
     state.saveToFile = false;
     state.applyingEquation = false;
     // During a run the inputs stay locked; the run unlocks them when it ends.

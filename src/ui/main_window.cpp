@@ -4,6 +4,7 @@
 #include "runtime/random.h"
 #include "runtime/toolkit/platform.h"
 #include "ui/form1.h"
+#include "ui/keyboard.h"
 #include "ui/module1.h"
 
 namespace vorlo {
@@ -12,6 +13,8 @@ using tk::Color;
 
 void Form1::Form_Load() {
     seedRandomFromClock();
+    // No key is known to be down before the window takes keys.
+    heldKeys().clear();
     state.cachingPrimes = true;
     lbStatus.setCaption("Enter a sequence or coefficients to derive a quadratic equation");
     lbPrimes.setEnabled(false);

@@ -5,6 +5,7 @@
 // squares among n = 0 to 999 counted by trial division).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,117 @@ TEST_F(Batch, SeedRange100To200WithNonQuadraticWindowsIncluded) {
     EXPECT_FALSE(f.state.includeNonQuadratic);
     EXPECT_TRUE(f.state.batchTermsText.empty());
     EXPECT_TRUE(f.cmClear.Enabled());
+}
+
+// The seeds 101 to 199 as the seed search of 100-200 leaves them.
+constexpr const char* kSeeds100To200 =
+    "101,103,107,109,113,127,131,137,139,149,151,157,163,167,173,179,181,191,193,197,199,";
+
+TEST_F(Batch, AHeldGDoesNotStartTheBatchAgain) {
+    // D alone at the first yield, then with a repeat of the held G beside it.
+    std::vector<std::string> alone;
+    for (bool repeat : {false, true}) {
+        SCOPED_TRACE(repeat ? "G repeated" : "G once");
+        f.form2.List1.clear();
+        arm(kSeeds100To200);
+        h.platform.atNextYield([&] {
+            h.press('D');
+            if (repeat) f.keyDown('G');
+        });
+        h.press('G');
+        if (!repeat) {
+            alone = lines();
+            ASSERT_EQ(alone.size(), 10u);
+        } else {
+            EXPECT_EQ(lines(), alone);
+        }
+        EXPECT_EQ(f.Text1.Text(), "193,197,199,");
+        EXPECT_FALSE(f.state.batchMode);
+    }
+}
+
+TEST_F(Batch, GDuringARunDoesNothing) {
+    // A seed search armed the batch, but Generate starts an ordinary run: G during it neither
+    // empties its list nor uses up the armed batch.
+    f.txA.setText("1");
+    f.txB.setText("1");
+    f.txC.setText("41");
+    f.NTimes.setText("1521");
+    f.ckPrimes.setValue(0);
+    arm(kSeeds100To200);
+    h.platform.at(h.platform.yieldCount() + 10, [this] { h.press('G'); });
+    f.cmGenerate.click();
+    EXPECT_FALSE(f.form2.isLoaded());
+    EXPECT_TRUE(f.state.batchArmed);
+    EXPECT_EQ(f.Text1.Text(), kSeeds100To200);
+    ASSERT_EQ(f.List1.ListCount(), 44);  // header, three summary rows, 40 values
+    EXPECT_EQ(f.List1.List(0), "Series for n^2 + n + 41 (primes and composites)");
+    EXPECT_EQ(f.List1.List(43), "39 = 1601:P");
+}
+
+// G is normally released while its batch goes on, in either window (the first batch shows the
+// output window, which takes the keys from then on): the inputs are then unlocked when the
+// batch ends, so the next key typed reaches its box. A key still down keeps them locked until
+// its release.
+TEST_F(Batch, TheInputsAfterABatch) {
+    const struct {
+        const char* name;
+        int releasedIn;  // 0: not during the batch, 1: the main window, 2: the output window
+        bool locked;
+    } cases[] = {{"released in the main window", 1, false},
+                 {"released in the output window", 2, false},
+                 {"held to the end", 0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        arm("4, 1, 0, 1, 4, 9");
+        h.platform.atNextYield([&] {
+            if (c.releasedIn == 1) f.keyUp('G');
+            if (c.releasedIn == 2) f.form2.keyUp('G');
+        });
+        f.keyDown('G');
+        ASSERT_EQ(lines().size() > 0, true);
+        EXPECT_EQ(f.NTimes.Locked(), c.locked);
+        EXPECT_EQ(f.Text1.Locked(), c.locked);
+        if (c.releasedIn == 0) f.keyUp('G');
+        h.typeInto(f.NTimes, "5");
+        EXPECT_EQ(f.NTimes.Text(), "5");
+    }
+}
+
+// Esc held down: the press stops a run, and the keyboard repeats it while the batch goes on,
+// between windows too, where no run is going. The repeats stop runs but never end the program.
+TEST_F(Batch, AHeldEscNeverEndsTheProgram) {
+    for (bool inOutputWindow : {false, true}) {
+        SCOPED_TRACE(inOutputWindow ? "pressed in the output window" : "pressed in the main window");
+        f.cmClear_Click();
+        f.form2.List1.clear();
+        f.ckPrimes.setValue(0);
+        arm("4 1 0 1 4 9 16 25");
+        std::function<void()> repeat = [&] {
+            f.keyDown(tk::vk::Escape);
+            if (f.state.batchRunning) h.platform.atNextYield(repeat);
+        };
+        h.platform.atNextYield([&] {
+            if (inOutputWindow)
+                f.form2.keyDown(tk::vk::Escape);
+            else
+                f.keyDown(tk::vk::Escape);
+            h.platform.atNextYield(repeat);
+        });
+        EXPECT_NO_THROW(h.press('G'));
+        EXPECT_FALSE(h.platform.ended());
+        EXPECT_FALSE(f.state.batchMode);
+        // Stopped from the output window the batch ends after its first window; otherwise
+        // every window was walked.
+        EXPECT_EQ(f.Text1.Text(), inOutputWindow ? "1 0 1 4 9 16 25" : "0 1 4 9 16 25");
+        EXPECT_NO_THROW(f.keyDown(tk::vk::Escape));  // one more repeat after the batch
+        if (inOutputWindow)
+            f.form2.keyUp(tk::vk::Escape);
+        else
+            f.keyUp(tk::vk::Escape);
+    }
+    // Released, a fresh press ends it.
+    EXPECT_THROW(h.press(tk::vk::Escape), tk::ProgramEnded);
 }
 
 TEST_F(Batch, WindowsAndTheirLines) {

@@ -157,6 +157,22 @@ TEST(KeyCommands, EscWithoutARunEndsTheProgram) {
     EXPECT_TRUE(stopRequested);
 }
 
+TEST(KeyCommands, AnEscHeldSinceItStoppedARunDoesNotEndTheProgram) {
+    Harness h;
+    Form1& f = h.form;
+    h.completeCaching();
+    enterEquation(f);
+    h.platform.at(h.platform.yieldCount() + 100, [&] { f.keyDown(tk::vk::Escape); });
+    f.cmGenerate.click();
+    ASSERT_EQ(f.lbStatus.Caption(), "Interrupted... click Clear to generate a new series");
+    const int rows = f.List1.ListCount();
+    // The keyboard repeats the held key once the run is over.
+    for (int i = 0; i < 3; ++i) EXPECT_NO_THROW(f.keyDown(tk::vk::Escape));
+    EXPECT_EQ(f.List1.ListCount(), rows);
+    f.keyUp(tk::vk::Escape);
+    EXPECT_THROW(f.keyDown(tk::vk::Escape), tk::ProgramEnded);
+}
+
 TEST(KeyCommands, KeysDuringARun) {
     Harness h;
     Form1& f = h.form;
