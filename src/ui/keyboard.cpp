@@ -108,7 +108,9 @@ bool locksInputs(int16_t code) {
 }  // namespace
 
 void Form1::Form_KeyDown(int16_t& keyCode, int /*shift*/) {
-    const bool repeated = heldKeys().held(keyCode);
+    // Still down since its last key-down here, or a repeat the platform recognised after a
+    // release it took for real.
+    const bool repeated = heldKeys().held(keyCode) || keyRepeated();
     heldKeys().down(keyCode);
     try {
         switch (keyCode) {

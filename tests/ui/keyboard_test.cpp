@@ -169,6 +169,9 @@ TEST(KeyCommands, AnEscHeldSinceItStoppedARunDoesNotEndTheProgram) {
     // The keyboard repeats the held key once the run is over.
     for (int i = 0; i < 3; ++i) EXPECT_NO_THROW(f.keyDown(tk::vk::Escape));
     EXPECT_EQ(f.List1.ListCount(), rows);
+    // A repeat the platform tells after a release it first took for real.
+    f.keyUp(tk::vk::Escape);
+    EXPECT_NO_THROW(f.keyDown(tk::vk::Escape, 0, true));
     f.keyUp(tk::vk::Escape);
     EXPECT_THROW(f.keyDown(tk::vk::Escape), tk::ProgramEnded);
 }

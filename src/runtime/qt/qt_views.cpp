@@ -58,12 +58,22 @@ void reportStray(const std::exception& e) {
 }
 
 void routeKey(tk::Window& window, const QKeyEvent& event, bool press) {
+    // X sends a held key as release and press pairs of one time stamp. Qt marks them as
+    // repeats when it reads both at once; a pair it read apart arrives as a real release and a
+    // fresh press, and that press is told for a repeat by the release's time stamp.
+    static int releasedKey = 0;
+    static quint64 releasedAt = 0;
     int16_t code = virtualKey(event.key(), event.modifiers());
     int shift = shiftMask(event.modifiers());
     if (press) {
-        if (code) window.keyDown(code, shift);
+        const bool repeated = event.isAutoRepeat() || (releasedAt != 0 &&
+                                                       event.key() == releasedKey &&
+                                                       event.timestamp() == releasedAt);
+        if (code) window.keyDown(code, shift, repeated);
         if (int16_t ch = typedChar(event)) window.keyPress(ch);
     } else if (!event.isAutoRepeat() && code) {
+        releasedKey = event.key();
+        releasedAt = event.timestamp();
         window.keyUp(code, shift);
     }
 }

@@ -96,7 +96,14 @@ void Window::guarded(const std::function<void()>& f) {
     }
 }
 
-void Window::keyDown(int16_t code, int shift) {
+void Window::keyDown(int16_t code, int shift, bool repeated) {
+    // Restored on every way out, also when a handler ends the program.
+    struct Restore {
+        bool& flag;
+        bool old;
+        ~Restore() { flag = old; }
+    } restore{keyRepeated_, keyRepeated_};
+    keyRepeated_ = repeated;
     guarded([&] {
         if (KeyPreview && KeyDown) {
             KeyDown(code, shift);

@@ -68,7 +68,10 @@ class Window {
 
     // Doors. KeyDown: the window's handler first (key preview), then the focused control's, then
     // the control's default action; a handler that sets the code to 0 consumes the key.
-    void keyDown(int16_t code, int shift = 0);
+    // `repeated` marks a key the keyboard repeats while it is held, which the handlers read
+    // from keyRepeated() while the door runs.
+    void keyDown(int16_t code, int shift = 0, bool repeated = false);
+    bool keyRepeated() const { return keyRepeated_; }
     // KeyPress: the window's, then the focused control's (they may replace the character; 0
     // drops it), then the default action (typing, Ctrl+X/C/V, Enter clicking the default button).
     void keyPress(int16_t ch);
@@ -103,6 +106,7 @@ class Window {
     bool visible_ = false;
     Button* defaultButton_ = nullptr;
     Control* focused_ = nullptr;
+    bool keyRepeated_ = false;
     std::vector<Control*> controls_;
 };
 
