@@ -30,8 +30,8 @@ constexpr size_t kShortestWindow = 15;
 
 void writeSummaryLine(Form1& f) {
     SessionState& s = f.state;
-    RootsCase kind = rootsCase(f.lbRoots.Caption(), f.txRoot1.Text(), f.txRoot2.Text(),
-                               s.absRootsRequested);
+    RootsCase kind =
+        rootsCase(f.lbRoots.Caption(), f.txRoot1.Text(), f.txRoot2.Text(), s.absRootsRequested);
     // The squares are tidied in place: the R key copies what the line shows.
     s.squaresText = tidySquares(s.squaresText);
     SummaryPieces pieces{.firstFour = s.firstFourText,

@@ -23,7 +23,8 @@ std::string outputFileName(int mode, std::string_view equation, std::string_view
 std::optional<std::string> fileNameProblem(std::string_view name);
 
 // Builds the path, sets Generate's tool tip, replaces any file of that name and writes the
-// header row the set-up has just added. RuntimeError with a description that names the file when it cannot.
+// header row the set-up has just added. RuntimeError with a description that names the file
+// when it cannot.
 void openOutputFile(Form1& form, RunState& run);
 
 }  // namespace vorlo::generation

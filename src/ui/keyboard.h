@@ -54,10 +54,10 @@ void annotateRows(Form1& f);         // O
 void includeNonQuadratic(Form1& f);  // D, during a batch only
 // G: the batch analysis the last seed search armed; nothing while a batch or a run is going.
 void startBatch(Form1& f);
-void absoluteRoots(Form1& f);        // X, during a batch only
-void sequenceFromOutput(Form1& f);   // N
-void copySquares(Form1& f);          // R
-void copyOutputList(Form1& f);       // C
+void absoluteRoots(Form1& f);       // X, during a batch only
+void sequenceFromOutput(Form1& f);  // N
+void copySquares(Form1& f);         // R
+void copyOutputList(Form1& f);      // C
 
 }  // namespace command
 

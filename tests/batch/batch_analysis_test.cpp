@@ -169,7 +169,8 @@ TEST_F(Batch, TheInputsAfterABatch) {
 // between windows too, where no run is going. The repeats stop runs but never end the program.
 TEST_F(Batch, AHeldEscNeverEndsTheProgram) {
     for (bool inOutputWindow : {false, true}) {
-        SCOPED_TRACE(inOutputWindow ? "pressed in the output window" : "pressed in the main window");
+        SCOPED_TRACE(inOutputWindow ? "pressed in the output window"
+                                    : "pressed in the main window");
         f.cmClear_Click();
         f.form2.List1.clear();
         f.ckPrimes.setValue(0);

@@ -66,9 +66,9 @@ void routeKey(tk::Window& window, const QKeyEvent& event, bool press) {
     int16_t code = virtualKey(event.key(), event.modifiers());
     int shift = shiftMask(event.modifiers());
     if (press) {
-        const bool repeated = event.isAutoRepeat() || (releasedAt != 0 &&
-                                                       event.key() == releasedKey &&
-                                                       event.timestamp() == releasedAt);
+        const bool repeated =
+            event.isAutoRepeat() ||
+            (releasedAt != 0 && event.key() == releasedKey && event.timestamp() == releasedAt);
         if (code) window.keyDown(code, shift, repeated);
         if (int16_t ch = typedChar(event)) window.keyPress(ch);
     } else if (!event.isAutoRepeat() && code) {
