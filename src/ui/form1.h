@@ -27,7 +27,7 @@ class Form1 : public tk::Window {
 
     // ---- controls (places in twips: left, top, width, height) ----
     // Frames first: they hold other controls.
-    tk::Frame Frame3{*this, "Frame3", {20, 720, 1335, 1215}};  // frames the two captions below
+    tk::Frame Frame3{*this, "Frame3", {20, 720, 1335, 1215}};  // holds Label1 and Label2
     tk::Frame Frame2{*this, "Frame2", {3760, 130, 45, 2720}};  // the line between the two halves
     tk::Frame Frame4{*this, "Frame4", {5520, 120, 495, 495}};  // holds the caption of txPer
     tk::Frame Frame1{*this, "Frame1", {0, 3500, 6855, 500}};   // the status bar
@@ -47,7 +47,7 @@ class Form1 : public tk::Window {
     tk::ListBox List1{*this, "List1", {3960, 1200, 2655, 1425}};       // the output list of a run
     tk::Button cmDerive{*this, "cmDerive", {502, 3100, 1560, 375}};    // sequence to quadratic
     tk::Button cmGenerate{*this, "cmGenerate", {2602, 3100, 1560, 375}};  // runs the polynomial
-    tk::Button cmClear{*this, "cmClear", {4702, 3100, 1560, 375}};  // back to the start-up state
+    tk::Button cmClear{*this, "cmClear", {4702, 3100, 1560, 375}};  // clears the last run's output
 
     tk::Label Label1{*this, "Label1", {160, 140, 1200, 375}, &Frame3};  // "Equation"
     tk::Label Label2{*this, "Label2", {160, 960, 1095, 255}, &Frame3};  // "Coefficients"
