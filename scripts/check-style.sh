@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The style guards: every tracked C++ source formatted as .clang-format says (clang-format), and
-# every function of src/ within the size and complexity thresholds of .clang-tidy (clang-tidy,
-# on the compile commands of the build folder, configured here when it has none). Any finding
-# fails the run. Usage: scripts/check-style.sh [BUILD-FOLDER]   (build/ by default)
+# The style guards: every tracked C++ source formatted as .clang-format says (clang-format), each
+# layer of src/ including only what it may, and every function of src/ within the size and
+# complexity thresholds of .clang-tidy (clang-tidy, on the compile commands of the build folder,
+# configured here when it has none). Any finding fails the run. Usage: scripts/check-style.sh [BUILD-FOLDER]   (build/ by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -10,6 +10,26 @@ scripts/setup.sh --style
 
 echo "clang-format: every tracked source"
 git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
+
+echo "includes: what each layer may include (docs/ARCHITECTURE.md)"
+behaviour=(src/model src/equation src/primes src/generate src/batch src/ui)
+layered=0
+forbid() {  # forbid PATTERN WHY PATHS...: no tracked source under PATHS includes PATTERN
+    local pattern=$1 why=$2
+    shift 2
+    if git grep -n -E "^#include [<\"]($pattern)" -- "$@"; then
+        echo "  ^ $why"
+        layered=1
+    fi
+}
+forbid 'Q|runtime/qt/|runtime/headless/' "the behaviour sees neither Qt nor a particular platform" \
+    "${behaviour[@]}"
+forbid 'Q|runtime/qt/|runtime/headless/' "the run time and its toolkit see no platform" \
+    ':(glob)src/runtime/*.*' src/runtime/toolkit
+forbid 'Q|runtime/qt/' "the headless platform sees no Qt" src/runtime/headless
+forbid '(model|equation|primes|generate|batch|ui)/' "the run time knows nothing of the windows" \
+    src/runtime
+[ "$layered" -eq 0 ] || exit 1
 
 if [ ! -f "$build/compile_commands.json" ]; then
     cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
