@@ -102,7 +102,8 @@ bool takesFocus(tk::Control::Kind k) {
 ControlViewBase::ControlViewBase(tk::Control& control, QWidget* widget, const Scale& scale)
     : QObject(widget), control_(&control), widget_(widget), scale_(scale) {
     widget->setObjectName(qs(control.name()));
-    widget->setAccessibleName(qs(control.name()));
+    // Empty: the platform announces the caption (buttons without their '&', labels).
+    widget->setAccessibleName(qs(control.accessibleName));
     if (!takesFocus(control.kind())) widget->setFocusPolicy(Qt::NoFocus);
     watchInput(widget);
 }
@@ -148,8 +149,9 @@ bool ControlViewBase::eventFilter(QObject* watched, QEvent* event) {
         switch (input ? event->type() : QEvent::None) {
             case QEvent::ShortcutOverride: {
                 auto* ke = static_cast<QKeyEvent*>(event);
-                // Alt+letter stays a shortcut: the access letters of buttons and check boxes.
-                if ((ke->modifiers() & Qt::AltModifier) || isFocusKey(*ke)) return;
+                // Alt+letter stays a shortcut (the access letters of buttons, check boxes and
+                // menus), and so do the function keys (F1: the key list).
+                if (leftToShortcuts(*ke) || isFocusKey(*ke)) return;
                 ke->accept();
                 eaten = true;
                 return;
@@ -252,7 +254,12 @@ class LabelView : public ControlViewBase {
             QPalette pal = label_->parentWidget() ? label_->parentWidget()->palette()
                                                   : QApplication::palette();
             QColor text = pal.color(QPalette::WindowText);
-            if (l.ForeColor().kind == tk::Color::Rgb) text = QColor::fromRgb(l.ForeColor().rgb);
+            // Black is the design's plain text colour: on a dark palette it is the palette's
+            // light text, so "Finite difference = 2" stays readable. Other colours (the red of
+            // "Sequence is non-quadratic") are the message itself and stay.
+            const tk::Color& fore = l.ForeColor();
+            if (fore.kind == tk::Color::Rgb && fore != tk::Color::black())
+                text = QColor::fromRgb(fore.rgb);
             pal.setColor(QPalette::Active, QPalette::WindowText, text);
             pal.setColor(QPalette::Inactive, QPalette::WindowText, text);
             label_->setPalette(pal);
