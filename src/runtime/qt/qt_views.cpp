@@ -412,6 +412,9 @@ class ComboView : public ControlViewBase {
           combo_(static_cast<QComboBox*>(widget_)) {
         combo_->setEditable(true);
         combo_->setInsertPolicy(QComboBox::NoInsert);
+        // On Linux Qt announces a combo box by its entry (the name it hears from a label's
+        // relation, which this one has none of): the description says what it is.
+        combo_->setAccessibleDescription(qs(combo.accessibleName));
         QLineEdit* edit = combo_->lineEdit();
         edit->setReadOnly(true);
         edit->setContextMenuPolicy(Qt::NoContextMenu);
