@@ -153,8 +153,9 @@ const std::vector<KeyHelp>& keyboardCommands() {
         {"S", "Puts the first ten values into the sequence box."},
         {"N", "Puts the values of four output lines, from the selected one on, into the "
               "sequence box as a new sequence."},
-        {"O", "Annotates the output lines with their distance from the nearest n(n + 1): hold it "
-              "at the Generate click, or press it during a run."},
+        {"O", "Annotates the output lines with the value's offset from the nearby product of two "
+              "consecutive numbers (41: -1 from 42 = 6 x 7): hold it at the Generate click, or "
+              "press it during a run; from the menu it holds for the next Generate click."},
         {"P, then Generate",
          "Generate then writes the cached primes of the range typed in the sequence box as "
          "low-high (up to 100000) into the box, as seeds for G, instead of running."},

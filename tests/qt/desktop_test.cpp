@@ -73,9 +73,16 @@ TEST(QtDesktop, MenuItemsAndKeysThroughQt) {
     QTest::keyClick(box, Qt::Key_E, Qt::AltModifier);
     EXPECT_EQ(clip->text(), "n^2 + n + 41");
 
-    // F1 goes to the Help item even from inside a box.
-    QTest::keyClick(box, Qt::Key_F1);
-    EXPECT_EQ(s.keyListShown, 1);
+    // F1 goes to the Help item from wherever the focus is.
+    int shown = 0;
+    for (tk::Control* c : {static_cast<tk::Control*>(&f.Text1), static_cast<tk::Control*>(&f.txA),
+                           static_cast<tk::Control*>(&f.List1)}) {
+        QWidget* w = s.p.widgetOf(*c);
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key_F1);
+        EXPECT_EQ(s.keyListShown, ++shown) << c->name();
+    }
+    box->setFocus();
 
     // An item chosen in the real menu: the key's command, the inputs left unlocked.
     QAction* copyList = actionOf(s.top->menuBar(), "Edit", "Copy Output List");
@@ -85,6 +92,18 @@ TEST(QtDesktop, MenuItemsAndKeysThroughQt) {
     copyList->trigger();
     EXPECT_EQ(clip->text(), "a\r\n");
     EXPECT_FALSE(f.Text1.Locked());
+
+    // Chosen with the keyboard, the releases of the keys that worked the menu are no key
+    // strokes of the window: what the item armed stays armed until the next key.
+    QAction* annotate = actionOf(s.top->menuBar(), "Run", "Annotate Output");
+    ASSERT_NE(annotate, nullptr);
+    QTest::keyPress(box, Qt::Key_Alt);
+    annotate->trigger();
+    QTest::keyRelease(box, Qt::Key_U, Qt::AltModifier);
+    QTest::keyRelease(box, Qt::Key_Alt);
+    EXPECT_TRUE(f.state.annotateOutput);
+    QTest::keyClick(box, Qt::Key_Z);
+    EXPECT_FALSE(f.state.annotateOutput);
 
     // Items follow the window's state when their menu opens: no run, so no Stop.
     QMenu* run = menuOf(s.top->menuBar(), "Run");

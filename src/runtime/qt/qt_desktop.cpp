@@ -56,7 +56,7 @@ QWidget* showKeyTable(QWidget* parent,
     layout->addWidget(table);
     layout->addWidget(buttons);
     dialog->resize(dialog->fontMetrics().averageCharWidth() * 100,
-                   dialog->fontMetrics().lineSpacing() * 30);
+                   dialog->fontMetrics().lineSpacing() * 42);
     open = dialog;
     dialog->show();
     return dialog;

@@ -57,14 +57,29 @@ void reportStray(const std::exception& e) {
         p->messageBox(e.what(), tk::MsgIcon::Error, tk::MsgButtons::Ok);
 }
 
+namespace {
+// The window whose menu last ran an item, until its next key press.
+const tk::Window* menuRanIn = nullptr;
+}  // namespace
+
+void menuItemRan(const tk::Window& window) {
+    menuRanIn = &window;
+}
+
 void routeKey(tk::Window& window, const QKeyEvent& event, bool press) {
     int16_t code = virtualKey(event.key(), event.modifiers());
     int shift = shiftMask(event.modifiers());
     if (press) {
+        if (!event.isAutoRepeat()) menuRanIn = nullptr;
         if (code) window.keyDown(code, shift);
         if (int16_t ch = typedChar(event)) window.keyPress(ch);
     } else if (!event.isAutoRepeat() && code) {
-        window.keyUp(code, shift);
+        // The keys that worked the menu (Alt, a mnemonic, Enter) were pressed for the menu:
+        // their releases are no key strokes of the window, and would drop what the item armed
+        // (Annotate Output). Ctrl and Shift are never menu keys, so theirs still count.
+        bool menuKey = menuRanIn == &window && event.key() != Qt::Key_Control &&
+                       event.key() != Qt::Key_Shift;
+        if (!menuKey) window.keyUp(code, shift);
     }
 }
 

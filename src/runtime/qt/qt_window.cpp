@@ -190,7 +190,8 @@ void WindowWidget::applyMenus() {
                     addAction(action);
                 }
                 const tk::MenuItem* it = &item;
-                connect(action, &QAction::triggered, this, [it] {
+                connect(action, &QAction::triggered, this, [this, it] {
+                    if (window_) menuItemRan(*window_);
                     shielded([&] { it->trigger(); });
                     if (auto* p = QtPlatform::instance()) p->flush();
                 });
