@@ -83,11 +83,11 @@ void installMenus(Form1& form, DesktopServices desktop) {
     // still reach the window, and inside an open menu the same letters stay out of the way
     // (Stop has no free letter, so it has none).
     tk::Menu& file = form.addMenu("&File");
-    file.add(item("Generate and Sa&ve to File", "Ctrl+click", [f] { generateAndSave(*f); },
-                  canGenerate));
-    file.add(item("Save Output &List As...", "",
-                  [f, desktop] { saveOutputListAs(*f, desktop); },
-                  [f] { return f->List1.ListCount() > 0; }));
+    file.add(item(
+        "Generate and Sa&ve to File", "Ctrl+click", [f] { generateAndSave(*f); }, canGenerate));
+    file.add(item(
+        "Save Output &List As...", "", [f, desktop] { saveOutputListAs(*f, desktop); },
+        [f] { return f->List1.ListCount() > 0; }));
     file.addSeparator();
     file.add(item("Q&uit", "", [f] { f->close(); }));
 
@@ -99,8 +99,10 @@ void installMenus(Form1& form, DesktopServices desktop) {
     edit.add(item("Put First &Ten Values in Sequence Box", "S", key('S')));
 
     tk::Menu& run = form.addMenu("R&un");
-    run.add(item("Genera&te", "", [f] { f->cmGenerate.click(); }, canGenerate));
-    run.add(item("Stop", "Esc", [f] { stopFromMenu(*f); }, running));
+    run.add(item(
+        "Genera&te", "", [f] { f->cmGenerate.click(); }, canGenerate));
+    run.add(item(
+        "Stop", "Esc", [f] { stopFromMenu(*f); }, running));
     run.addSeparator();
     tk::MenuItem primes = item("Pr&imes in a Range", "P", key('P'));
     primes.checked = [f] { return f->state.seedSearchArmed != 0; };
@@ -151,16 +153,19 @@ const std::vector<KeyHelp>& keyboardCommands() {
         {"Q", "Copies the first ten values."},
         {"R", "Copies the perfect squares of the last run."},
         {"S", "Puts the first ten values into the sequence box."},
-        {"N", "Puts the values of four output lines, from the selected one on, into the "
-              "sequence box as a new sequence."},
-        {"O", "Annotates the output lines with the value's offset from the nearby product of two "
-              "consecutive numbers (41: -1 from 42 = 6 x 7): hold it at the Generate click, or "
-              "press it during a run; from the menu it holds for the next Generate click."},
+        {"N",
+         "Puts the values of four output lines, from the selected one on, into the "
+         "sequence box as a new sequence."},
+        {"O",
+         "Annotates the output lines with the value's offset from the nearby product of two "
+         "consecutive numbers (41: -1 from 42 = 6 x 7): hold it at the Generate click, or "
+         "press it during a run; from the menu it holds for the next Generate click."},
         {"P, then Generate",
          "Generate then writes the cached primes of the range typed in the sequence box as "
          "low-high (up to 100000) into the box, as seeds for G, instead of running."},
-        {"G", "After P and Generate: analyses the seed list window by window, one line per "
-              "window in the batch output window."},
+        {"G",
+         "After P and Generate: analyses the seed list window by window, one line per "
+         "window in the batch output window."},
         {"D (during G)", "The batch also generates for windows that are not quadratic."},
         {"X (during G)", "The batch shows the roots of the absolute values."},
         {"F1", "Shows this list."},

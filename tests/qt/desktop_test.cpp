@@ -16,6 +16,7 @@
 #include "runtime/qt/qt_desktop.h"
 #include "runtime/qt/qt_icon.h"
 #include "runtime/qt/qt_platform.h"
+#include "runtime/qt/qt_views.h"
 #include "runtime/qt/qt_window.h"
 #include "ui/form1.h"
 #include "ui/menu_commands.h"
@@ -118,6 +119,34 @@ TEST(QtDesktop, MenuItemsAndKeysThroughQt) {
     EXPECT_FALSE(generate->isEnabled());
 }
 
+TEST(QtDesktop, AMenuAddedAfterShowGoesBeforeHelpWithItsShortcut) {
+    // How another window joins the menu bar later: a View menu with a function key.
+    ShownForm1 s;
+    ASSERT_NE(s.top, nullptr);
+    int opened = 0;
+    tk::Menu& view = s.form.addMenu("&View", "Help");
+    tk::MenuItem chart;
+    chart.text = "&Chart";
+    chart.shortcut = "F2";
+    chart.action = [&] { ++opened; };
+    view.add(std::move(chart));
+    QStringList titles;
+    for (QAction* a : s.top->menuBar()->actions()) titles << a->text();
+    EXPECT_EQ(titles, QStringList({"&File", "Ed&it", "R&un", "&View", "&Help"}));
+    const Scale sc = Scale::forScreen();
+    EXPECT_EQ(s.top->client()->size(), QSize(sc.px(6765), sc.px(3945)));
+    s.top->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(s.top));
+    QWidget* box = s.p.widgetOf(s.form.txEq);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_F2);
+    EXPECT_EQ(opened, 1);
+    QAction* item = actionOf(s.top->menuBar(), "View", "Chart");
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    EXPECT_EQ(opened, 2);
+}
+
 TEST(QtDesktop, TheTypeLabelsBlackFollowsADarkPaletteAndItsRedStays) {
     const QPalette light = QApplication::palette();
     const QString styleBefore = QApplication::style()->name();
@@ -162,7 +191,7 @@ TEST(QtDesktop, TheIconIsDrawnFromItsSvgAtEverySize) {
         EXPECT_TRUE(icon.availableSizes().contains(QSize(size, size))) << size;
     QImage im = icon.pixmap(64).toImage();
     ASSERT_EQ(im.size(), QSize(64, 64));
-    EXPECT_EQ(qAlpha(im.pixel(0, 0)), 0);                    // outside the rounded corner
+    EXPECT_EQ(qAlpha(im.pixel(0, 0)), 0);                        // outside the rounded corner
     EXPECT_EQ(im.pixelColor(32, 40), QColor(0x1d, 0x2e, 0x4d));  // the background
     EXPECT_EQ(im.pixelColor(19, 10), QColor(0xff, 0xc9, 0x3c));  // the prime 2
 }

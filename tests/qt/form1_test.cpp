@@ -57,8 +57,7 @@ TEST(QtForm1, EveryControlHasANamedWidgetAtItsPlaceInTheClientArea) {
         ++widgets;
         EXPECT_EQ(w->objectName().toStdString(), c->name());
         EXPECT_EQ(w->geometry(), s.rect(c->place())) << c->name();
-        EXPECT_EQ(w->parentWidget(), c->parent() ? p.widgetOf(*c->parent()) : client)
-            << c->name();
+        EXPECT_EQ(w->parentWidget(), c->parent() ? p.widgetOf(*c->parent()) : client) << c->name();
     }
     EXPECT_EQ(widgets, 31);  // every control but the timer
     if (s.pxPerTwip == 1.0 / 15) {

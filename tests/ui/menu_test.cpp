@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <string>
@@ -247,8 +247,8 @@ TEST(Menus, TheKeyListNamesEveryCommandKey) {
         keys += k.keys;
         keys += '|';
     }
-    for (const char* key : {"Enter", "Ctrl", "Esc", "A ", "E|", "C|", "Q|", "R|", "S|", "N|",
-                            "O|", "P, then Generate", "G|", "D (during G)", "X (during G)", "F1"})
+    for (const char* key : {"Enter", "Ctrl", "Esc", "A ", "E|", "C|", "Q|", "R|", "S|", "N|", "O|",
+                            "P, then Generate", "G|", "D (during G)", "X (during G)", "F1"})
         EXPECT_NE(keys.find(key), std::string::npos) << key;
 }
 

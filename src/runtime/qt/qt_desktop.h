@@ -11,7 +11,8 @@ class QWidget;
 namespace vorlo::qt {
 
 // Rows of key and meaning. Shows the window, or raises it when it is already open.
-QWidget* showKeyTable(QWidget* parent, const std::vector<std::pair<std::string, std::string>>& rows);
+QWidget* showKeyTable(QWidget* parent,
+                      const std::vector<std::pair<std::string, std::string>>& rows);
 // The about box: version, licence and the libraries the program uses.
 void showAbout(QWidget* parent);
 std::string aboutText();

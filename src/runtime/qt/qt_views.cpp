@@ -77,8 +77,8 @@ void routeKey(tk::Window& window, const QKeyEvent& event, bool press) {
         // The keys that worked the menu (Alt, a mnemonic, Enter) were pressed for the menu:
         // their releases are no key strokes of the window, and would drop what the item armed
         // (Annotate Output). Ctrl and Shift are never menu keys, so theirs still count.
-        bool menuKey = menuRanIn == &window && event.key() != Qt::Key_Control &&
-                       event.key() != Qt::Key_Shift;
+        bool menuKey =
+            menuRanIn == &window && event.key() != Qt::Key_Control && event.key() != Qt::Key_Shift;
         if (!menuKey) window.keyUp(code, shift);
     }
 }

@@ -34,7 +34,9 @@ Qt::WindowFlags flagsFor(const tk::Window& w) {
 }  // namespace
 
 WindowWidget::WindowWidget(tk::Window& window, const Scale& scale)
-    : QWidget(nullptr, flagsFor(window)), window_(&window), scale_(scale),
+    : QWidget(nullptr, flagsFor(window)),
+      window_(&window),
+      scale_(scale),
       client_(new QWidget(this)) {
     // Assistive tools announce the window by its caption (Qt's default name).
     setObjectName(QString::fromStdString(window.name()));
