@@ -164,8 +164,14 @@ void WindowWidget::applyDefaultButton() {
 
 void WindowWidget::applyMenus() {
     if (!window_) return;
-    delete menuBar_;
-    menuBar_ = nullptr;
+    if (menuBar_) {
+        // An item's own action may be what added a menu: the old bar goes once it has returned,
+        // its shortcuts at once.
+        for (QAction* a : QWidget::actions()) removeAction(a);
+        menuBar_->hide();
+        menuBar_->deleteLater();
+        menuBar_ = nullptr;
+    }
     if (!window_->menus().empty()) {
         menuBar_ = new QMenuBar(this);
         menuBar_->setObjectName(QStringLiteral("menuBar"));
