@@ -3,11 +3,13 @@
 #include "ui/keyboard.h"
 
 #include <string_view>
+#include <utility>
 
 #include "runtime/errors.h"
 #include "runtime/toolkit/keys.h"
 #include "runtime/toolkit/platform.h"
 #include "ui/form1.h"
+#include "ui/menu_commands.h"
 #include "ui/module1.h"
 
 namespace vorlo {
@@ -39,6 +41,8 @@ bool locksInputs(int16_t code) {
 }  // namespace
 
 void Form1::Form_KeyDown(int16_t& keyCode, int /*shift*/) {
+    // A menu item runs the command alone: no key release follows to undo the lock.
+    const bool fromMenu = std::exchange(keyCommandFromMenu, false);
     try {
         switch (keyCode) {
             case tk::vk::Escape:
@@ -86,7 +90,7 @@ void Form1::Form_KeyDown(int16_t& keyCode, int /*shift*/) {
             default:
                 break;
         }
-        if (locksInputs(keyCode)) lockInputs();
+        if (locksInputs(keyCode) && !fromMenu) lockInputs();
     } catch (const RuntimeError&) {
         // A failing command ends the handler silently, lock step included.
     }
