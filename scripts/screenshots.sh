@@ -34,9 +34,10 @@ done
 [ -n "$main" ] || { echo "the window did not open" >&2; exit 1; }
 eval "$(xdotool getwindowgeometry --shell "$main")"
 k=$(awk "BEGIN { print $WIDTH / 451 }")
+top=$(awk "BEGIN { print $HEIGHT - 263 * $k }")  # the menu bar above the client area
 at() {  # click at a point given in twips of the client area
     xdotool mousemove "$(awk "BEGIN { printf \"%d\", $X + $1 / 15 * $k }")" \
-        "$(awk "BEGIN { printf \"%d\", $Y + $2 / 15 * $k }")" click 1
+        "$(awk "BEGIN { printf \"%d\", $Y + $top + $2 / 15 * $k }")" click 1
     sleep 0.4
 }
 sleep 1.5

@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, only those that are missing.
-# Called by run.sh, test.sh (--e2e: the end-to-end tools) and fuzz.sh (--fuzz: clang and
-# libFuzzer); does nothing slow when everything is present.
+# Called by run.sh, test.sh (--e2e: the end-to-end tools), fuzz.sh (--fuzz: clang and
+# libFuzzer) and scripts/check-style.sh (--style: clang-format and clang-tidy); does nothing
+# slow when everything is present.
 set -euo pipefail
-want=(cmake g++ make pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev)
+want=(cmake g++ make pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev
+      qt6-svg-dev librsvg2-bin desktop-file-utils appstream)
+# qt6-svg-dev: the window icon drawn from the SVG; librsvg2-bin: the PNG icons drawn at build
+# time; desktop-file-utils and appstream: the tests validating the desktop entry and metainfo.
 for option in "$@"; do
     case "$option" in
         --e2e) want+=(xvfb xdotool xclip imagemagick) ;;
         --fuzz) want+=(clang libclang-rt-14-dev) ;;  # libFuzzer and the sanitizers' run time
+        --style) want+=(clang-format clang-tidy) ;;  # scripts/check-style.sh
     esac
 done
 missing=()

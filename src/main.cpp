@@ -1,17 +1,66 @@
-// The desktop program: a QApplication, the Qt platform and the main window. The program ends
-// when the main window's model ends it (closing it, or Esc outside a run); that ends the
-// process at once, so exec() returning is only the way out when Qt itself quits.
+// The desktop program: a QApplication, the Qt platform and the main window with its menus. The
+// program ends when the main window's model ends it (closing it, Quit, or Esc outside a run);
+// that ends the process at once, so exec() returning is only the way out when Qt itself quits.
+// --help and --version answer without a display and without opening a window.
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QLocale>
+#include <cstring>
 
 #include "runtime/numbers.h"
+#include "runtime/qt/qt_desktop.h"
 #include "runtime/qt/qt_icon.h"
 #include "runtime/qt/qt_platform.h"
 #include "ui/form1.h"
+#include "ui/menu_commands.h"
+
+namespace {
+
+void describe(QCommandLineParser& parser) {
+    parser.setApplicationDescription(QStringLiteral(
+        "Derives the quadratic of a sequence, shows its equation and roots, and tests its values "
+        "for primes and perfect squares. Press F1 in the window for its keyboard commands."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+}
+
+void name(QCoreApplication& app) {
+    app.setApplicationName(QStringLiteral("Vorlo"));
+    app.setApplicationVersion(QStringLiteral(VORLO_VERSION));
+}
+
+// The options a user asks about without wanting a window (and perhaps without a display).
+bool asksOnly(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        for (const char* o : {"-h", "--help", "-?", "--help-all", "-v", "--version"})
+            if (std::strcmp(argv[i], o) == 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+    if (asksOnly(argc, argv)) {
+        QCoreApplication core(argc, argv);
+        name(core);
+        QCommandLineParser parser;
+        describe(parser);
+        parser.process(core);  // prints and exits
+        return 0;
+    }
+
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Vorlo"));
+    name(app);
+    // The desktop entry's name: window managers match the window to the entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("vorlo"));
+    {
+        // Qt has taken its own options (-style, -platform, ...); anything else is a mistake.
+        QCommandLineParser parser;
+        describe(parser);
+        parser.process(app);
+    }
     QApplication::setWindowIcon(vorlo::qt::vorloIcon());
     // The model closes its windows itself; the last one closing must not quit behind its back.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -24,6 +73,19 @@ int main(int argc, char** argv) {
 
     vorlo::qt::QtPlatform platform;
     vorlo::Form1 form;
+    vorlo::nameControls(form);
+    auto mainWidget = [&platform, &form] { return platform.widgetOf(form); };
+    vorlo::DesktopServices desktop;
+    desktop.showKeyboardCommands = [mainWidget] {
+        std::vector<std::pair<std::string, std::string>> rows;
+        for (const vorlo::KeyHelp& k : vorlo::keyboardCommands()) rows.emplace_back(k.keys, k.does);
+        vorlo::qt::showKeyTable(mainWidget(), rows);
+    };
+    desktop.showAbout = [mainWidget] { vorlo::qt::showAbout(mainWidget()); };
+    desktop.askSavePath = [mainWidget](const std::string& proposed) {
+        return vorlo::qt::askSaveFileName(mainWidget(), proposed);
+    };
+    vorlo::installMenus(form, std::move(desktop));
     form.Show();
     return QApplication::exec();
 }

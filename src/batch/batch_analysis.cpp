@@ -16,15 +16,6 @@ namespace vorlo {
 
 namespace {
 
-// A failing step is left out and the analysis goes on with the next one.
-template <class Step>
-void skipOnError(Step&& step) {
-    try {
-        step();
-    } catch (const RuntimeError&) {
-    }
-}
-
 // A window's text must be longer than this for the window to be analysed.
 constexpr size_t kShortestWindow = 15;
 

@@ -1,7 +1,7 @@
 // The N command: four consecutive output lines, from the selected one on, become the sequence.
 #include <string>
 
-#include "batch/output_line.h"
+#include "batch/sequence_from_output.h"
 #include "runtime/numbers.h"
 #include "runtime/text.h"
 #include "ui/form1.h"

@@ -31,13 +31,15 @@ std::string linearTerm(std::string_view bText, bool leading) {
     return "";
 }
 
+std::string constantTerm(std::string_view before, std::string_view cText) {
+    if (before.empty() || cText.empty()) return "";
+    return " + " + std::string(cText);
+}
+
 std::string equationText(std::string_view aText, std::string_view bText, std::string_view cText) {
     std::string text = squareTerm(aText);
     text += linearTerm(bText, parseLeadingNumber(aText) == 0);
-    if (!text.empty() && !cText.empty()) {
-        text += " + ";
-        text += cText;
-    }
+    text += constantTerm(text, cText);
     return text;
 }
 
@@ -49,7 +51,8 @@ void Form1::composeEquation() {
     txEq.setText(squareTerm(txA.Text()));
     const std::string linear = linearTerm(txB.Text(), parseLeadingNumber(txA.Text()) == 0);
     if (!linear.empty()) txEq.setText(txEq.Text() + linear);
-    if (!txEq.Text().empty() && !txC.Text().empty()) txEq.setText(txEq.Text() + " + " + txC.Text());
+    const std::string constant = constantTerm(txEq.Text(), txC.Text());
+    if (!constant.empty()) txEq.setText(txEq.Text() + constant);
     if (!txA.Text().empty() && !txB.Text().empty() && !txC.Text().empty() &&
         List1.ListCount() == 0) {
         cmGenerate.setEnabled(true);

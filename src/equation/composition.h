@@ -12,6 +12,8 @@ namespace vorlo {
 std::string squareTerm(std::string_view aText);
 // The n term; leading (no n^2 term before it) drops the blanks around its sign.
 std::string linearTerm(std::string_view bText, bool leading);
+// " + " and the constant box verbatim, when there is a term before it and the box holds text.
+std::string constantTerm(std::string_view before, std::string_view cText);
 // The whole text: both terms, then " + " and the constant box verbatim when a term exists.
 std::string equationText(std::string_view aText, std::string_view bText, std::string_view cText);
 

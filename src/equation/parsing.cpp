@@ -136,7 +136,7 @@ void Form1::txEq_GotFocus() {
 
 void Form1::txEq_KeyDown(int16_t& keyCode, int /*shift*/) {
     // A applies the typed equation, with or without Shift or Ctrl.
-    if (keyCode != 65) return;
+    if (keyCode != 'A') return;
     state.applyingEquation = true;
     parseEquation();
 }

@@ -4,7 +4,6 @@
 #include "generate/seed_search.h"
 
 #include <string>
-#include <utility>
 
 #include "runtime/errors.h"
 #include "runtime/numbers.h"
@@ -26,15 +25,6 @@ int32_t rangeSide(std::string_view text) {
         return toInt32(parseLeadingNumber(text));
     } catch (const RuntimeError&) {
         return 0;
-    }
-}
-
-// A failing step is left out and the search goes on with the next one.
-template <typename Step>
-void skipOnFailure(Step&& step) {
-    try {
-        std::forward<Step>(step)();
-    } catch (const RuntimeError&) {
     }
 }
 
@@ -67,7 +57,7 @@ void Form1::seedSearch() {
     const std::optional<SeedRange> range = seedRange(Text1.Text());
     if (!range) return inform("Polynomial seeds cannot exceed 100,000.");
 
-    skipOnFailure([&] { Text1.setText(""); });
+    skipOnError([&] { Text1.setText(""); });
     std::string seeds;
     const double lowBound = range->low;
     const double highBound = range->high;
@@ -79,7 +69,7 @@ void Form1::seedSearch() {
         seeds += ',';
     }
     state.batchArmed = true;
-    skipOnFailure([&] { Text1.setText(seeds); });
+    skipOnError([&] { Text1.setText(seeds); });
 }
 
 int32_t Form1::CharCount() {

@@ -96,9 +96,69 @@ Quadratic quadraticThrough(const Decimal& t1, const Decimal& t2, const Decimal& 
 
 namespace {
 
-void markNonQuadratic(Form1& f) {
+// A non-quadratic sequence: the type label says so in red; in a batch the summary line marks it
+// instead.
+void noteNonQuadratic(Form1& f) {
+    if (f.state.batchMode) {
+        f.state.nonQuadratic = true;
+        return;
+    }
     f.lbtype.setForeColor(tk::Color::red());
     f.lbtype.setCaption("Sequence is non-quadratic");
+}
+
+// Nothing typed but an equation: its first ten values become the sequence (each evaluation
+// appends its value to the box), and the first five of them the terms.
+TermSlots termsFromEquation(Form1& f) {
+    f.state.equationOnlyDerive = true;
+    f.Text1.setText("");
+    TermSlots values;
+    values.count = 5;
+    for (int32_t n = 1; n <= 10; ++n) {
+        MaybeDecimal v = f.evaluateTerm(n, true);
+        if (n <= 5) values.slot[static_cast<size_t>(n - 1)] = v;
+    }
+    return values;
+}
+
+// The verdict of the finite differences: the type label, and the difference text of the
+// summary line.
+void showVerdict(Form1& f, const Verdict& verdict) {
+    switch (verdict.kind) {
+        case SequenceKind::Short:
+            f.lbtype.setCaption("");
+            break;
+        case SequenceKind::NonQuadratic:
+            noteNonQuadratic(f);
+            f.state.diffText = "No FD";
+            break;
+        case SequenceKind::Quadratic:
+            f.lbtype.setForeColor(tk::Color::black());
+            f.lbtype.setCaption("Finite difference = " + textOf(verdict.second));
+            f.state.diffText = "FD:" + textOf(verdict.second);
+            break;
+    }
+}
+
+// Each write recomposes the equation from the boxes as they stand, so the text passes through
+// mixed forms until the third write.
+void writeCoefficients(Form1& f, const Quadratic& q) {
+    f.txA.setText(textOf(q.a));
+    f.txB.setText(q.b.isZero() ? std::string() : textOf(q.b));
+    f.txC.setText(textOf(q.c));
+    f.txEq_Change();
+}
+
+// Outside a batch the focus goes where the user goes next: Clear while a run's rows stand,
+// Generate otherwise.
+void pointToNextStep(Form1& f) {
+    if (f.List1.ListCount() != 0) {
+        f.cmClear.SetFocus();
+    } else {
+        f.cmGenerate.setEnabled(true);
+        f.cmGenerate.SetFocus();
+    }
+    f.lbStatus.setCaption("Click Generate to generate a series using the equation");
 }
 
 }  // namespace
@@ -119,72 +179,20 @@ void Form1::cmDerive_Click() {
                 Text1.SetFocus();
                 return;
             }
-            // Nothing typed but an equation: its first ten values become the sequence, and
-            // the first five of them the terms.
-            state.equationOnlyDerive = true;
-            Text1.setText("");
-            TermSlots values;
-            values.count = 5;
-            for (int32_t n = 1; n <= 10; ++n) {
-                MaybeDecimal v = evaluateTerm(n, true);
-                if (n <= 5) values.slot[static_cast<size_t>(n - 1)] = v;
-            }
-            terms = values;
+            terms = termsFromEquation(*this);
         }
 
         const Decimal t1 = terms.at(1), t2 = terms.at(2), t3 = terms.at(3), t4 = terms.at(4);
         if (state.batchMode)
             state.firstFourText =
                 textOf(t1) + ", " + textOf(t2) + ", " + textOf(t3) + ", " + textOf(t4);
-
-        const Verdict verdict = classify(t1, t2, t3, t4);
-        switch (verdict.kind) {
-            case SequenceKind::Short:
-                lbtype.setCaption("");
-                break;
-            case SequenceKind::NonQuadratic:
-                if (state.batchMode) {
-                    state.nonQuadratic = true;
-                } else {
-                    markNonQuadratic(*this);
-                }
-                state.diffText = "No FD";
-                break;
-            case SequenceKind::Quadratic:
-                lbtype.setForeColor(tk::Color::black());
-                lbtype.setCaption("Finite difference = " + textOf(verdict.second));
-                state.diffText = "FD:" + textOf(verdict.second);
-                break;
-        }
+        showVerdict(*this, classify(t1, t2, t3, t4));
 
         // A non-quadratic sequence still gets the quadratic through its first three terms.
         const Quadratic q = quadraticThrough(t1, t2, t3);
-        if (q.a.isZero()) {
-            if (state.batchMode) {
-                state.nonQuadratic = true;
-            } else {
-                markNonQuadratic(*this);
-            }
-        }
-
-        if (!state.equationOnlyDerive) {
-            // Each write recomposes the equation from the boxes as they stand, so the text
-            // passes through mixed forms until the third write.
-            txA.setText(textOf(q.a));
-            txB.setText(q.b.isZero() ? std::string() : textOf(q.b));
-            txC.setText(textOf(q.c));
-            txEq_Change();
-        }
-
-        if (!state.batchMode) {
-            if (List1.ListCount() != 0) {
-                cmClear.SetFocus();
-            } else {
-                cmGenerate.setEnabled(true);
-                cmGenerate.SetFocus();
-            }
-            lbStatus.setCaption("Click Generate to generate a series using the equation");
-        }
+        if (q.a.isZero()) noteNonQuadratic(*this);
+        if (!state.equationOnlyDerive) writeCoefficients(*this, q);
+        if (!state.batchMode) pointToNextStep(*this);
         state.derivedFlag = true;
         showRoots(q.a, q.b, q.c);
     } catch (const RuntimeError& e) {

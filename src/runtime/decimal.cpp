@@ -1,6 +1,6 @@
 #include "runtime/decimal.h"
 
-#include <gmp.h>
+#include <gmp.h>  // mpn_tdiv_qr: the quotient by a divisor wider than 64 bits
 
 #include <algorithm>
 #include <bit>

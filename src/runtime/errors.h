@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace vorlo {
 
@@ -35,5 +36,15 @@ class RuntimeError : public std::runtime_error {
 std::string errorDescription(int number);
 
 [[noreturn]] void raise(int number);
+
+// The policy of the loops that skip a failing step and go on with the next one: the step runs,
+// and a RuntimeError it raises is dropped.
+template <typename Step>
+void skipOnError(Step&& step) {
+    try {
+        std::forward<Step>(step)();
+    } catch (const RuntimeError&) {
+    }
+}
 
 }  // namespace vorlo

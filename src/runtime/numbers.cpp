@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
+#include <string>
 
 #include "runtime/errors.h"
 
@@ -230,6 +232,91 @@ std::string formatDigits(const DigitForm& f, std::string_view patternText) {
     return out;
 }
 
+size_t skipBlanks(std::string_view text, size_t i) {
+    while (i < text.size() && text[i] == ' ') ++i;
+    return i;
+}
+
+// The usual case of a leading number: a whole number of at most 15 digits (blanks among them)
+// with no point or exponent after it. Its value needs no conversion text; nothing when the
+// number at i is not such a one.
+std::optional<double> shortWholeNumber(std::string_view text, size_t i) {
+    uint64_t whole = 0;
+    int digits = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] == ' ') continue;
+        if (!isDigit(text[i])) break;
+        whole = whole * 10 + static_cast<uint64_t>(text[i] - '0');
+        if (++digits > 15) return std::nullopt;
+    }
+    if (i < text.size() && (text[i] == '.' || text[i] == 'e' || text[i] == 'E'))
+        return std::nullopt;
+    return static_cast<double>(whole);
+}
+
+// A number's digits gathered without its blanks, with what tells the decade of its leading
+// non-zero digit should the conversion leave the double range.
+struct Mantissa {
+    std::string chars;           // the digits and the point, as the conversion reads them
+    long long digitsBefore = 0;  // digits before the point
+    long long digitsAfter = 0;   // digits after it
+    long long zerosBefore = 0;   // zeros before the first non-zero digit, before the point
+    long long zerosLeading = 0;  // and after it
+    bool seenNonZero = false;
+};
+
+// Gathers the digits from i on into the mantissa, skipping blanks, up to the first other
+// character, which it returns the place of.
+size_t gatherDigits(std::string_view text, size_t i, Mantissa& m, bool afterPoint) {
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == ' ') continue;
+        if (!isDigit(c)) break;
+        m.chars += c;
+        ++(afterPoint ? m.digitsAfter : m.digitsBefore);
+        if (!m.seenNonZero && c == '0') ++(afterPoint ? m.zerosLeading : m.zerosBefore);
+        m.seenNonZero |= c != '0';
+    }
+    return i;
+}
+
+// The exponent that an 'e' or 'E' at i begins: blanks, an optional sign, then digits with
+// blanks among them. Nothing when no digit follows; the letter then ends the number.
+std::optional<long long> readExponent(std::string_view text, size_t i) {
+    if (i >= text.size() || (text[i] != 'e' && text[i] != 'E')) return std::nullopt;
+    size_t j = skipBlanks(text, i + 1);
+    bool negative = false;
+    if (j < text.size() && (text[j] == '+' || text[j] == '-')) negative = text[j++] == '-';
+    bool any = false;
+    long long exponent = 0;
+    for (; j < text.size(); ++j) {
+        if (text[j] == ' ') continue;
+        if (!isDigit(text[j])) break;
+        any = true;
+        // Capped far beyond any text's length, so that the cap never changes the side of the
+        // range a value leaves it by (a million leading zeros and e1000001 is still 1).
+        if (exponent < 1000000000000000LL) exponent = exponent * 10 + (text[j] - '0');
+    }
+    if (!any) return std::nullopt;
+    return negative ? -exponent : exponent;
+}
+
+// The magnitude of a gathered number with its exponent. Beyond the range of a double: the
+// largest finite one when the number is large, zero when it is tiny; the decade of the leading
+// non-zero digit tells which.
+double convertNumber(Mantissa& m, std::optional<long long> exponent) {
+    if (exponent) {
+        m.chars += 'e';
+        m.chars += std::to_string(*exponent);
+    }
+    double v = 0;
+    auto res = std::from_chars(m.chars.data(), m.chars.data() + m.chars.size(), v);
+    if (res.ec != std::errc::result_out_of_range) return v;
+    const long long significantBefore = m.digitsBefore - m.zerosBefore;
+    const long long lead = significantBefore > 0 ? significantBefore - 1 : -(m.zerosLeading + 1);
+    return m.seenNonZero && lead + exponent.value_or(0) > 0 ? std::numeric_limits<double>::max()
+                                                            : 0.0;
+}
 }  // namespace
 
 char decimalSeparator() {
@@ -240,94 +327,20 @@ void setDecimalSeparator(char c) {
 }
 
 double parseLeadingNumber(std::string_view text) {
-    size_t i = 0, n = text.size();
-    auto skipBlanks = [&] {
-        while (i < n && text[i] == ' ') ++i;
-    };
-    skipBlanks();
-    bool neg = false;
-    if (i < n && (text[i] == '+' || text[i] == '-')) {
-        neg = text[i] == '-';
-        ++i;
+    size_t i = skipBlanks(text, 0);
+    const bool neg = i < text.size() && text[i] == '-';
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (const std::optional<double> whole = shortWholeNumber(text, i))
+        return neg ? -*whole : *whole;
+    Mantissa m;
+    i = gatherDigits(text, i, m, false);
+    if (i < text.size() && text[i] == '.') {
+        m.chars += '.';
+        i = gatherDigits(text, i + 1, m, true);
     }
-    // Short whole numbers, the usual case, need no conversion text.
-    uint64_t whole = 0;
-    int wholeDigits = 0;
-    size_t start = i;
-    for (; i < n; ++i) {
-        if (isDigit(text[i])) {
-            whole = whole * 10 + static_cast<uint64_t>(text[i] - '0');
-            if (++wholeDigits > 15) break;
-        } else if (text[i] != ' ') {
-            break;
-        }
-    }
-    if (wholeDigits <= 15 && (i == n || (text[i] != '.' && text[i] != 'e' && text[i] != 'E'))) {
-        double v = static_cast<double>(whole);
-        return neg ? -v : v;
-    }
-    // The general case: gather the number's characters without blanks and convert them.
-    i = start;
-    std::string buf;
-    long long digitsBefore = 0, digitsAfter = 0, zerosBefore = 0, zerosLeading = 0;
-    bool seenNonZero = false;
-    for (; i < n; ++i) {
-        if (isDigit(text[i])) {
-            buf += text[i];
-            ++digitsBefore;
-            if (!seenNonZero && text[i] == '0') ++zerosBefore;
-            seenNonZero |= text[i] != '0';
-        } else if (text[i] != ' ') {
-            break;
-        }
-    }
-    if (i < n && text[i] == '.') {
-        buf += '.';
-        for (++i; i < n; ++i) {
-            if (isDigit(text[i])) {
-                buf += text[i];
-                ++digitsAfter;
-                if (!seenNonZero && text[i] == '0') ++zerosLeading;
-                seenNonZero |= text[i] != '0';
-            } else if (text[i] != ' ') {
-                break;
-            }
-        }
-    }
-    if (digitsBefore + digitsAfter == 0) return 0;
-    long long exponent = 0;
-    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
-        size_t j = i + 1;
-        while (j < n && text[j] == ' ') ++j;
-        bool expNeg = false;
-        if (j < n && (text[j] == '+' || text[j] == '-')) expNeg = text[j++] == '-';
-        bool any = false;
-        for (; j < n; ++j) {
-            if (isDigit(text[j])) {
-                any = true;
-                // Capped far beyond any text's length, so that the cap never changes the
-                // side of the range a value leaves it by (a million leading zeros and e1000001
-                // is still 1).
-                if (exponent < 1000000000000000LL) exponent = exponent * 10 + (text[j] - '0');
-            } else if (text[j] != ' ') {
-                break;
-            }
-        }
-        if (any) {
-            if (expNeg) exponent = -exponent;
-            buf += 'e';
-            buf += std::to_string(exponent);
-        }
-    }
-    double v = 0;
-    auto res = std::from_chars(buf.data(), buf.data() + buf.size(), v);
-    if (res.ec == std::errc::result_out_of_range) {
-        // Beyond the range of a double: the largest finite one when the number is large, zero
-        // when it is tiny. The decade of the leading non-zero digit tells which.
-        const long long significantBefore = digitsBefore - zerosBefore;
-        long long lead = significantBefore > 0 ? significantBefore - 1 : -(zerosLeading + 1);
-        v = seenNonZero && lead + exponent > 0 ? std::numeric_limits<double>::max() : 0.0;
-    }
+    // A sign, a point or an exponent without digits is no number (and no negative zero).
+    if (m.digitsBefore + m.digitsAfter == 0) return 0;
+    const double v = convertNumber(m, readExponent(text, i));
     return neg ? -v : v;
 }
 

@@ -9,6 +9,13 @@ using tk::Color;
 using tk::Font;
 
 Form1::Form1() : tk::Window("Form1") {
+    setUpDesign();
+    bindHandlers();
+}
+
+Form1::~Form1() = default;
+
+void Form1::setUpDesign() {
     setCaption("Vorlo");
     fixedBorder = true;
     maxButton = false;
@@ -69,8 +76,9 @@ Form1::Form1() : tk::Window("Form1") {
     lbReady.setCaption("Status: Ready");
 
     Timer1.setInterval(1);
+}
 
-    // ---- handlers ----
+void Form1::bindHandlers() {
     LoadEvent = [this] { Form_Load(); };
     UnloadEvent = [this](int& cancel) { Form_Unload(cancel); };
     KeyDown = [this](int16_t& k, int s) { Form_KeyDown(k, s); };
@@ -110,7 +118,5 @@ Form1::Form1() : tk::Window("Form1") {
 
     Timer1.TimerEvent = [this] { Timer1_Timer(); };
 }
-
-Form1::~Form1() = default;
 
 }  // namespace vorlo

@@ -27,41 +27,41 @@ class Form1 : public tk::Window {
 
     // ---- controls (places in twips: left, top, width, height) ----
     // Frames first: they hold other controls.
-    tk::Frame Frame3{*this, "Frame3", {20, 720, 1335, 1215}};
-    tk::Frame Frame2{*this, "Frame2", {3760, 130, 45, 2720}};
-    tk::Frame Frame4{*this, "Frame4", {5520, 120, 495, 495}};
-    tk::Frame Frame1{*this, "Frame1", {0, 3500, 6855, 500}};
+    tk::Frame Frame3{*this, "Frame3", {20, 720, 1335, 1215}};  // holds Label1 and Label2
+    tk::Frame Frame2{*this, "Frame2", {3760, 130, 45, 2720}};  // the line between the two halves
+    tk::Frame Frame4{*this, "Frame4", {5520, 120, 495, 495}};  // holds the caption of txPer
+    tk::Frame Frame1{*this, "Frame1", {0, 3500, 6855, 500}};   // the status bar
 
     // In tab order.
-    tk::TextBox Text1{*this, "Text1", {120, 240, 3495, 375}};
-    tk::TextBox txEq{*this, "txEq", {1440, 840, 2175, 375}};
-    tk::TextBox txA{*this, "txA", {1440, 1680, 700, 495}};
-    tk::TextBox txB{*this, "txB", {2160, 1680, 700, 495}};
-    tk::TextBox txC{*this, "txC", {2880, 1680, 700, 495}};
-    tk::TextBox txRoot1{*this, "txRoot1", {1440, 2550, 1050, 300}};
-    tk::TextBox txRoot2{*this, "txRoot2", {2550, 2550, 1050, 300}};
-    tk::ComboBox Combo1{*this, "Combo1", {3960, 240, 1455, 315}};
-    tk::TextBox txPer{*this, "txPer", {6000, 240, 615, 315}};
-    tk::TextBox NTimes{*this, "NTimes", {3960, 720, 1455, 285}};
-    tk::CheckBox ckPrimes{*this, "ckPrimes", {5520, 720, 1150, 255}};
-    tk::ListBox List1{*this, "List1", {3960, 1200, 2655, 1425}};
-    tk::Button cmDerive{*this, "cmDerive", {502, 3100, 1560, 375}};
-    tk::Button cmGenerate{*this, "cmGenerate", {2602, 3100, 1560, 375}};
-    tk::Button cmClear{*this, "cmClear", {4702, 3100, 1560, 375}};
+    tk::TextBox Text1{*this, "Text1", {120, 240, 3495, 375}};  // the sequence box (or a seed list)
+    tk::TextBox txEq{*this, "txEq", {1440, 840, 2175, 375}};   // the equation text (A applies it)
+    tk::TextBox txA{*this, "txA", {1440, 1680, 700, 495}};     // coefficient a, of n^2
+    tk::TextBox txB{*this, "txB", {2160, 1680, 700, 495}};     // coefficient b, of n
+    tk::TextBox txC{*this, "txC", {2880, 1680, 700, 495}};     // the constant c, read exactly
+    tk::TextBox txRoot1{*this, "txRoot1", {1440, 2550, 1050, 300}};  // the first root
+    tk::TextBox txRoot2{*this, "txRoot2", {2550, 2550, 1050, 300}};  // the second root
+    tk::ComboBox Combo1{*this, "Combo1", {3960, 240, 1455, 315}};    // the range mode
+    tk::TextBox txPer{*this, "txPer", {6000, 240, 615, 315}};     // samples per 1000 (random modes)
+    tk::TextBox NTimes{*this, "NTimes", {3960, 720, 1455, 285}};  // the bound on n^2
+    tk::CheckBox ckPrimes{*this, "ckPrimes", {5520, 720, 1150, 255}};  // list the primes only
+    tk::ListBox List1{*this, "List1", {3960, 1200, 2655, 1425}};       // the output list of a run
+    tk::Button cmDerive{*this, "cmDerive", {502, 3100, 1560, 375}};    // sequence to quadratic
+    tk::Button cmGenerate{*this, "cmGenerate", {2602, 3100, 1560, 375}};  // runs the polynomial
+    tk::Button cmClear{*this, "cmClear", {4702, 3100, 1560, 375}};  // clears the last run's output
 
-    tk::Label Label1{*this, "Label1", {160, 140, 1200, 375}, &Frame3};
-    tk::Label Label2{*this, "Label2", {160, 960, 1095, 255}, &Frame3};
-    tk::Label lbtype{*this, "lbtype", {1440, 1320, 2175, 255}};
-    tk::Label lbC{*this, "lbC", {75, 1970, 1215, 270}};
-    tk::Label lbA{*this, "lbA", {120, 2250, 1935, 270}};
-    tk::Label lbB{*this, "lbB", {2235, 2250, 1335, 270}};
-    tk::Label lbRoots{*this, "lbRoots", {160, 2580, 1200, 300}};
-    tk::Label lbPer{*this, "lbPer", {0, 70, 375, 375}, &Frame4};
-    tk::Label lbPrimes{*this, "lbPrimes", {3960, 2680, 2655, 255}};
-    tk::Label lbStatus{*this, "lbStatus", {100, 160, 6615, 300}, &Frame1};
-    tk::Frame fmReady{*this, "fmReady", {5000, 0, 15, 500}, &Frame1};
-    tk::Label lbReady{*this, "lbReady", {5150, 160, 1400, 300}, &Frame1};
-    tk::Timer Timer1{*this, "Timer1"};
+    tk::Label Label1{*this, "Label1", {160, 140, 1200, 375}, &Frame3};  // "Equation"
+    tk::Label Label2{*this, "Label2", {160, 960, 1095, 255}, &Frame3};  // "Coefficients"
+    tk::Label lbtype{*this, "lbtype", {1440, 1320, 2175, 255}};  // the verdict of the differences
+    tk::Label lbC{*this, "lbC", {75, 1970, 1215, 270}};    // the n of the last evaluated value
+    tk::Label lbA{*this, "lbA", {120, 2250, 1935, 270}};   // its a*n^2 part
+    tk::Label lbB{*this, "lbB", {2235, 2250, 1335, 270}};  // its b*n part
+    tk::Label lbRoots{*this, "lbRoots", {160, 2580, 1200, 300}};     // the caption of the roots
+    tk::Label lbPer{*this, "lbPer", {0, 70, 375, 375}, &Frame4};     // "# per 1000"
+    tk::Label lbPrimes{*this, "lbPrimes", {3960, 2680, 2655, 255}};  // caching, then prime total
+    tk::Label lbStatus{*this, "lbStatus", {100, 160, 6615, 300}, &Frame1};  // the status line
+    tk::Frame fmReady{*this, "fmReady", {5000, 0, 15, 500}, &Frame1};  // the ready mark's divider
+    tk::Label lbReady{*this, "lbReady", {5150, 160, 1400, 300}, &Frame1};  // the ready mark
+    tk::Timer Timer1{*this, "Timer1"};  // its tick begins the prime caching
 
     SessionState state;
     // The output window of the batch analysis; loaded by the first batch.
@@ -69,7 +69,9 @@ class Form1 : public tk::Window {
     // The output file of the current run (open only between set-up and closing).
     TextFile outputFile;
 
-    // ---- window (src/ui/form1.cpp, src/ui/startup.cpp) ----
+    // ---- window (src/ui/main_window.cpp; the design and the bindings in src/ui/form1.cpp) ----
+    void setUpDesign();
+    void bindHandlers();
     void Form_Load();
     void Form_Unload(int& cancel);
     void cmClear_Click();

@@ -3,11 +3,13 @@
 #include "ui/keyboard.h"
 
 #include <string_view>
+#include <utility>
 
 #include "runtime/errors.h"
 #include "runtime/toolkit/keys.h"
 #include "runtime/toolkit/platform.h"
 #include "ui/form1.h"
+#include "ui/menu_commands.h"
 #include "ui/module1.h"
 
 namespace vorlo {
@@ -99,19 +101,31 @@ namespace {
 
 // The command keys whose letters must never reach an input box: they lock the inputs until the
 // key is released. A (the equation box's own command) is among them; Esc and Ctrl are not.
+constexpr std::string_view kLockingKeys = "ACDEGNXQRSPO";
+
 bool locksInputs(int16_t code) {
-    constexpr std::string_view kLockingKeys = "ACDEGNXQRSPO";
     return code > 0 && code < 128 &&
            kLockingKeys.find(static_cast<char>(code)) != kLockingKeys.npos;
+}
+
+// Whether a command key is down, whose release is still to unlock the inputs. Other keys do not
+// count: the keys that work a menu (Alt, its letters, Enter) come up unseen by the window.
+bool commandKeyHeld() {
+    for (char c : kLockingKeys)
+        if (heldKeys().held(c)) return true;
+    return false;
 }
 
 }  // namespace
 
 void Form1::Form_KeyDown(int16_t& keyCode, int /*shift*/) {
+    // A menu item runs the command alone: no key went down, and no release follows to undo
+    // the lock.
+    const bool fromMenu = std::exchange(keyCommandFromMenu, false);
     // Still down since its last key-down here, or a repeat the platform recognised after a
     // release it took for real.
-    const bool repeated = heldKeys().held(keyCode) || keyRepeated();
-    heldKeys().down(keyCode);
+    const bool repeated = !fromMenu && (heldKeys().held(keyCode) || keyRepeated());
+    if (!fromMenu) heldKeys().down(keyCode);
     try {
         switch (keyCode) {
             case tk::vk::Escape:
@@ -156,11 +170,11 @@ void Form1::Form_KeyDown(int16_t& keyCode, int /*shift*/) {
             default:
                 break;
         }
-        if (locksInputs(keyCode)) {
+        if (locksInputs(keyCode) && !fromMenu) {
             // A batch yields while G is down, and G is normally released before it ends: the
-            // release has found nothing to unlock, so with no key down any more there is none
-            // to come, and a lock now would swallow the next key typed.
-            if (heldKeys().any())
+            // release has found nothing to unlock, so with no command key down any more there
+            // is none to come, and a lock now would swallow the next key typed.
+            if (commandKeyHeld())
                 lockInputs();
             else
                 unlockInputs();

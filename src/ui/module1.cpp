@@ -1,7 +1,6 @@
 #include "ui/module1.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include "runtime/files.h"
 
 namespace vorlo {
 
@@ -9,11 +8,7 @@ bool stopRequested = false;
 bool batchStopRequested = false;
 
 bool pathExists(const std::string& path) {
-    // O_PATH opens an existing file or folder without asking for any access to it.
-    int fd = ::open(path.c_str(), O_PATH | O_CLOEXEC);
-    if (fd < 0) return false;
-    ::close(fd);
-    return true;
+    return fileOrFolderExists(path);
 }
 
 }  // namespace vorlo

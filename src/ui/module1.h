@@ -11,7 +11,8 @@ extern bool stopRequested;
 // Esc in the output window, or its closing: the batch analysis stops.
 extern bool batchStopRequested;
 
-// True when the operating system can open the path as an existing file or folder.
+// True when a file or folder exists at the path: the run-time's fileOrFolderExists, under
+// the name the output file's set-up asks by.
 bool pathExists(const std::string& path);
 
 }  // namespace vorlo

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "batch/output_line.h"
+#include "batch/sequence_from_output.h"
 #include "batch/summary_line.h"
 #include "runtime/errors.h"
 

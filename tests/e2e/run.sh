@@ -52,10 +52,12 @@ main=$(wait_for 10 true && xdotool search --sync --onlyvisible --name '^Vorlo$' 
 [ -n "$main" ] || { echo "FAILED: the window did not open"; exit 1; }
 eval "$(xdotool getwindowgeometry --shell "$main")"  # X, Y, WIDTH, HEIGHT
 scale=$(awk "BEGIN { print $WIDTH / 451 }")  # the client area is 6765 twips = 451 px at 96 dpi
+# The menu bar sits above the client area, which is 3945 twips = 263 px high at 96 dpi.
+top=$(awk "BEGIN { printf \"%d\", $HEIGHT - 263 * $scale }")
 at() {  # click at a point given in twips of the client area
     local px py
     px=$(awk "BEGIN { printf \"%d\", $X + $1 / 15 * $scale }")
-    py=$(awk "BEGIN { printf \"%d\", $Y + $2 / 15 * $scale }")
+    py=$(awk "BEGIN { printf \"%d\", $Y + $top + $2 / 15 * $scale }")
     xdotool mousemove "$px" "$py" click 1
     sleep 0.3
 }
@@ -108,7 +110,7 @@ fi
 
 # Esc with no run going ends the program.
 eval "$(xdotool getwindowgeometry --shell "$main")"
-xdotool mousemove $((X + 40)) $((Y + 60)) click 1  # the caption block: focuses the main window
+xdotool mousemove $((X + 40)) $((Y + top + 60)) click 1  # the caption block: focuses the main window
 sleep 0.3
 key Escape
 ended() { ! kill -0 "$vpid" 2>/dev/null; }

@@ -83,9 +83,7 @@ TEST(ComposeEquation, TypedCoefficientsShowAsTheEquation) {
 TEST(ComposeEquation, EveryWriteOfADerivationComposesFromTheBoxesAsTheyStand) {
     Harness h;
     Form1& f = h.form;
-    f.txA.setText("2");
-    f.txB.setText("3");
-    f.txC.setText("5");
+    h.setCoefficients("2", "3", "5");
     std::vector<std::string> seen;
     f.txEq.Change = [&] {
         seen.push_back(f.txEq.Text());
@@ -102,9 +100,7 @@ TEST(ComposeEquation, TheGenerateButtonIsLeftAloneAfterARun) {
     Harness h;
     Form1& f = h.form;
     f.List1.addItem("41 = 41:P");
-    f.txA.setText("1");
-    f.txB.setText("1");
-    f.txC.setText("41");
+    h.setCoefficients("1", "1", "41");
     EXPECT_EQ(f.txEq.Text(), "n^2 + n + 41");
     EXPECT_FALSE(f.cmGenerate.Enabled());
     EXPECT_TRUE(f.cmDerive.Default());
@@ -115,9 +111,7 @@ TEST(ComposeEquation, WhileParsingTheEquationTextIsLeftAlone) {
     Form1& f = h.form;
     f.txEq.setText("typed");
     f.state.parsingEquation = true;
-    f.txA.setText("1");
-    f.txB.setText("1");
-    f.txC.setText("41");
+    h.setCoefficients("1", "1", "41");
     EXPECT_EQ(f.txEq.Text(), "typed");
     EXPECT_FALSE(f.cmGenerate.Enabled());
     f.state.parsingEquation = false;
@@ -128,9 +122,7 @@ TEST(ComposeEquation, WhileParsingTheEquationTextIsLeftAlone) {
 TEST(ComposeEquation, EachWriteEmptiesTheTermLabels) {
     Harness h;
     Form1& f = h.form;
-    f.txA.setText("1");
-    f.txB.setText("1");
-    f.txC.setText("41");
+    h.setCoefficients("1", "1", "41");
     f.evaluateTerm(10, false);
     ASSERT_EQ(f.lbA.Caption(), "100");
     f.txC.setText("43");

@@ -267,9 +267,7 @@ TEST(Derive, NothingToReadAndNoEquationBringsThePromptBack) {
 TEST(Derive, AnEmptyBoxIsFilledFromTheEquation) {
     Harness h;
     Form1& f = h.form;
-    f.txA.setText("1");
-    f.txB.setText("1");
-    f.txC.setText("41");
+    h.setCoefficients("1", "1", "41");
     ASSERT_EQ(f.txEq.Text(), "n^2 + n + 41");
     f.Text1.setText("");
     f.cmDerive.click();
@@ -291,9 +289,7 @@ TEST(Derive, AnEmptyBoxIsFilledFromTheEquation) {
 TEST(Derive, ValuesAlreadyInTheFirstTenTextStandInFront) {
     Harness h;
     Form1& f = h.form;
-    f.txA.setText("1");
-    f.txB.setText("1");
-    f.txC.setText("41");
+    h.setCoefficients("1", "1", "41");
     f.Text1.setText("");
     f.state.firstTenText = "7, ";
     f.cmDerive.click();
@@ -348,9 +344,7 @@ TEST(Derive, BatchManner) {
 TEST(Derive, InBatchModeAnEmptyWindowIsNotFilledFromTheEquation) {
     Harness h;
     Form1& f = h.form;
-    f.txA.setText("1");
-    f.txB.setText("1");
-    f.txC.setText("41");
+    h.setCoefficients("1", "1", "41");
     f.state.batchMode = true;
     f.state.batchRunning = true;
     f.Text1.setText("");

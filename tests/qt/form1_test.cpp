@@ -1,29 +1,51 @@
-// The real main window on the Qt platform: every control has a widget named after it (for
-// assistive tools and GUI tests), inside its frame's widget, at its place; the window is
-// titled, fixed in size and sized by its client area.
+// The real main window on the Qt platform: every control has a widget named after it, inside
+// its frame's widget or the client area, at its place; the client area keeps the window's
+// design size with the menu bar above it; the window is titled and fixed in size; assistive
+// tools hear what a sighted user reads.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QMenuBar>
 #include <QWidget>
+#include <map>
 
 #include "runtime/qt/qt_platform.h"
 #include "runtime/qt/qt_views.h"
+#include "runtime/qt/qt_window.h"
 #include "ui/form1.h"
+#include "ui/menu_commands.h"
 
 namespace vorlo::qt {
 namespace {
 
-TEST(QtForm1, EveryControlHasANamedWidgetAtItsPlace) {
+QString announced(QObject* o) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(o);
+    return a ? a->text(QAccessible::Name) : QStringLiteral("<none>");
+}
+
+TEST(QtForm1, EveryControlHasANamedWidgetAtItsPlaceInTheClientArea) {
     QtPlatform& p = *QtPlatform::instance();
     Form1 form;
+    nameControls(form);
+    installMenus(form, {});
     form.Show();
     p.flush();
-    QWidget* top = p.widgetOf(form);
+    auto* top = dynamic_cast<WindowWidget*>(p.widgetOf(form));
     ASSERT_NE(top, nullptr);
+    QWidget* client = top->client();
+    QMenuBar* bar = top->menuBar();
+    ASSERT_NE(bar, nullptr);
     const Scale s = Scale::forScreen();
     EXPECT_EQ(top->windowTitle(), "Vorlo");
-    EXPECT_EQ(top->size(), QSize(s.px(6765), s.px(3945)));
+    EXPECT_EQ(client->size(), QSize(s.px(6765), s.px(3945)));
+    EXPECT_EQ(client->pos(), QPoint(0, bar->height()));
+    EXPECT_GT(bar->height(), 0);
+    EXPECT_EQ(top->size(), client->size() + QSize(0, bar->height()));
     EXPECT_EQ(top->minimumSize(), top->maximumSize());
     EXPECT_FALSE(top->windowFlags() & Qt::WindowMaximizeButtonHint);
+    QStringList titles;
+    for (QAction* a : bar->actions()) titles << a->text();
+    EXPECT_EQ(titles, QStringList({"&File", "Ed&it", "R&un", "&Help"}));
     int widgets = 0;
     for (tk::Control* c : form.controls()) {
         QWidget* w = p.widgetOf(*c);
@@ -34,16 +56,65 @@ TEST(QtForm1, EveryControlHasANamedWidgetAtItsPlace) {
         ASSERT_NE(w, nullptr) << c->name();
         ++widgets;
         EXPECT_EQ(w->objectName().toStdString(), c->name());
-        EXPECT_EQ(w->accessibleName().toStdString(), c->name());
         EXPECT_EQ(w->geometry(), s.rect(c->place())) << c->name();
-        EXPECT_EQ(w->parentWidget(), c->parent() ? p.widgetOf(*c->parent()) : top) << c->name();
+        EXPECT_EQ(w->parentWidget(), c->parent() ? p.widgetOf(*c->parent()) : client) << c->name();
     }
     EXPECT_EQ(widgets, 31);  // every control but the timer
     if (s.pxPerTwip == 1.0 / 15) {
         // Two places in pixels at 96 dpi: the sequence box, and a label inside the status bar.
         EXPECT_EQ(p.widgetOf(form.Text1)->geometry(), QRect(8, 16, 233, 25));
-        EXPECT_EQ(p.widgetOf(form.lbReady)->mapTo(top, QPoint(0, 0)), QPoint(343, 244));
+        EXPECT_EQ(p.widgetOf(form.lbReady)->mapTo(client, QPoint(0, 0)), QPoint(343, 244));
     }
+}
+
+TEST(QtForm1, AssistiveToolsHearWhatTheUserReads) {
+    QtPlatform& p = *QtPlatform::instance();
+    Form1 form;
+    nameControls(form);
+    form.Show();
+    p.flush();
+    const std::map<const tk::Control*, QString> expected = {
+        {&form.Text1, "Sequence"},
+        {&form.txEq, "Equation"},
+        {&form.txA, "Coefficient of n squared"},
+        {&form.txB, "Coefficient of n"},
+        {&form.txC, "Constant term"},
+        {&form.txRoot1, "First root"},
+        {&form.txRoot2, "Second root"},
+        {&form.txPer, "Sample values per 1000"},
+        {&form.NTimes, "Range bound"},
+        {&form.ckPrimes, "Primes Only"},
+        {&form.List1, "Output"},
+        {&form.cmDerive, "Derive"},
+        {&form.cmGenerate, "Generate"},
+        {&form.cmClear, "Clear"},
+        {&form.Label1, "Equation"},
+        {&form.Label2, "Coefficients"},
+        {&form.lbRoots, "Intersects X"},
+        {&form.lbPer, "# per 1000"},
+        {&form.lbReady, "Status: Ready"},
+        {&form.lbStatus, "Enter a sequence or coefficients to derive a quadratic equation"},
+    };
+    for (const auto& [control, name] : expected) {
+        QWidget* w = p.widgetOf(*control);
+        ASSERT_NE(w, nullptr) << control->name();
+        EXPECT_EQ(announced(w), name) << control->name();
+    }
+    // Qt announces a combo box on Linux by its entry; what it is goes to the description.
+    QAccessibleInterface* combo = QAccessible::queryAccessibleInterface(p.widgetOf(form.Combo1));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->text(QAccessible::Description), "Range mode");
+    // No control is announced by its name in the design.
+    for (tk::Control* c : form.controls()) {
+        if (QWidget* w = p.widgetOf(*c)) {
+            EXPECT_NE(announced(w).toStdString(), c->name());
+        }
+    }
+    EXPECT_EQ(announced(p.widgetOf(form)), "Vorlo");
+    // A caption changed by the program is what is announced next.
+    form.lbtype.setCaption("Finite difference = 2");
+    p.flush();
+    EXPECT_EQ(announced(p.widgetOf(form.lbtype)), "Finite difference = 2");
 }
 
 }  // namespace

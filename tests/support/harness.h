@@ -31,6 +31,13 @@ class Harness {
     // Types the text with its key strokes into whatever has the focus.
     void type(const std::string& text) { form.typeText(text); }
     void press(int16_t keyCode, int shift = 0) { form.pressKey(keyCode, shift); }
+    // Writes the coefficient boxes from code, a, then b, then c, as the derivation does: each
+    // write recomposes the equation text.
+    void setCoefficients(const std::string& a, const std::string& b, const std::string& c) {
+        form.txA.setText(a);
+        form.txB.setText(b);
+        form.txC.setText(c);
+    }
     // The message texts shown so far.
     std::vector<std::string> boxTexts() const;
 

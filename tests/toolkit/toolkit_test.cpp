@@ -26,7 +26,7 @@ struct TestWindow : Window {
 };
 
 class ToolkitTest : public ::testing::Test {
-protected:
+  protected:
     HeadlessPlatform platform;
     TestWindow w;
     std::vector<std::string> events;
@@ -49,7 +49,8 @@ TEST_F(ToolkitTest, ChangeRunsInsideTheWriteAndOnlyForADifferentText) {
     events.push_back("after");
     w.box.setText("x");
     w.box.setText("a,,b");
-    EXPECT_EQ(events, (std::vector<std::string>{"change:x", "after", "change:a,,b", "change:a, b"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"change:x", "after", "change:a,,b", "change:a, b"}));
     EXPECT_EQ(w.box.Text(), "a, b");
 }
 

@@ -31,7 +31,8 @@ TEST(MainWindow, StartUpState) {
     EXPECT_FALSE(f.cmClear.Enabled());
     EXPECT_TRUE(f.cmDerive.Default());
     EXPECT_FALSE(f.txEq.TabStop());
-    EXPECT_EQ(f.lbStatus.Caption(), "Enter a sequence or coefficients to derive a quadratic equation");
+    EXPECT_EQ(f.lbStatus.Caption(),
+              "Enter a sequence or coefficients to derive a quadratic equation");
     EXPECT_EQ(f.lbPrimes.Caption(), "Caching primes...");
     EXPECT_FALSE(f.lbPrimes.Enabled());
     EXPECT_TRUE(f.state.cachingPrimes);
@@ -160,7 +161,8 @@ TEST(MainWindow, ClearResetsTheRunAndKeepsTheEquation) {
         EXPECT_FALSE(batchStopRequested);
         EXPECT_TRUE(f.Text1.hasFocus());
         EXPECT_EQ(f.Text1.SelLength(), 14);
-        EXPECT_EQ(f.lbStatus.Caption(), "Enter a new sequence or coefficients or click Generate again");
+        EXPECT_EQ(f.lbStatus.Caption(),
+                  "Enter a new sequence or coefficients or click Generate again");
         EXPECT_EQ(f.List1.ToolTipText(), "");
         EXPECT_EQ(f.txA.Text(), "1");
         EXPECT_EQ(f.txC.Text(), "41");

@@ -1,6 +1,6 @@
-// The program's icon, drawn rather than loaded so the executable needs no resource files: a
-// parabola over a grid of the numbers 1 to 36, the primes among them highlighted. It is the
-// same drawing as resources/vorlo.svg (the icon a desktop installs).
+// The program's icon, drawn from resources/vorlo.svg (compiled into the executable, so it needs
+// no file beside it): a parabola over a grid of the numbers 1 to 36, the primes highlighted.
+// The same file is the icon a desktop installs.
 #pragma once
 
 #include <QIcon>

@@ -197,4 +197,9 @@ bool isFocusKey(const QKeyEvent& event) {
     return event.key() == Qt::Key_Tab || event.key() == Qt::Key_Backtab;
 }
 
+bool leftToShortcuts(const QKeyEvent& event) {
+    if (event.modifiers() & Qt::AltModifier) return true;
+    return event.key() >= Qt::Key_F1 && event.key() <= Qt::Key_F35;
+}
+
 }  // namespace vorlo::qt

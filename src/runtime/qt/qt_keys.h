@@ -15,5 +15,8 @@ int shiftMask(Qt::KeyboardModifiers modifiers);
 int16_t typedChar(const QKeyEvent& event);
 // Tab and Shift+Tab move the focus along the window's tab order; the doors never see them.
 bool isFocusKey(const QKeyEvent& event);
+// Keys that go to the window's shortcuts before its doors: Alt+letter (the access letters of
+// buttons and menus) and the function keys, which no control uses (F1 opens the key list).
+bool leftToShortcuts(const QKeyEvent& event);
 
 }  // namespace vorlo::qt

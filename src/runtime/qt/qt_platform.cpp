@@ -167,6 +167,7 @@ void QtPlatform::windowChanged(tk::Window& window, unsigned what) {
     if (what & tk::WindowCaption) widget->applyCaption();
     if (what & tk::WindowGeometry) widget->applySize();
     if (what & tk::WindowDefaultButton) widget->applyDefaultButton();
+    if (what & tk::WindowMenus) widget->applyMenus();
     if (what & tk::WindowFocus) {
         widget->focusPending = true;
         focusPending_ = true;

@@ -57,6 +57,15 @@ void reportStray(const std::exception& e) {
         p->messageBox(e.what(), tk::MsgIcon::Error, tk::MsgButtons::Ok);
 }
 
+namespace {
+// The window whose menu last ran an item, until its next key press.
+const tk::Window* menuRanIn = nullptr;
+}  // namespace
+
+void menuItemRan(const tk::Window& window) {
+    menuRanIn = &window;
+}
+
 void routeKey(tk::Window& window, const QKeyEvent& event, bool press) {
     // X sends a held key as release and press pairs of one time stamp. Qt marks them as
     // repeats when it reads both at once; a pair it read apart arrives as a real release and a
@@ -69,12 +78,18 @@ void routeKey(tk::Window& window, const QKeyEvent& event, bool press) {
         const bool repeated =
             event.isAutoRepeat() ||
             (releasedAt != 0 && event.key() == releasedKey && event.timestamp() == releasedAt);
+        if (!repeated) menuRanIn = nullptr;
         if (code) window.keyDown(code, shift, repeated);
         if (int16_t ch = typedChar(event)) window.keyPress(ch);
     } else if (!event.isAutoRepeat() && code) {
         releasedKey = event.key();
         releasedAt = event.timestamp();
-        window.keyUp(code, shift);
+        // The keys that worked the menu (Alt, a mnemonic, Enter) were pressed for the menu:
+        // their releases are no key strokes of the window, and would drop what the item armed
+        // (Annotate Output). Ctrl and Shift are never menu keys, so theirs still count.
+        bool menuKey =
+            menuRanIn == &window && event.key() != Qt::Key_Control && event.key() != Qt::Key_Shift;
+        if (!menuKey) window.keyUp(code, shift);
     }
 }
 
@@ -112,7 +127,8 @@ bool takesFocus(tk::Control::Kind k) {
 ControlViewBase::ControlViewBase(tk::Control& control, QWidget* widget, const Scale& scale)
     : QObject(widget), control_(&control), widget_(widget), scale_(scale) {
     widget->setObjectName(qs(control.name()));
-    widget->setAccessibleName(qs(control.name()));
+    // Empty: the platform announces the caption (buttons without their '&', labels).
+    widget->setAccessibleName(qs(control.accessibleName));
     if (!takesFocus(control.kind())) widget->setFocusPolicy(Qt::NoFocus);
     watchInput(widget);
 }
@@ -158,8 +174,9 @@ bool ControlViewBase::eventFilter(QObject* watched, QEvent* event) {
         switch (input ? event->type() : QEvent::None) {
             case QEvent::ShortcutOverride: {
                 auto* ke = static_cast<QKeyEvent*>(event);
-                // Alt+letter stays a shortcut: the access letters of buttons and check boxes.
-                if ((ke->modifiers() & Qt::AltModifier) || isFocusKey(*ke)) return;
+                // Alt+letter stays a shortcut (the access letters of buttons, check boxes and
+                // menus), and so do the function keys (F1: the key list).
+                if (leftToShortcuts(*ke) || isFocusKey(*ke)) return;
                 ke->accept();
                 eaten = true;
                 return;
@@ -262,7 +279,12 @@ class LabelView : public ControlViewBase {
             QPalette pal = label_->parentWidget() ? label_->parentWidget()->palette()
                                                   : QApplication::palette();
             QColor text = pal.color(QPalette::WindowText);
-            if (l.ForeColor().kind == tk::Color::Rgb) text = QColor::fromRgb(l.ForeColor().rgb);
+            // Black is the design's plain text colour: on a dark palette it is the palette's
+            // light text, so "Finite difference = 2" stays readable. Other colours (the red of
+            // "Sequence is non-quadratic") are the message itself and stay.
+            const tk::Color& fore = l.ForeColor();
+            if (fore.kind == tk::Color::Rgb && fore != tk::Color::black())
+                text = QColor::fromRgb(fore.rgb);
             pal.setColor(QPalette::Active, QPalette::WindowText, text);
             pal.setColor(QPalette::Inactive, QPalette::WindowText, text);
             label_->setPalette(pal);
@@ -415,6 +437,9 @@ class ComboView : public ControlViewBase {
           combo_(static_cast<QComboBox*>(widget_)) {
         combo_->setEditable(true);
         combo_->setInsertPolicy(QComboBox::NoInsert);
+        // On Linux Qt announces a combo box by its entry (the name it hears from a label's
+        // relation, which this one has none of): the description says what it is.
+        combo_->setAccessibleDescription(qs(combo.accessibleName));
         QLineEdit* edit = combo_->lineEdit();
         edit->setReadOnly(true);
         edit->setContextMenuPolicy(Qt::NoContextMenu);

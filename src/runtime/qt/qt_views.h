@@ -51,7 +51,10 @@ void shielded(F&& f) {
 
 // Sends a key event to the window's doors: KeyDown (repeated while held) and the character it
 // types to KeyPress, or KeyUp on the release of a key that is not repeating.
+// A release after a menu item ran, before the next key press, is not sent: it ends a key stroke
+// that worked the menu.
 void routeKey(tk::Window& window, const QKeyEvent& event, bool press);
+void menuItemRan(const tk::Window& window);
 
 class ControlViewBase : public QObject, public tk::ControlView {
     Q_OBJECT

@@ -1,11 +1,15 @@
 #include "runtime/qt/qt_window.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
 #include <algorithm>
 
+#include "runtime/qt/qt_keys.h"
 #include "runtime/qt/qt_platform.h"
 
 namespace vorlo::qt {
@@ -30,11 +34,17 @@ Qt::WindowFlags flagsFor(const tk::Window& w) {
 }  // namespace
 
 WindowWidget::WindowWidget(tk::Window& window, const Scale& scale)
-    : QWidget(nullptr, flagsFor(window)), window_(&window), scale_(scale) {
+    : QWidget(nullptr, flagsFor(window)),
+      window_(&window),
+      scale_(scale),
+      client_(new QWidget(this)) {
+    // Assistive tools announce the window by its caption (Qt's default name).
     setObjectName(QString::fromStdString(window.name()));
-    setAccessibleName(QString::fromStdString(window.name()));
     setFont(windowFont());
+    client_->setObjectName(QStringLiteral("client"));
+    client_->setFocusPolicy(Qt::NoFocus);
     applyCaption();
+    applyMenus();
     for (tk::Control* c : window.controls()) build(*c);
     // The tab order is the order in which the window made its controls.
     QWidget* previous = nullptr;
@@ -60,7 +70,7 @@ ControlViewBase* WindowWidget::build(tk::Control& control) {
     if (ControlViewBase* v = viewOf(control)) {
         if (std::find(views_.begin(), views_.end(), v) != views_.end()) return v;
     }
-    QWidget* parent = this;
+    QWidget* parent = client_;
     if (tk::Frame* frame = control.parent()) {
         if (ControlViewBase* pv = build(*frame)) parent = pv->widget();
     }
@@ -85,6 +95,15 @@ QSize WindowWidget::frameExtra() const {
     return frameGeometry().size() - size();
 }
 
+void WindowWidget::placeClient() {
+    int top = 0;
+    if (menuBar_) {
+        top = menuBar_->heightForWidth(std::max(1, width()));
+        menuBar_->setGeometry(0, 0, width(), top);
+    }
+    client_->setGeometry(0, top, width(), std::max(0, height() - top));
+}
+
 QSize WindowWidget::outerSizeTarget() const {
     if (!window_->fixedBorder) return {scale_.px(window_->Width()), scale_.px(window_->Height())};
     int w = window_->clientWidth > 0 ? window_->clientWidth : window_->Width();
@@ -96,8 +115,10 @@ void WindowWidget::applySize() {
     if (!window_) return;
     QSize target = outerSizeTarget();
     if (!sizable()) {
-        // Designed by its client area, and not resizable.
-        setFixedSize(target);
+        // Designed by its client area, and not resizable: the menu bar goes above it.
+        int bar = menuBar_ ? menuBar_->heightForWidth(target.width()) : 0;
+        setFixedSize(target + QSize(0, bar));
+        placeClient();
         return;
     }
     target -= frameExtra();
@@ -141,6 +162,68 @@ void WindowWidget::applyDefaultButton() {
             v->sync(tk::DirtyText);
 }
 
+void WindowWidget::applyMenus() {
+    if (!window_) return;
+    if (menuBar_) {
+        // An item's own action may be what added a menu: the old bar goes once it has returned,
+        // its shortcuts at once.
+        for (QAction* a : QWidget::actions()) removeAction(a);
+        menuBar_->hide();
+        menuBar_->deleteLater();
+        menuBar_ = nullptr;
+    }
+    if (!window_->menus().empty()) {
+        menuBar_ = new QMenuBar(this);
+        menuBar_->setObjectName(QStringLiteral("menuBar"));
+        // In the window on every desktop: the client area is measured below it.
+        menuBar_->setNativeMenuBar(false);
+        for (const tk::Menu& menu : window_->menus()) {
+            QMenu* qmenu = menuBar_->addMenu(QString::fromStdString(menu.title()));
+            std::vector<std::pair<QAction*, const tk::MenuItem*>> actions;
+            for (const tk::MenuItem& item : menu.items()) {
+                if (item.separator()) {
+                    qmenu->addSeparator();
+                    continue;
+                }
+                QString text = QString::fromStdString(item.text);
+                // The key after a tab is shown in the menu's shortcut column, bound to nothing:
+                // the window's own key handling does what it says.
+                if (!item.keyText.empty()) text += u'\t' + QString::fromStdString(item.keyText);
+                QAction* action = qmenu->addAction(text);
+                action->setCheckable(static_cast<bool>(item.checked));
+                if (!item.shortcut.empty()) {
+                    action->setShortcut(QKeySequence(QString::fromStdString(item.shortcut)));
+                    action->setShortcutContext(Qt::WindowShortcut);
+                    // The shortcut works while the menu is closed: its state is not asked then.
+                    addAction(action);
+                }
+                const tk::MenuItem* it = &item;
+                connect(action, &QAction::triggered, this, [this, it] {
+                    if (window_) menuItemRan(*window_);
+                    shielded([&] { it->trigger(); });
+                    if (auto* p = QtPlatform::instance()) p->flush();
+                });
+                actions.emplace_back(action, it);
+            }
+            // The items follow the window's state: asked each time the menu opens.
+            connect(qmenu, &QMenu::aboutToShow, this, [actions] {
+                for (auto [action, item] : actions) {
+                    shielded([&] {
+                        action->setEnabled(item->isEnabled());
+                        if (item->checked) action->setChecked(item->checked());
+                    });
+                }
+            });
+            connect(qmenu, &QMenu::aboutToHide, this, [actions] {
+                for (auto [action, item] : actions)
+                    if (!action->shortcut().isEmpty()) action->setEnabled(true);
+            });
+        }
+    }
+    if (shownOnce_) applySize();
+    placeClient();
+}
+
 void WindowWidget::closeEvent(QCloseEvent* event) {
     // The window decides (Form1 ends the program; another window unloads); the platform
     // hides the widget when the model unloads it.
@@ -150,6 +233,7 @@ void WindowWidget::closeEvent(QCloseEvent* event) {
 
 void WindowWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    placeClient();
     if (!sizable() || applyingSize_ || !isVisible() || event->size() == requested_) return;
     userSized_ = true;
     requested_ = event->size();
@@ -177,7 +261,7 @@ bool WindowWidget::event(QEvent* event) {
         case QEvent::ShortcutOverride: {
             auto* ke = static_cast<QKeyEvent*>(event);
             bool mine = !focusWidget() || focusWidget() == this;
-            if (mine && !(ke->modifiers() & Qt::AltModifier)) {
+            if (mine && !leftToShortcuts(*ke)) {
                 ke->accept();
                 return true;
             }

@@ -1,14 +1,19 @@
-// WindowWidget: the top-level widget of a shown tk::Window, holding one view per control (a
-// control in a frame sits in the frame's widget), in the window's tab order. A fixed window is
-// sized by its client area; a sizable one by its outer size, and a resize by the user goes to
-// Window::userResize. The close box asks the window (Window::close) and never closes by itself.
+// WindowWidget: the top-level widget of a shown tk::Window: its menu bar, when the window has
+// menus, above the client area, which holds one view per control (a control in a frame sits in
+// the frame's widget), in the window's tab order. A fixed window is sized by its client area
+// (the menu bar adds its height above it); a sizable one by its outer size, and a resize by the
+// user goes to Window::userResize. The close box asks the window (Window::close) and never
+// closes by itself.
 #pragma once
 
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 #include "runtime/qt/qt_views.h"
 #include "runtime/toolkit/window.h"
+
+class QMenuBar;
 
 namespace vorlo::qt {
 
@@ -18,6 +23,10 @@ class WindowWidget : public QWidget {
     ~WindowWidget() override;
 
     tk::Window* window() const { return window_; }
+    // The client area: the parent of the controls that sit in no frame.
+    QWidget* client() const { return client_; }
+    // Null while the window has no menus.
+    QMenuBar* menuBar() const { return menuBar_; }
     // The window is unloaded or destroyed: every view forgets its control.
     void detach();
     // Shows the window; the first time it is also placed (centred when asked) and activated.
@@ -27,6 +36,8 @@ class WindowWidget : public QWidget {
     // The model moved the focus: give it to that control's widget.
     void applyFocus();
     void applyDefaultButton();
+    // Builds the menu bar again from the window's menus.
+    void applyMenus();
     bool focusPending = false;
 
   protected:
@@ -42,9 +53,12 @@ class WindowWidget : public QWidget {
     bool sizable() const { return window_ && !window_->fixedBorder; }
     QSize outerSizeTarget() const;
     QSize frameExtra() const;
+    void placeClient();
 
     tk::Window* window_;
     Scale scale_;
+    QWidget* client_;
+    QMenuBar* menuBar_ = nullptr;
     std::vector<ControlViewBase*> views_;
     bool shownOnce_ = false;
     bool applyingSize_ = false;

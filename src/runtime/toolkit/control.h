@@ -111,6 +111,9 @@ class Control {
     // Drop in: dropped text is inserted as if typed (text boxes).
     bool dragOut = false;
     bool dropIn = false;
+    // What assistive tools announce: the words a sighted user reads for the control (a button's
+    // caption, the label beside a box). Empty: the platform's own (a label's caption).
+    std::string accessibleName;
 
     std::function<void()> GotFocus;
     std::function<void()> LostFocus;

@@ -25,6 +25,7 @@ enum WindowChange : unsigned {
     WindowGeometry = 1u << 4,
     WindowFocus = 1u << 5,
     WindowDefaultButton = 1u << 6,
+    WindowMenus = 1u << 7,
 };
 
 class Platform {

@@ -55,6 +55,27 @@ void Window::Unload() {
     changed(WindowUnloaded);
 }
 
+Menu& Window::addMenu(std::string title, std::string_view before) {
+    auto at = menus_.end();
+    if (!before.empty()) {
+        for (auto it = menus_.begin(); it != menus_.end(); ++it)
+            if (withoutAccessMarks(it->title()) == before) at = it;
+    }
+    Menu& menu = *menus_.emplace(at, *this, std::move(title));
+    changed(WindowMenus);
+    return menu;
+}
+
+void Window::menusChanged() {
+    changed(WindowMenus);
+}
+
+Menu* Window::findMenu(std::string_view title) {
+    for (Menu& m : menus_)
+        if (withoutAccessMarks(m.title()) == title) return &m;
+    return nullptr;
+}
+
 void Window::Refresh() {
     if (auto* p = currentPlatform()) p->refresh(*this);
 }

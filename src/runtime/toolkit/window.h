@@ -6,11 +6,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "runtime/toolkit/control.h"
+#include "runtime/toolkit/menu.h"
 
 namespace vorlo::tk {
 
@@ -63,6 +65,15 @@ class Window {
     // Moves the focus (LostFocus of the old control, then GotFocus of the new one).
     void setFocus(Control* c);
 
+    // The menu bar, in the order shown; empty for a window without one. A new menu goes before
+    // the menu titled `before` (its text without '&'), or at the end.
+    const std::list<Menu>& menus() const { return menus_; }
+    Menu& addMenu(std::string title, std::string_view before = {});
+    // The menu whose title without '&' is the given one; null when there is none.
+    Menu* findMenu(std::string_view title);
+    // For Menu: an item was added.
+    void menusChanged();
+
     const std::vector<Control*>& controls() const { return controls_; }
     Control* find(std::string_view name) const;
 
@@ -108,6 +119,7 @@ class Window {
     Control* focused_ = nullptr;
     bool keyRepeated_ = false;
     std::vector<Control*> controls_;
+    std::list<Menu> menus_;  // a list: the references handed out stay valid
 };
 
 }  // namespace vorlo::tk

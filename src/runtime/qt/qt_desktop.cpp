@@ -1,0 +1,88 @@
+#include "runtime/qt/qt_desktop.h"
+
+#include <gmp.h>
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace vorlo::qt {
+
+namespace {
+
+QString qs(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+}  // namespace
+
+QWidget* showKeyTable(QWidget* parent,
+                      const std::vector<std::pair<std::string, std::string>>& rows) {
+    static QPointer<QDialog> open;
+    if (open) {
+        open->raise();
+        open->activateWindow();
+        return open;
+    }
+    auto* dialog = new QDialog(parent);
+    dialog->setObjectName(QStringLiteral("keyboardCommands"));
+    dialog->setWindowTitle(QStringLiteral("Keyboard Commands"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    auto* table = new QTableWidget(static_cast<int>(rows.size()), 2, dialog);
+    table->setObjectName(QStringLiteral("keyTable"));
+    table->setAccessibleName(QStringLiteral("Keyboard commands"));
+    table->setHorizontalHeaderLabels({QStringLiteral("Key"), QStringLiteral("What it does")});
+    table->verticalHeader()->hide();
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setWordWrap(true);
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+        table->setItem(r, 0, new QTableWidgetItem(qs(rows[r].first)));
+        table->setItem(r, 1, new QTableWidgetItem(qs(rows[r].second)));
+    }
+    table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addWidget(table);
+    layout->addWidget(buttons);
+    dialog->resize(dialog->fontMetrics().averageCharWidth() * 100,
+                   dialog->fontMetrics().lineSpacing() * 42);
+    open = dialog;
+    dialog->show();
+    return dialog;
+}
+
+std::string aboutText() {
+    QString text = QStringLiteral(
+                       "Vorlo %1\n\nQuadratic sequences and prime-generating quadratic "
+                       "polynomials.\n\nLicence: %2\n\nBuilt with Qt %3 (LGPL-3.0) and GMP %4 "
+                       "(LGPL-3.0), on the C++ standard library.")
+                       .arg(QStringLiteral(VORLO_VERSION), QStringLiteral(VORLO_LICENSE),
+                            QString::fromLatin1(qVersion()), QString::fromLatin1(gmp_version));
+    return text.toStdString();
+}
+
+void showAbout(QWidget* parent) {
+    QMessageBox::about(parent, QStringLiteral("About Vorlo"), qs(aboutText()));
+}
+
+std::string askSaveFileName(QWidget* parent, const std::string& proposedName) {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
+    QString path = QFileDialog::getSaveFileName(
+        parent, QStringLiteral("Save Output List As"), QDir(folder).filePath(qs(proposedName)),
+        QStringLiteral("Text files (*.txt);;All files (*)"));
+    return path.toStdString();
+}
+
+}  // namespace vorlo::qt
