@@ -177,51 +177,57 @@ void WindowWidget::applyMenus() {
         menuBar_->setObjectName(QStringLiteral("menuBar"));
         // In the window on every desktop: the client area is measured below it.
         menuBar_->setNativeMenuBar(false);
-        for (const tk::Menu& menu : window_->menus()) {
-            QMenu* qmenu = menuBar_->addMenu(QString::fromStdString(menu.title()));
-            std::vector<std::pair<QAction*, const tk::MenuItem*>> actions;
-            for (const tk::MenuItem& item : menu.items()) {
-                if (item.separator()) {
-                    qmenu->addSeparator();
-                    continue;
-                }
-                QString text = QString::fromStdString(item.text);
-                // The key after a tab is shown in the menu's shortcut column, bound to nothing:
-                // the window's own key handling does what it says.
-                if (!item.keyText.empty()) text += u'\t' + QString::fromStdString(item.keyText);
-                QAction* action = qmenu->addAction(text);
-                action->setCheckable(static_cast<bool>(item.checked));
-                if (!item.shortcut.empty()) {
-                    action->setShortcut(QKeySequence(QString::fromStdString(item.shortcut)));
-                    action->setShortcutContext(Qt::WindowShortcut);
-                    // The shortcut works while the menu is closed: its state is not asked then.
-                    addAction(action);
-                }
-                const tk::MenuItem* it = &item;
-                connect(action, &QAction::triggered, this, [this, it] {
-                    if (window_) menuItemRan(*window_);
-                    shielded([&] { it->trigger(); });
-                    if (auto* p = QtPlatform::instance()) p->flush();
-                });
-                actions.emplace_back(action, it);
-            }
-            // The items follow the window's state: asked each time the menu opens.
-            connect(qmenu, &QMenu::aboutToShow, this, [actions] {
-                for (auto [action, item] : actions) {
-                    shielded([&] {
-                        action->setEnabled(item->isEnabled());
-                        if (item->checked) action->setChecked(item->checked());
-                    });
-                }
-            });
-            connect(qmenu, &QMenu::aboutToHide, this, [actions] {
-                for (auto [action, item] : actions)
-                    if (!action->shortcut().isEmpty()) action->setEnabled(true);
-            });
-        }
+        for (const tk::Menu& menu : window_->menus())
+            addMenuOf(menu, menuBar_->addMenu(QString::fromStdString(menu.title())));
     }
     if (shownOnce_) applySize();
     placeClient();
+}
+
+QAction* WindowWidget::addItemOf(const tk::MenuItem& item, QMenu* qmenu) {
+    QString text = QString::fromStdString(item.text);
+    // The key after a tab is shown in the menu's shortcut column, bound to nothing: the
+    // window's own key handling does what it says.
+    if (!item.keyText.empty()) text += u'\t' + QString::fromStdString(item.keyText);
+    QAction* action = qmenu->addAction(text);
+    action->setCheckable(static_cast<bool>(item.checked));
+    if (!item.shortcut.empty()) {
+        action->setShortcut(QKeySequence(QString::fromStdString(item.shortcut)));
+        action->setShortcutContext(Qt::WindowShortcut);
+        // The shortcut works while the menu is closed: its state is not asked then.
+        addAction(action);
+    }
+    const tk::MenuItem* it = &item;
+    connect(action, &QAction::triggered, this, [this, it] {
+        if (window_) menuItemRan(*window_);
+        shielded([&] { it->trigger(); });
+        if (auto* p = QtPlatform::instance()) p->flush();
+    });
+    return action;
+}
+
+void WindowWidget::addMenuOf(const tk::Menu& menu, QMenu* qmenu) {
+    using Entry = std::pair<QAction*, const tk::MenuItem*>;
+    std::vector<Entry> actions;
+    for (const tk::MenuItem& item : menu.items()) {
+        if (item.separator())
+            qmenu->addSeparator();
+        else
+            actions.emplace_back(addItemOf(item, qmenu), &item);
+    }
+    // The items follow the window's state: asked each time the menu opens.
+    connect(qmenu, &QMenu::aboutToShow, this, [actions] {
+        for (const Entry& entry : actions) {
+            shielded([&entry] {
+                entry.first->setEnabled(entry.second->isEnabled());
+                if (entry.second->checked) entry.first->setChecked(entry.second->checked());
+            });
+        }
+    });
+    connect(qmenu, &QMenu::aboutToHide, this, [actions] {
+        for (const Entry& entry : actions)
+            if (!entry.first->shortcut().isEmpty()) entry.first->setEnabled(true);
+    });
 }
 
 void WindowWidget::closeEvent(QCloseEvent* event) {

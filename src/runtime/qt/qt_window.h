@@ -13,6 +13,8 @@
 #include "runtime/qt/qt_views.h"
 #include "runtime/toolkit/window.h"
 
+class QAction;
+class QMenu;
 class QMenuBar;
 
 namespace vorlo::qt {
@@ -38,6 +40,9 @@ class WindowWidget : public QWidget {
     void applyDefaultButton();
     // Builds the menu bar again from the window's menus.
     void applyMenus();
+    // One menu of the bar and one item of it, their actions following the model's items.
+    void addMenuOf(const tk::Menu& menu, QMenu* qmenu);
+    QAction* addItemOf(const tk::MenuItem& item, QMenu* qmenu);
     bool focusPending = false;
 
   protected:
