@@ -11,6 +11,7 @@
 
 #include "runtime/toolkit/keys.h"
 #include "support/harness.h"
+#include "ui/menu_commands.h"
 
 namespace vorlo {
 namespace {
@@ -145,11 +146,14 @@ TEST_F(Batch, TheInputsAfterABatch) {
         const char* name;
         int releasedIn;  // 0: not during the batch, 1: the main window, 2: the output window
         bool locked;
-    } cases[] = {{"released in the main window", 1, false},
-                 {"released in the output window", 2, false},
-                 {"held to the end", 0, true}};
+        bool menuFirst;  // a command run from the menu before (no key went down for it)
+    } cases[] = {{"released in the main window", 1, false, false},
+                 {"released in the output window", 2, false, false},
+                 {"held to the end", 0, true, false},
+                 {"after a menu command", 1, false, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.menuFirst) runKeyCommand(f, 'C');
         arm("4, 1, 0, 1, 4, 9");
         h.platform.atNextYield([&] {
             if (c.releasedIn == 1) f.keyUp('G');
