@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "generate/generation.h"
 #include "runtime/errors.h"
 #include "runtime/numbers.h"
 #include "runtime/text.h"
@@ -109,7 +110,7 @@ void Form1::txEq_Change() {
     const std::string& text = txEq.Text();
     if (contains(text, "n")) {
         Combo1.setEnabled(true);
-        if (Combo1.ListIndex() == 2 || Combo1.ListIndex() == 3) {
+        if (generation::isRandomMode(Combo1.ListIndex())) {
             txPer.setEnabled(true);
             lbPer.setEnabled(true);
         }

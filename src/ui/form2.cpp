@@ -3,6 +3,7 @@
 #include "ui/form2.h"
 
 #include "runtime/toolkit/keys.h"
+#include "ui/clipboard.h"
 #include "ui/keyboard.h"
 #include "ui/module1.h"
 

@@ -8,25 +8,12 @@
 #include "runtime/errors.h"
 #include "runtime/toolkit/keys.h"
 #include "runtime/toolkit/platform.h"
+#include "ui/clipboard.h"
 #include "ui/form1.h"
 #include "ui/menu_commands.h"
 #include "ui/module1.h"
 
 namespace vorlo {
-
-std::string listCopyText(const tk::ListBox& list) {
-    std::string text;
-    for (const std::string& entry : list.items()) {
-        text += entry;
-        text += "\r\n";
-    }
-    return text;
-}
-
-void copyToClipboard(const std::string& text) {
-    tk::platform().clipboardClear();
-    tk::platform().clipboardSetText(text);
-}
 
 HeldKeys& heldKeys() {
     static HeldKeys keys;

@@ -1,22 +1,14 @@
 // The main window's key commands as functions of their own, so that other ways in (a menu, a
-// test) reach the same command without the key's lock step; the copy text of a list, shared by
-// the C command of both windows; and the keys held down now, which both windows keep.
+// test) reach the same command without the key's lock step, and the keys held down now, which
+// both windows keep. The clipboard texts they share are in ui/clipboard.h.
 #pragma once
 
 #include <bitset>
 #include <cstdint>
-#include <string>
-
-#include "runtime/toolkit/control.h"
 
 namespace vorlo {
 
 class Form1;
-
-std::string listCopyText(const tk::ListBox& list);
-
-// Clears the clipboard and gives it the text.
-void copyToClipboard(const std::string& text);
 
 // The keys down now, by virtual-key code, as the key handlers of both windows see them go down
 // and up. One record for the program: a key pressed in one window may be released in the

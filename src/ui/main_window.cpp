@@ -1,5 +1,6 @@
 // Start-up, closing, Clear, the range-mode drop-down and the sample-rate check of the main
 // window.
+#include "generate/generation.h"
 #include "runtime/numbers.h"
 #include "runtime/random.h"
 #include "runtime/toolkit/platform.h"
@@ -63,7 +64,7 @@ void Form1::cmClear_Click() {
 }
 
 void Form1::Combo1_Click() {
-    bool random = Combo1.ListIndex() == 2 || Combo1.ListIndex() == 3;
+    bool random = generation::isRandomMode(Combo1.ListIndex());
     txPer.setEnabled(random);
     lbPer.setEnabled(random);
 }

@@ -8,7 +8,7 @@
 #include "runtime/toolkit/keys.h"
 #include "runtime/toolkit/platform.h"
 #include "ui/form1.h"
-#include "ui/keyboard.h"
+#include "ui/clipboard.h"
 #include "ui/module1.h"
 
 namespace vorlo {

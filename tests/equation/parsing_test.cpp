@@ -166,9 +166,8 @@ TEST(ApplyEquation, TheBoxesHoldTheTypedEquationsValues) {
     for (const auto& c : cases) {
         Harness h;
         Form1& f = h.form;
-        f.txA.setText("9");
-        f.txB.setText("9");  // a stale b must not survive an equation without an n term
-        f.txC.setText("9");
+        // A stale b must not survive an equation without an n term.
+        h.setCoefficients("9", "9", "9");
         f.txEq.setText(c.equation);
         h.focus(f.txEq);
         pressA(h);

@@ -128,9 +128,7 @@ TEST(MainWindow, ClearResetsTheRunAndKeepsTheEquation) {
     for (bool rootShown : {true, false}) {
         Harness h;
         Form1& f = h.form;
-        f.txA.setText("1");
-        f.txB.setText("1");
-        f.txC.setText("41");
+        h.setCoefficients("1", "1", "41");
         f.List1.addItem("Series for n^2 + n + 41 (primes and composites)");
         f.cmGenerate.setEnabled(false);
         f.cmClear.setEnabled(true);
