@@ -14,21 +14,23 @@ namespace vorlo {
 namespace generation {
 
 void closeRun(Form1& f, std::optional<std::string> failure) {
+    std::string saved;  // the file's full path once it is safely on the disk
     if (f.outputFile.isOpen()) {
+        saved = f.outputFile.path();
         try {
             f.outputFile.writeLine(f.lbPrimes.Caption());
-        } catch (const RuntimeError& e) {
-            if (!failure) failure = e.description();
-        }
-        try {
             f.outputFile.close();
         } catch (const RuntimeError& e) {
+            saved.clear();
+            f.outputFile.close();  // after a failed write: closes without a second report
             if (!failure) failure = e.description();
         }
         f.cmGenerate.setToolTipText("Press the Ctrl key to save output to file");
     }
     f.unlockInputs();
     f.finishRun();
+    // The tool tip that named the file is gone: the status line says where it went.
+    if (!saved.empty()) f.lbStatus.setCaption(f.lbStatus.Caption() + " - saved to " + saved);
     if (failure) tk::platform().messageBox(*failure, tk::MsgIcon::None, tk::MsgButtons::Ok);
 }
 

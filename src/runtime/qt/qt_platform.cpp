@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMessageBox>
+#include <QStandardPaths>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -253,6 +254,12 @@ void QtPlatform::clipboardSetText(const std::string& text) {
 
 std::string QtPlatform::clipboardText() {
     return withCrLf(QGuiApplication::clipboard()->text().toStdString());
+}
+
+std::string QtPlatform::documentsFolder() {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    while (folder.size() > 1 && folder.endsWith(u'/')) folder.chop(1);
+    return folder.toStdString();
 }
 
 void QtPlatform::timerChanged(tk::Timer& timer) {

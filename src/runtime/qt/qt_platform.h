@@ -38,6 +38,8 @@ class QtPlatform : public QObject, public tk::Platform {
     void clipboardSetText(const std::string& text) override;
     // Lone LF line ends of other programs' texts arrive as CR LF.
     std::string clipboardText() override;
+    // The desktop's documents location (QStandardPaths), e.g. ~/Documents.
+    std::string documentsFolder() override;
     void timerChanged(tk::Timer& timer) override;
     // Closes the open files and ends the process at once, from however deep a nested loop.
     [[noreturn]] void endProgram() override;
