@@ -440,5 +440,64 @@ TEST_F(QtViews, AStrayExceptionIsShownInABoxInsteadOfReachingQt) {
     EXPECT_EQ(shown, "stray");
 }
 
+// A message naming a file of 300 characters: the box stays inside the screen; the name is
+// broken into lines (after its '/'s where it can), and nothing of the text is lost.
+TEST_F(QtViews, AMessageBoxWithALongNameStaysInsideTheScreen) {
+    // A bound typed as 300 digits makes such a name: nothing in it where a line may break.
+    const std::string name = "/tmp/vorlo/n^2 + n + 41-SQ 0-" + std::string(300, '9');
+    const std::string text = "The output file '" + name +
+                             ".txt' cannot be created or replaced: "
+                             "File name too long.";
+    int boxWidth = 0, labelWidth = 0, widestWord = 0;
+    QString shown;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            boxWidth = box->frameGeometry().width();
+            shown = box->text();
+            if (auto* label = box->findChild<QLabel*>("qt_msgbox_label")) {
+                labelWidth = label->width();
+                for (const QString& line : shown.split(u'\n'))
+                    for (const QString& word : line.split(u' '))
+                        widestWord = std::max(widestWord,
+                                              QFontMetrics(label->font()).horizontalAdvance(word));
+            }
+            box->accept();
+            closer.stop();
+        }
+    });
+    closer.start(10);
+    platform().messageBox(text, tk::MsgIcon::None, tk::MsgButtons::Ok);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_GT(boxWidth, 0);
+    EXPECT_LE(boxWidth, screen.width());
+    EXPECT_GT(labelWidth, 0);
+    EXPECT_LE(widestWord, labelWidth);  // no word cut off at the label's edge
+    EXPECT_GE(shown.count(u'\n'), 2);
+    EXPECT_EQ(QString(shown).remove(u'\n').toStdString(), text);
+}
+
+TEST(WrapLongWords, BreaksOnlyWhatDoesNotFit) {
+    const QFontMetrics m(QApplication::font());
+    const int width = 40 * m.averageCharWidth();
+    const QString path = QString("/home/someone/Documents/Vorlo/").repeated(4) + "x.txt";
+    const QString digits = QString("1234567890").repeated(12);
+    const QString words = "The output file cannot be created or replaced";
+    for (const QString& text : {path, digits, words, "a " + digits + " b"}) {
+        const QString out = wrapLongWords(text, m, width);
+        EXPECT_EQ(QString(out).remove(u'\n'), text);
+        for (const QString& line : out.split(u'\n'))
+            for (const QString& word : line.split(u' '))
+                EXPECT_LE(m.horizontalAdvance(word), width) << word.toStdString();
+        if (text == words) {
+            EXPECT_EQ(out, text);
+        }
+        if (text == path) {
+            for (const QString& line : out.split(u'\n').mid(0, out.count(u'\n')))
+                EXPECT_TRUE(line.endsWith(u'/')) << line.toStdString();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vorlo::qt
