@@ -72,6 +72,7 @@ void TextFile::opened(int fd, const std::string& path, off_t size) {
     gathered_.clear();
     written_ = size;
     lines_ = 0;
+    lastLine_.clear();
     failure_.clear();
     openFiles().push_back(this);
 }
@@ -121,24 +122,32 @@ void TextFile::flushGathered() {
                     // The cut failed too; the file keeps the partial line.
                 }
             }
-            lines_ +=
-                std::count(gathered_.begin(), gathered_.begin() + static_cast<long>(whole), '\n');
-            written_ += static_cast<off_t>(whole);
-            gathered_.clear();
+            keptUpTo(whole);
             failWrite(error);
         }
         done += static_cast<size_t>(n);
     }
-    lines_ += std::count(gathered_.begin(), gathered_.end(), '\n');
-    written_ += static_cast<off_t>(gathered_.size());
+    keptUpTo(gathered_.size());
+}
+
+void TextFile::keptUpTo(size_t whole) {
+    lines_ += std::count(gathered_.begin(), gathered_.begin() + static_cast<long>(whole), '\n');
+    written_ += static_cast<off_t>(whole);
+    if (whole >= 2) {
+        // Every line ends in CR LF: the last one runs from after the LF before it to its CR.
+        const size_t before = gathered_.rfind('\n', whole - 2);
+        const size_t from = before == std::string::npos ? 0 : before + 1;
+        lastLine_.assign(gathered_, from, whole - 2 - from);
+    }
     gathered_.clear();
 }
 
 void TextFile::failWrite(int error) {
-    failure_ = "The file '" + path_ + "' could not be written: " + systemErrorText(error) +
-               ". The file is incomplete: " +
-               (lines_ == 0 ? std::string("none of its lines could be kept.")
-                            : "it ends after line " + std::to_string(lines_) + ".");
+    failure_ =
+        "The file '" + path_ + "' could not be written: " + systemErrorText(error) +
+        ". The file is incomplete: " +
+        (lines_ == 0 ? std::string("none of its lines could be kept.")
+                     : "it ends after line " + std::to_string(lines_) + ", '" + lastLine_ + "'.");
     throw RuntimeError(FileAccessError, failure_);
 }
 

@@ -5,8 +5,8 @@
 // Lines are gathered in memory and written in large pieces. A write that fails (a full disk,
 // say) cuts the file back to its last whole line, so a file that could not be completed never
 // ends in the middle of a number; the failure's description names the file, gives the system's
-// own reason and says how many lines the file kept. A close flushes and syncs the file to the
-// disk before it reports success.
+// own reason and says how many lines the file kept and which was the last. A close flushes and
+// syncs the file to the disk before it reports success.
 #pragma once
 
 #include <sys/types.h>
@@ -44,6 +44,8 @@ class TextFile {
   private:
     void opened(int fd, const std::string& path, off_t size);
     void flushGathered();
+    // The first `whole` bytes gathered (whole lines) are on the disk; forgets all gathered.
+    void keptUpTo(size_t whole);
     [[noreturn]] void failWrite(int error);
 
     int fd_ = -1;
@@ -51,6 +53,7 @@ class TextFile {
     std::string gathered_;  // lines not yet written
     off_t written_ = 0;     // the file's size: whole lines only
     int64_t lines_ = 0;     // the lines this file has on the disk (for the message)
+    std::string lastLine_;  // the last of them
     std::string failure_;   // the description of a failed write, once one failed
 };
 

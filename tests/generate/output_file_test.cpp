@@ -262,7 +262,8 @@ TEST_F(GenerationTest, AFullDiskEndsTheRunWithAnIncompleteFileOfWholeLines) {
                                                      "' could not be written: No space left on "
                                                      "device. The file is incomplete: it ends "
                                                      "after line " +
-                                                     std::to_string(lines) + "."});
+                                                     std::to_string(lines) + ", '" +
+                                                     last.substr(0, last.size() - 2) + "'."});
     EXPECT_LT(f.List1.ListCount(), 10001);  // the run stopped
     EXPECT_EQ(f.lbStatus.Caption(), "100% complete... click Clear to generate a new series");
     EXPECT_EQ(f.cmGenerate.ToolTipText(), "Press the Ctrl key to save output to file");

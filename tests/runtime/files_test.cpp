@@ -193,8 +193,10 @@ TEST_F(FileFaults, AFullDiskLeavesWholeLinesAndSaysSo) {
             description = e.description();
         }
         ASSERT_LT(i, 100000) << "the failure was reported at the close only";
-        const std::string kept = c.kept == 0 ? "none of its lines could be kept."
-                                             : "it ends after line " + std::to_string(c.kept) + ".";
+        const std::string kept = c.kept == 0
+                                     ? "none of its lines could be kept."
+                                     : "it ends after line " + std::to_string(c.kept) + ", '" +
+                                           lineOf(static_cast<int>(c.kept) - 1) + "'.";
         EXPECT_EQ(description, "The file '" + path +
                                    "' could not be written: No space left on device. The file "
                                    "is incomplete: " +
@@ -235,10 +237,10 @@ TEST_F(FileFaults, CloseWritesEverythingThenSyncs) {
     } cases[] = {
         {1 << 30, EIO,
          "could not be written: Input/output error. The file is incomplete: it ends "
-         "after line 2."},
+         "after line 2, 'second'."},
         {12, 0,
          "could not be written: No space left on device. The file is incomplete: it ends "
-         "after line 1."},
+         "after line 1, 'first line'."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.description);
