@@ -8,6 +8,7 @@
 #include "runtime/errors.h"
 #include "runtime/toolkit/platform.h"
 #include "ui/form1.h"
+#include "ui/module1.h"
 
 namespace vorlo {
 
@@ -29,8 +30,11 @@ void closeRun(Form1& f, std::optional<std::string> failure) {
     }
     f.unlockInputs();
     f.finishRun();
-    // The tool tip that named the file is gone: the status line says where it went.
-    if (!saved.empty()) f.lbStatus.setCaption(f.lbStatus.Caption() + " - saved to " + saved);
+    // The tool tip that named the file is gone: the status line says where it went. The line
+    // has room for a path of some sixty characters after the first words of the status.
+    if (!saved.empty())
+        f.lbStatus.setCaption(std::string(stopRequested ? "Interrupted" : "100% complete") +
+                              "... saved to " + saved);
     if (failure) tk::platform().messageBox(*failure, tk::MsgIcon::None, tk::MsgButtons::Ok);
 }
 

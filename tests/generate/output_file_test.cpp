@@ -285,8 +285,20 @@ TEST_F(GenerationTest, TheFileIsSyncedBeforeTheRunReportsItsEnd) {
               static_cast<off_t>(fileBytes("n^2 + n + 41-SQ 0-1521.txt").size()));
     EXPECT_EQ(statusAtSync.find("click Clear"), std::string::npos) << statusAtSync;
     EXPECT_EQ(f.lbStatus.Caption(),
-              "100% complete... click Clear to generate a new series - saved to " + h.folder() +
-                  "/n^2 + n + 41-SQ 0-1521.txt");
+              "100% complete... saved to " + h.folder() + "/n^2 + n + 41-SQ 0-1521.txt");
+}
+
+// Esc ends a saved run early: the file holds what was listed, and the status line says both.
+TEST_F(GenerationTest, AnInterruptedSavedRunSaysWhereItsFileWent) {
+    coefficients("1", "1", "41");
+    f.state.saveToFile = true;
+    stopWhen([this] { return f.List1.ListCount() > 100; });
+    generate(StartFrom, "100000000");
+    ASSERT_TRUE(h.platform.boxes().empty());
+    const std::string file = fileBytes("n^2 + n + 41-SQ 100000000+.txt");
+    EXPECT_EQ(f.lbStatus.Caption(),
+              "Interrupted... saved to " + h.folder() + "/n^2 + n + 41-SQ 100000000+.txt");
+    EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), f.List1.ListCount() - 3 + 1);
 }
 
 // The output folder: beside the program, unless the program stands in a folder named bin (an
@@ -321,8 +333,7 @@ TEST_F(GenerationTest, TheOutputFolderOfAnInstalledCopyIsInTheDocuments) {
         EXPECT_EQ(generation::outputFolder(), root + c.expected);
         EXPECT_TRUE(fs::is_regular_file(path));
         EXPECT_EQ(tip, "Saving to " + path);
-        EXPECT_EQ(f.lbStatus.Caption(),
-                  "100% complete... click Clear to generate a new series - saved to " + path);
+        EXPECT_EQ(f.lbStatus.Caption(), "100% complete... saved to " + path);
     }
     setProgramFolderForTesting(root);
     h.platform.documents.clear();
