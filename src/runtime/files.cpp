@@ -116,7 +116,8 @@ void TextFile::flushGathered() {
             const int error = n < 0 ? errno : EIO;
             // Keep the whole lines that reached the disk and cut off the part of a line
             // after them: a file that ends early still ends on a line of its own.
-            const size_t whole = done == 0 ? 0 : gathered_.rfind('\n', done - 1) + 1;
+            const size_t lastEnd = done == 0 ? std::string::npos : gathered_.rfind('\n', done - 1);
+            const size_t whole = lastEnd == std::string::npos ? 0 : lastEnd + 1;
             if (whole < done) {
                 if (::ftruncate(fd_, written_ + static_cast<off_t>(whole)) != 0) {
                     // The cut failed too; the file keeps the partial line.

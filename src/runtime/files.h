@@ -52,7 +52,7 @@ class TextFile {
     std::string path_;
     std::string gathered_;  // lines not yet written
     off_t written_ = 0;     // the file's size: whole lines only
-    int64_t lines_ = 0;     // the lines this file has on the disk (for the message)
+    int64_t lines_ = 0;     // the lines written since the open that reached the disk
     std::string lastLine_;  // the last of them
     std::string failure_;   // the description of a failed write, once one failed
 };
