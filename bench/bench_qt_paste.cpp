@@ -1,10 +1,11 @@
 // Large pastes into the sequence box, timed from Ctrl+V until the tidied text is in the box and
-// painted, for two kinds of text: digits without a separator (one unbreakable word) and a long
-// list '41, 43, 47, 53, ...'. Each at 1 MB and 50 MB, on the real Qt box (offscreen platform; the
-// key goes to the box's widget as the user's would) and on the headless box (the toolkit's own
-// text box, no widgets). The bars: 1 MB tidied and shown in at most 0.2 s; 50 MB in at most
-// 5 s with the peak resident size at most ten times the pasted size above what it was before
-// (counter peak_per_pasted: the growth of the peak over the pasted size).
+// painted, for three kinds of text: digits without a separator (one unbreakable word), a long
+// list '41, 43, 47, 53, ...', and a column of numbers one a line (which the tidying rewrites). Each
+// at 1 MB and 50 MB, on the real Qt box (offscreen platform; the key goes to the box's widget as
+// the user's would) and on the headless box (the toolkit's own text box, no widgets). The bars: 1
+// MB tidied and shown in at most 0.2 s; 50 MB in at most 5 s with the peak resident size at most
+// ten times the pasted size above what it was before (counter peak_per_pasted: the growth of the
+// peak over the pasted size).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -28,6 +29,15 @@ using vorlo::Form1;
 std::string digits(size_t size) {
     std::string s(size, '0');
     for (size_t i = 0; i < size; ++i) s[i] = static_cast<char>('0' + (i * 7 + 3) % 10);
+    return s;
+}
+
+// A pasted column of numbers, one a line: the tidying rewrites every line break.
+std::string column(size_t size) {
+    static const char kUnit[] = "41\r\n43\r\n47\r\n53\r\n";
+    std::string s;
+    s.reserve(size);
+    while (s.size() + sizeof kUnit - 1 <= size) s += kUnit;
     return s;
 }
 
@@ -133,6 +143,12 @@ void QtDigits(benchmark::State& st) {
 void QtList(benchmark::State& st) {
     QtPaste(st, list);
 }
+void QtColumn(benchmark::State& st) {
+    QtPaste(st, column);
+}
+void HeadlessColumn(benchmark::State& st) {
+    HeadlessPaste(st, column);
+}
 void HeadlessDigits(benchmark::State& st) {
     HeadlessPaste(st, digits);
 }
@@ -144,6 +160,8 @@ constexpr int64_t kOneMB = 1 << 20;
 constexpr int64_t kFiftyMB = 50 << 20;
 BENCHMARK(QtDigits)->Arg(kOneMB)->Arg(kFiftyMB)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(QtList)->Arg(kOneMB)->Arg(kFiftyMB)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(QtColumn)->Arg(kOneMB)->Arg(kFiftyMB)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(HeadlessColumn)->Arg(kOneMB)->Arg(kFiftyMB)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(HeadlessDigits)->Arg(kOneMB)->Arg(kFiftyMB)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(HeadlessList)->Arg(kOneMB)->Arg(kFiftyMB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
