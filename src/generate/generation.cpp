@@ -8,21 +8,22 @@
 #include "runtime/errors.h"
 #include "runtime/toolkit/platform.h"
 #include "ui/form1.h"
+#include "ui/module1.h"
 
 namespace vorlo {
 
 namespace generation {
 
 void closeRun(Form1& f, std::optional<std::string> failure) {
+    std::string saved;  // the file's full path once it is safely on the disk
     if (f.outputFile.isOpen()) {
+        saved = f.outputFile.path();
         try {
             f.outputFile.writeLine(f.lbPrimes.Caption());
-        } catch (const RuntimeError& e) {
-            if (!failure) failure = e.description();
-        }
-        try {
             f.outputFile.close();
         } catch (const RuntimeError& e) {
+            saved.clear();
+            f.outputFile.close();  // after a failed write: closes without a second report
             if (!failure) failure = e.description();
         }
         f.cmGenerate.setToolTipText("Press the Ctrl key to save output to file");
@@ -32,6 +33,9 @@ void closeRun(Form1& f, std::optional<std::string> failure) {
     // The list keeps the failed run's rows and Generate stays enabled: Clear must be there too,
     // or an equation edited afterwards could leave neither button usable.
     if (failure) f.cmClear.setEnabled(true);
+    // The tool tip that named the file is gone; the status line keeps its words and its own
+    // tool tip says where the file went, in full.
+    f.lbStatus.setToolTipText(saved.empty() ? "" : "Saved to " + saved);
     if (failure) tk::platform().messageBox(*failure, tk::MsgIcon::None, tk::MsgButtons::Ok);
 }
 

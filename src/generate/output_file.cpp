@@ -1,14 +1,18 @@
-// The output file beside the program. The name comes from the equation text and the bound as
-// typed, so either could smuggle a folder into it; such a name is refused before any file is
-// deleted or created, and the file always lands directly in the program's folder.
+// The output file beside the program, or for an installed copy in the user's documents. The
+// name comes from the equation text and the bound as typed, so either could smuggle a folder
+// into it; such a name is refused before any file is deleted or created, and the file always
+// lands directly in the output folder.
 #include "generate/output_file.h"
 
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "generate/generation.h"
 #include "generate/run_state.h"
 #include "runtime/errors.h"
 #include "runtime/files.h"
+#include "runtime/toolkit/platform.h"
 #include "ui/form1.h"
 #include "ui/module1.h"
 
@@ -46,29 +50,57 @@ std::optional<std::string> fileNameProblem(std::string_view name) {
            " which a file name may not hold. Nothing was saved.";
 }
 
+std::string outputFolder() {
+    const std::string program = programFolder();
+    const size_t slash = program.find_last_of(kSeparator);
+    const std::string_view last =
+        std::string_view(program).substr(slash == std::string::npos ? 0 : slash + 1);
+    if (last != "bin") return program;
+    const std::string documents = tk::platform().documentsFolder();
+    if (documents.empty()) return program;
+    return documents + kSeparator + "Vorlo";
+}
+
 void openOutputFile(Form1& f, RunState& run) {
     const std::string name = outputFileName(run.mode, f.txEq.Text(), f.NTimes.Text());
     if (auto problem = fileNameProblem(name)) throw RuntimeError(FileAccessError, *problem);
-    run.filePath = programFolder() + kSeparator + name;
+    const std::string folder = outputFolder();
+    const bool besideProgram = folder == programFolder();
+    run.filePath = folder + kSeparator + name;
     f.cmGenerate.setToolTipText("Saving to " + run.filePath);
+    if (!besideProgram) {
+        const std::string why = makeFolders(folder);
+        if (!why.empty())
+            throw RuntimeError(FileAccessError, "The output file '" + run.filePath +
+                                                    "' cannot be created: its folder '" + folder +
+                                                    "' cannot be made: " + why + ".");
+    }
     try {
-        // A fresh file for every run: never lines of an earlier one.
+        // A fresh file for every run: never lines of an earlier one. The name itself is looked
+        // at and deleted, also when it is a link, and the new file is made where the name
+        // stands: a link never leads the run to write elsewhere.
         if (pathExists(run.filePath)) deleteFile(run.filePath);
-        f.outputFile.openForAppend(run.filePath);
-    } catch (const RuntimeError&) {
-        // An installed copy lives in a system folder: say so, since the cure is a folder of the
-        // user's own, not a different name.
-        const std::string folder = programFolder();
-        if (::access(folder.c_str(), W_OK) != 0)
-            throw RuntimeError(FileAccessError,
-                               "The output file '" + run.filePath +
-                                   "' cannot be created: output files are saved in the program's "
-                                   "folder, and '" +
-                                   folder +
-                                   "' is not writable. Run a copy of Vorlo installed in a folder "
-                                   "of your own (for example under ~/.local) to save output.");
+        f.outputFile.create(run.filePath);
+    } catch (const RuntimeError& e) {
+        // A folder that cannot be written to: say so, since the cure is a folder of the user's
+        // own, not a different name.
+        if (::access(folder.c_str(), W_OK) != 0) {
+            const std::string why = systemErrorText(errno);
+            if (besideProgram)
+                throw RuntimeError(FileAccessError,
+                                   "The output file '" + run.filePath +
+                                       "' cannot be created: output files are saved in the "
+                                       "program's folder, and '" +
+                                       folder + "' is not writable (" + why +
+                                       "). Run a copy of Vorlo installed in a folder of your "
+                                       "own (for example under ~/.local) to save output.");
+            throw RuntimeError(FileAccessError, "The output file '" + run.filePath +
+                                                    "' cannot be created: its folder '" + folder +
+                                                    "' is not writable (" + why + ").");
+        }
         throw RuntimeError(FileAccessError,
-                           "The output file '" + run.filePath + "' cannot be created or replaced.");
+                           "The output file '" + run.filePath +
+                               "' cannot be created or replaced: " + e.description() + ".");
     }
     // The header this set-up has just added: the list's last row. It is row 0 after Clear, but
     // a run that ended by an error leaves its rows above it.

@@ -1,5 +1,5 @@
-// The output file of a run: its name beside the program, the names it refuses, and opening it
-// fresh with the header as its first line. The name never leads outside the program's folder:
+// The output file of a run: its folder and name, the names it refuses, and opening it
+// fresh with the header as its first line. The name never leads outside its folder:
 // a name holding a path separator is refused before anything is deleted or created.
 #pragma once
 
@@ -22,9 +22,14 @@ std::string outputFileName(int mode, std::string_view equation, std::string_view
 // path separator or a NUL, or it is empty, "." or ".."), or nothing when it would.
 std::optional<std::string> fileNameProblem(std::string_view name);
 
-// Builds the path, sets Generate's tool tip, replaces any file of that name and writes the
-// header row the set-up has just added. RuntimeError with a description that names the file
-// when it cannot.
+// The folder output files go to: the program's folder, except for a copy whose executable
+// stands in a folder named bin (an installed copy: /usr/bin, ~/.local/bin), which keeps no
+// data there and writes to the Vorlo folder of the user's documents instead.
+std::string outputFolder();
+
+// Builds the path (creating the documents' Vorlo folder when that is the output folder), sets
+// Generate's tool tip, replaces any file of that name and writes the header row the set-up has just added. RuntimeError
+// with a description that names the file when it cannot.
 void openOutputFile(Form1& form, RunState& run);
 
 }  // namespace vorlo::generation

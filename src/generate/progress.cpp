@@ -32,12 +32,23 @@ constexpr int kRowLimit = 32000;
 // A trimmed list keeps this many rows. Each trim moves every row it keeps, so it takes a
 // batch: the next trim is four thousand rows away.
 constexpr int kRowsAfterTrim = 28000;
+// The most block rows a list keeps, and how many a trim of them leaves.
+constexpr int32_t kMostBlockRows = 20000;
+constexpr int32_t kBlockRowsAfterTrim = 16000;
 
 // Removes the oldest value rows, those just below the block rows, so the header, the block
 // rows and the newest values stay. Rows of other kinds met on the way (an earlier run's header
 // after a failed run) are stepped over, never removed.
 void limitRows(Form1& f) {
     tk::ListBox& list = f.List1;
+    // A block row comes every thousand values, so a run of tens of millions of values would
+    // pass the limit with block rows alone and grow for as long as it goes on: past
+    // kMostBlockRows the oldest go, down to kBlockRowsAfterTrim, and the newest stay.
+    if (f.state.blockRow > kMostBlockRows && list.ListCount() > f.state.blockRow) {
+        const int32_t drop = f.state.blockRow - kBlockRowsAfterTrim;
+        list.removeItems(1, drop);
+        f.state.blockRow -= drop;
+    }
     if (list.ListCount() <= kRowLimit) return;
     int excess = list.ListCount() - kRowsAfterTrim;
     int row = std::max(f.state.blockRow + 1, 1);

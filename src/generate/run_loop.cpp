@@ -33,10 +33,12 @@ constexpr const char* kNegativeWarning =
         (void)Decimal::fromText(f.txC.Text());
         why = "The value for n = " + textOf(n) +
               " cannot be formed from the coefficients: it lies beyond the program's numbers.";
-    } catch (const RuntimeError&) {
+    } catch (const RuntimeError& e) {
         why = "The value for n = " + textOf(n) +
               " cannot be formed from the coefficients: " + "the constant '" + f.txC.Text() +
-              "' is not a number.";
+              (e.number() == Overflow ? "' is beyond the largest number the program holds, "
+                                        "79228162514264337593543950335."
+                                      : "' is not a number.");
     }
     throw RuntimeError(Overflow, why);
 }

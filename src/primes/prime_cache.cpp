@@ -15,6 +15,13 @@ namespace vorlo {
 namespace {
 
 constexpr int32_t kLastCandidate = 100003;
+// The most entries runs append after the consecutive primes. Nothing reads those entries: the
+// trial division takes its divisors from the consecutive primes only, and the seed search reads
+// a completed cache up to 100000, which ends among them. Unbounded, a run at the largest bounds
+// would append tens of thousands of primes a second for as long as it goes on; past this many
+// the newest prime takes the place of the last one, so the cache still ends with the largest
+// prime found and stays in ascending order, in a few kilobytes.
+constexpr size_t kMostAppended = 1000;
 
 enum class TrialOutcome { Prime, Composite, Stopped, Undecided };
 
@@ -99,8 +106,15 @@ int16_t Form1::testPrime(const Decimal& value) {
         if (!cache.empty() && asDouble > cache.back()) {
             bool extendsTable = state.cachingPrimes &&
                                 state.consecutivePrimes == static_cast<int32_t>(cache.size());
-            cache.push_back(asDouble);
-            if (extendsTable) ++state.consecutivePrimes;
+            if (extendsTable) {
+                cache.push_back(asDouble);
+                ++state.consecutivePrimes;
+            } else if (cache.size() - static_cast<size_t>(state.consecutivePrimes) <
+                       kMostAppended) {
+                cache.push_back(asDouble);
+            } else {
+                cache.back() = asDouble;
+            }
         }
         if (state.cachingPrimes && ub % 100 == 0)
             lbPrimes.setCaption("Caching primes..." + numberText(value));

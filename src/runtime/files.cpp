@@ -1,10 +1,13 @@
 #include "runtime/files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <vector>
 
 #include "runtime/errors.h"
@@ -12,6 +15,10 @@
 namespace vorlo {
 
 namespace {
+
+// Lines are written to the disk in pieces of about this size: few system calls for a run's
+// tens of thousands of lines, and little held back should the program be killed.
+constexpr size_t kGatherBytes = 64 * 1024;
 
 std::vector<TextFile*>& openFiles() {
     static std::vector<TextFile*> files;
@@ -28,7 +35,28 @@ std::string& folderOverride() {
     return folder;
 }
 
+WriteCall writeCall = nullptr;
+SyncCall syncCall = nullptr;
+
+ssize_t writeSome(int fd, const void* data, size_t size) {
+    return writeCall ? writeCall(fd, data, size) : ::write(fd, data, size);
+}
+
+int syncFile(int fd) {
+    return syncCall ? syncCall(fd) : ::fsync(fd);
+}
+
+[[noreturn]] void raiseSystem(int error) {
+    throw RuntimeError(FileAccessError, systemErrorText(error));
+}
+
 }  // namespace
+
+std::string systemErrorText(int error) {
+    char buf[256];
+    // The GNU strerror_r returns its text, which need not be in buf.
+    return ::strerror_r(error, buf, sizeof buf);
+}
 
 TextFile::~TextFile() {
     try {
@@ -38,32 +66,134 @@ TextFile::~TextFile() {
     }
 }
 
-void TextFile::openForAppend(const std::string& path) {
-    close();
-    // Binary mode: the line ends are written exactly as given.
-    file_ = std::fopen(path.c_str(), "ab");
-    if (!file_) raise(FileAccessError);
+void TextFile::opened(int fd, const std::string& path, off_t size) {
+    fd_ = fd;
+    path_ = path;
+    gathered_.clear();
+    written_ = size;
+    lines_ = 0;
+    lastLine_.clear();
+    failure_.clear();
     openFiles().push_back(this);
 }
 
+void TextFile::create(const std::string& path) {
+    close();
+    // O_EXCL refuses any existing entry of the name, a dangling link included; O_NOFOLLOW says
+    // the same of a link in so many words.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) raiseSystem(errno);
+    opened(fd, path, 0);
+}
+
+void TextFile::openForAppend(const std::string& path) {
+    close();
+    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) raiseSystem(errno);
+    struct stat st {};
+    const int error = ::fstat(fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : EINVAL;
+    if (error != 0) {
+        ::close(fd);
+        raiseSystem(error);
+    }
+    opened(fd, path, st.st_size);
+}
+
 void TextFile::writeLine(const std::string& line) {
-    if (!file_) raise(FileAccessError);
-    if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() ||
-        std::fwrite("\r\n", 1, 2, file_) != 2)
-        raise(FileAccessError);
+    if (fd_ < 0) raise(FileAccessError);
+    if (!failure_.empty()) throw RuntimeError(FileAccessError, failure_);
+    gathered_ += line;
+    gathered_ += "\r\n";
+    if (gathered_.size() >= kGatherBytes) flushGathered();
+}
+
+void TextFile::flushGathered() {
+    size_t done = 0;
+    while (done < gathered_.size()) {
+        ssize_t n = writeSome(fd_, gathered_.data() + done, gathered_.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int error = n < 0 ? errno : EIO;
+            // Keep the whole lines that reached the disk and cut off the part of a line
+            // after them: a file that ends early still ends on a line of its own.
+            const size_t lastEnd = done == 0 ? std::string::npos : gathered_.rfind('\n', done - 1);
+            const size_t whole = lastEnd == std::string::npos ? 0 : lastEnd + 1;
+            if (whole < done) {
+                if (::ftruncate(fd_, written_ + static_cast<off_t>(whole)) != 0) {
+                    // The cut failed too; the file keeps the partial line.
+                }
+            }
+            keptUpTo(whole);
+            failWrite(error);
+        }
+        done += static_cast<size_t>(n);
+    }
+    keptUpTo(gathered_.size());
+}
+
+void TextFile::keptUpTo(size_t whole) {
+    lines_ += std::count(gathered_.begin(), gathered_.begin() + static_cast<long>(whole), '\n');
+    written_ += static_cast<off_t>(whole);
+    if (whole >= 2) {
+        // Every line ends in CR LF: the last one runs from after the LF before it to its CR.
+        const size_t before = gathered_.rfind('\n', whole - 2);
+        const size_t from = before == std::string::npos ? 0 : before + 1;
+        lastLine_.assign(gathered_, from, whole - 2 - from);
+    }
+    gathered_.clear();
+}
+
+void TextFile::failWrite(int error) {
+    failure_ =
+        "The file '" + path_ + "' could not be written: " + systemErrorText(error) +
+        ". The file is incomplete: " +
+        (lines_ == 0 ? std::string("none of its lines could be kept.")
+                     : "it ends after line " + std::to_string(lines_) + ", '" + lastLine_ + "'.");
+    throw RuntimeError(FileAccessError, failure_);
 }
 
 void TextFile::close() {
-    if (!file_) return;
-    std::FILE* f = file_;
-    file_ = nullptr;
+    if (fd_ < 0) return;
     unregister(this);
-    if (std::fclose(f) != 0) raise(FileAccessError);
+    std::string failure;
+    if (failure_.empty()) {
+        try {
+            flushGathered();
+            if (syncFile(fd_) != 0) failWrite(errno);
+        } catch (const RuntimeError& e) {
+            failure = e.description();
+        }
+    }
+    const int fd = fd_;
+    fd_ = -1;
+    gathered_.clear();
+    if (::close(fd) != 0 && failure.empty() && failure_.empty()) {
+        const int error = errno;
+        try {
+            failWrite(error);
+        } catch (const RuntimeError& e) {
+            failure = e.description();
+        }
+    }
+    if (!failure.empty()) throw RuntimeError(FileAccessError, failure);
 }
 
 void deleteFile(const std::string& path) {
-    // unlink, not remove: a folder of that name must not disappear.
-    if (::unlink(path.c_str()) != 0) raise(FileAccessError);
+    // unlink, not remove: a folder of that name must not disappear. A link goes itself.
+    if (::unlink(path.c_str()) != 0) raiseSystem(errno);
+}
+
+std::string makeFolders(const std::string& path) {
+    if (path.empty()) return {};
+    for (size_t at = path.find('/', 1);; at = path.find('/', at + 1)) {
+        const std::string part = at == std::string::npos ? path : path.substr(0, at);
+        if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return systemErrorText(errno);
+        if (at == std::string::npos) break;
+    }
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return systemErrorText(errno);
+    if (!S_ISDIR(st.st_mode)) return systemErrorText(ENOTDIR);
+    return {};
 }
 
 std::string programFolder() {
@@ -97,8 +227,18 @@ void closeAllOpenFiles() {
 }
 
 bool fileOrFolderExists(const std::string& path) {
+    // The entry itself: a symbolic link exists even when it points nowhere, so a link in an
+    // output file's place is deleted like a file instead of being followed.
     struct stat st;
-    return ::stat(path.c_str(), &st) == 0;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+void setWriteCallForTesting(WriteCall call) {
+    writeCall = call;
+}
+
+void setSyncCallForTesting(SyncCall call) {
+    syncCall = call;
 }
 
 }  // namespace vorlo

@@ -1,7 +1,7 @@
 // A long "Start from..." run in a program that keeps running: the list passes its row limit
 // several times and stays bounded after every status update, and the program's resident memory
-// after the first trim is what it is at the end, give or take the prime cache's growth (every
-// prime a run finds beyond the cache is kept) and allocator slack.
+// after the first trim is what it is at the end, give or take allocator slack: the primes the
+// run finds beyond the cache are kept in bounded room.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -70,14 +70,10 @@ TEST(LongRun, TheListStaysBoundedAndMemoryFlat) {
     // At every yield: trims seen, the memory after the first, and Esc once enough values passed.
     int trims = 0, lastCount = 0, mostAtYield = 0;
     long afterFirstTrim = 0;
-    size_t cacheAfterFirstTrim = 0;
     std::function<void()> watch = [&] {
         const int count = f.List1.ListCount();
         mostAtYield = std::max(mostAtYield, count);
-        if (count < lastCount && ++trims == 1) {
-            afterFirstTrim = residentBytes();
-            cacheAfterFirstTrim = f.state.primeCache.capacity() * sizeof(double);
-        }
+        if (count < lastCount && ++trims == 1) afterFirstTrim = residentBytes();
         lastCount = count;
         if (f.state.reportTick >= kValues)
             stopRequested = true;
@@ -91,8 +87,6 @@ TEST(LongRun, TheListStaysBoundedAndMemoryFlat) {
     f.ckPrimes.setValue(0);  // composites listed too: a row for every value
     f.cmGenerate.click();
     const long atEnd = residentBytes();
-    const long cacheGrowth =
-        static_cast<long>(f.state.primeCache.capacity() * sizeof(double) - cacheAfterFirstTrim);
 
     ASSERT_TRUE(platform.boxes().empty());
     EXPECT_GE(f.state.reportTick, kValues);
@@ -101,17 +95,18 @@ TEST(LongRun, TheListStaysBoundedAndMemoryFlat) {
     EXPECT_LE(mostAfterUpdate, kRowLimit + 1);
     EXPECT_LE(mostAtYield, kRowLimit + 12);  // a status update comes at least every tenth value
     EXPECT_EQ(f.List1.List(0), "Series for n^2 + n + 41 (primes and composites)");
+    EXPECT_LE(f.state.primeCache.size(), static_cast<size_t>(f.state.consecutivePrimes) + 1000);
     std::printf(
         "[ memory   ] %d values, %d trims, %d status updates, at most %d rows after one\n"
         "[ memory   ] resident after the first trim %.1f MB, at the end %.1f MB, prime "
-        "cache grew %.1f MB\n",
+        "cache %zu entries\n",
         f.state.reportTick, trims, updates, mostAfterUpdate, afterFirstTrim / 1048576.0,
-        atEnd / 1048576.0, cacheGrowth / 1048576.0);
+        atEnd / 1048576.0, f.state.primeCache.size());
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer holds freed memory back: resident size says nothing here";
 #else
     ASSERT_GT(afterFirstTrim, 0);
-    EXPECT_LT(atEnd - afterFirstTrim - cacheGrowth, 4L << 20);
+    EXPECT_LT(atEnd - afterFirstTrim, 4L << 20);
 #endif
 }
 

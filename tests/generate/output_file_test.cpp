@@ -1,5 +1,7 @@
 // The output file: its content byte for byte, its name from the range mode and the bound as
-// typed, replacing an earlier file, and the names that would lead out of the program's folder.
+// typed, replacing an earlier file, the names that would lead out of its folder, links in its
+// place, a full disk, and its folder (beside the program, or the documents of an installed
+// copy).
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -8,7 +10,9 @@
 #include "generate/generation.h"
 #include "generate/output_file.h"
 #include "generation_fixture.h"
+#include "runtime/files.h"
 #include "runtime/toolkit/platform.h"
+#include "support/file_faults.h"
 
 namespace vorlo {
 namespace {
@@ -190,6 +194,170 @@ TEST(OutputFileName, OnlyPathSeparatorsNulAndFolderNamesAreRefused) {
     const auto nul = generation::fileNameProblem("a\0b.txt"s);
     ASSERT_TRUE(nul);
     EXPECT_NE(nul->find("'a?b.txt' holds a NUL character"), std::string::npos);
+}
+
+namespace fs = std::filesystem;
+
+// A link in the output file's place, dangling or not, is deleted like a file: the run writes a
+// new file of that name and nothing the link pointed to is created or touched.
+TEST_F(GenerationTest, ALinkInTheFilesPlaceIsReplacedNotFollowed) {
+    const std::string outside = h.folder() + "-elsewhere";
+    fs::create_directory(outside);
+    { std::ofstream(outside + "/kept.txt") << "kept"; }
+    const std::string name = "n^2 - n + 41-SQ 0-100.txt";
+    coefficients("1", "-1", "41");
+    ASSERT_EQ(f.txEq.Text(), "n^2 - n + 41");
+    for (const char* target : {"missing.txt", "kept.txt"}) {
+        SCOPED_TRACE(target);
+        f.cmClear_Click();
+        fs::create_symlink(outside + "/" + target, h.folder() + "/" + name);
+        f.state.saveToFile = true;
+        generate(EndWith, "100");
+        ASSERT_TRUE(h.platform.boxes().empty()) << h.platform.boxes()[0].text;
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(h.folder() + "/" + name)));
+        EXPECT_EQ(fileBytes(name).rfind(
+                      "Series for n^2 - n + 41 (primes and composites)\r\n0 = 41:P\r\n", 0),
+                  0u);
+        fs::remove(h.folder() + "/" + name);
+    }
+    EXPECT_FALSE(fs::exists(outside + "/missing.txt"));
+    std::ifstream kept(outside + "/kept.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept");
+    fs::remove_all(outside);
+}
+
+// A folder of the file's name cannot be replaced: the message gives the system's reason.
+TEST_F(GenerationTest, AFileThatCannotBeReplacedGivesTheSystemsReason) {
+    fs::create_directory(h.folder() + "/" + kFile41);
+    coefficients("1", "1", "41");
+    f.state.saveToFile = true;
+    generate(EndWith, "100000000");
+    EXPECT_EQ(h.boxTexts(),
+              std::vector<std::string>{"The output file '" + h.folder() + "/" + kFile41 +
+                                       "' cannot be created or replaced: Is a "
+                                       "directory."});
+    EXPECT_EQ(rows().size(), 1u);
+}
+
+// A disk that fills during the run: the run stops, the message names the file, the system's
+// reason and where the file ends; the file ends on a whole line; the status line does not
+// claim the file was saved.
+TEST_F(GenerationTest, AFullDiskEndsTheRunWithAnIncompleteFileOfWholeLines) {
+    testing::FileFaults disk(24 * 1024 + 5);
+    coefficients("1", "1", "41");
+    f.state.saveToFile = true;
+    generate(EndWith, "100000000");
+    const std::string path = h.folder() + "/" + kFile41;
+    const std::string file = fileBytes(kFile41);
+    ASSERT_GT(file.size(), 20000u);
+    ASSERT_EQ(file.substr(file.size() - 2), "\r\n");
+    const long lines = std::count(file.begin(), file.end(), '\n');
+    // Every line after the header is a whole value line.
+    const std::string last = file.substr(file.rfind('\n', file.size() - 3) + 1);
+    const long long n = std::stoll(last);
+    EXPECT_EQ(n, lines - 2);
+    EXPECT_EQ(last.rfind(std::to_string(n) + " = " + std::to_string(n * n + n + 41), 0), 0u)
+        << last;
+    EXPECT_EQ(h.boxTexts(), std::vector<std::string>{"The file '" + path +
+                                                     "' could not be written: No space left on "
+                                                     "device. The file is incomplete: it ends "
+                                                     "after line " +
+                                                     std::to_string(lines) + ", '" +
+                                                     last.substr(0, last.size() - 2) + "'."});
+    EXPECT_LT(f.List1.ListCount(), 10001);  // the run stopped
+    EXPECT_EQ(f.lbStatus.Caption(), "100% complete... click Clear to generate a new series");
+    EXPECT_EQ(f.cmGenerate.ToolTipText(), "Press the Ctrl key to save output to file");
+    EXPECT_EQ(testing::FileFaults::syncs, 0);
+}
+
+// A run that ends normally has its file on the disk, synced, before the status line reports the
+// end; the status line then names the file.
+TEST_F(GenerationTest, TheFileIsSyncedBeforeTheRunReportsItsEnd) {
+    testing::FileFaults disk(1 << 30);
+    std::string statusAtSync;
+    testing::FileFaults::onSync = [&] { statusAtSync = f.lbStatus.Caption(); };
+    coefficients("1", "1", "41");
+    f.state.saveToFile = true;
+    generate(EndWith, "1521");
+    ASSERT_TRUE(h.platform.boxes().empty());
+    EXPECT_EQ(testing::FileFaults::syncs, 1);
+    EXPECT_EQ(testing::FileFaults::sizeAtSync,
+              static_cast<off_t>(fileBytes("n^2 + n + 41-SQ 0-1521.txt").size()));
+    EXPECT_EQ(statusAtSync.find("click Clear"), std::string::npos) << statusAtSync;
+    EXPECT_EQ(f.lbStatus.Caption(), "100% complete... click Clear to generate a new series");
+    EXPECT_EQ(f.lbStatus.ToolTipText(),
+              "Saved to " + h.folder() + "/n^2 + n + 41-SQ 0-1521.txt");
+}
+
+// Esc ends a saved run early: the file holds what was listed, the status line says the run was
+// interrupted and its tool tip where the file went.
+TEST_F(GenerationTest, AnInterruptedSavedRunSaysWhereItsFileWent) {
+    coefficients("1", "1", "41");
+    f.state.saveToFile = true;
+    stopWhen([this] { return f.List1.ListCount() > 100; });
+    generate(StartFrom, "100000000");
+    ASSERT_TRUE(h.platform.boxes().empty());
+    const std::string file = fileBytes("n^2 + n + 41-SQ 100000000+.txt");
+    EXPECT_EQ(f.lbStatus.Caption(), "Interrupted... click Clear to generate a new series");
+    EXPECT_EQ(f.lbStatus.ToolTipText(),
+              "Saved to " + h.folder() + "/n^2 + n + 41-SQ 100000000+.txt");
+    EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), f.List1.ListCount() - 3 + 1);
+}
+
+// The output folder: beside the program, unless the program stands in a folder named bin (an
+// installed copy), which writes to the Vorlo folder of the documents, made when missing. The tool
+// tip during the run and the status line's tool tip after it name the full path.
+TEST_F(GenerationTest, TheOutputFolderOfAnInstalledCopyIsInTheDocuments) {
+    const std::string root = h.folder();
+    const struct {
+        const char* program;
+        const char* documents;
+        const char* expected;
+    } cases[] = {
+        {"/bin", "/home/me/Documents", "/home/me/Documents/Vorlo"},
+        {"/local/bin", "/docs", "/docs/Vorlo"},
+        {"/build", "/docs", "/build"},
+        {"/bin.d", "/docs", "/bin.d"},
+        {"/bin", "", "/bin"},  // no documents folder known: beside the program
+    };
+    coefficients("1", "1", "41");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + " " + c.documents);
+        fs::create_directories(root + c.program);
+        setProgramFolderForTesting(root + c.program);
+        h.platform.documents = *c.documents ? root + c.documents : "";
+        const std::string path = root + c.expected + "/n^2 + n + 41-SQ 0-1521.txt";
+        std::string tip;
+        h.platform.atNextYield([&] { tip = f.cmGenerate.ToolTipText(); });
+        f.cmClear_Click();
+        f.state.saveToFile = true;
+        generate(EndWith, "1521");
+        ASSERT_TRUE(h.platform.boxes().empty()) << h.platform.boxes()[0].text;
+        EXPECT_EQ(generation::outputFolder(), root + c.expected);
+        EXPECT_TRUE(fs::is_regular_file(path));
+        EXPECT_EQ(tip, "Saving to " + path);
+        EXPECT_EQ(f.lbStatus.ToolTipText(), "Saved to " + path);
+    }
+    setProgramFolderForTesting(root);
+    h.platform.documents.clear();
+}
+
+TEST_F(GenerationTest, ADocumentsFolderThatCannotBeMadeIsNamedInTheMessage) {
+    const std::string root = h.folder();
+    fs::create_directories(root + "/bin");
+    std::ofstream(root + "/docs") << "a file where the folder should be";
+    setProgramFolderForTesting(root + "/bin");
+    h.platform.documents = root + "/docs";
+    coefficients("1", "1", "41");
+    f.state.saveToFile = true;
+    generate(EndWith, "1521");
+    setProgramFolderForTesting(root);
+    h.platform.documents.clear();
+    EXPECT_EQ(h.boxTexts(),
+              std::vector<std::string>{"The output file '" + root +
+                                       "/docs/Vorlo/n^2 + n + 41-SQ 0-1521.txt' cannot be created: "
+                                       "its folder '" +
+                                       root + "/docs/Vorlo' cannot be made: Not a directory."});
 }
 
 }  // namespace

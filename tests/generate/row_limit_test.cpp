@@ -39,5 +39,24 @@ TEST_F(GenerationTest, ALongRunKeepsHeaderBlocksAndNewestValues) {
     }
 }
 
+// A run long enough for twenty thousand block rows (twenty million values) keeps only the
+// newest sixteen thousand of them, below the header, so the list stays within its limit.
+TEST_F(GenerationTest, TheOldestBlockRowsGoOnceThereAreTwentyThousand) {
+    f.List1.addItem("Series for n^2 + n + 41 (primes and composites)");
+    for (int b = 1; b <= 20001; ++b)
+        f.List1.addItem(std::to_string(1000 * b) + ": 363 Primes = 36.30%");
+    f.List1.addItem("20001000 = 400040001041");
+    f.state.blockRow = 20001;
+    f.reportProgress(10, 3, 0);
+    EXPECT_EQ(f.state.blockRow, 16000);
+    ASSERT_EQ(f.List1.ListCount(), 16002);
+    EXPECT_EQ(f.List1.List(0), "Series for n^2 + n + 41 (primes and composites)");
+    EXPECT_EQ(f.List1.List(1), "4002000: 363 Primes = 36.30%");
+    EXPECT_EQ(f.List1.List(16000), "20001000: 363 Primes = 36.30%");
+    EXPECT_EQ(f.List1.List(16001), "20001000 = 400040001041");
+    f.reportProgress(20, 3, 0);  // below the mark: nothing more goes
+    EXPECT_EQ(f.List1.ListCount(), 16002);
+}
+
 }  // namespace
 }  // namespace vorlo

@@ -212,6 +212,14 @@ TEST_F(GenerationTest, AValueThatCannotBeFormedEndsTheRun) {
         {"1", "abc", 0,
          "The value for n = 0 cannot be formed from the coefficients: the constant 'abc' is not "
          "a number."},
+        {"1", "12345678901234567890123456789041", 0,
+         "The value for n = 0 cannot be formed from the coefficients: the constant "
+         "'12345678901234567890123456789041' is beyond the largest number the program holds, "
+         "79228162514264337593543950335."},
+        {"1", "79228162514264337593543950336", 0,
+         "The value for n = 0 cannot be formed from the coefficients: the constant "
+         "'79228162514264337593543950336' is beyond the largest number the program holds, "
+         "79228162514264337593543950335."},
         {"1E+28", "0", 3,
          "The value for n = 3 cannot be formed from the coefficients: it lies beyond the "
          "program's numbers."},

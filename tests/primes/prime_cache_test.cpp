@@ -217,6 +217,23 @@ TEST_F(TestPrime, APrimeAboveTheLastElementIsAppendedOnce) {
     EXPECT_EQ(h.form.lbPrimes.Caption(), "");  // no caption once caching has ended
 }
 
+// However many primes runs find, the cache keeps at most a thousand of them after its table:
+// beyond that the newest takes the last one's place, so the cache ends with the largest and
+// stays ascending, and its memory stays bounded.
+TEST_F(TestPrime, PrimesRunsFindAreKeptInBoundedRoom) {
+    u128 p = 1000000000000ull;
+    for (int i = 0; i < 2500; ++i) {
+        p = nextPrime(p);
+        ASSERT_EQ(h.form.testPrime(decimal(p)), -1);
+    }
+    EXPECT_EQ(cacheSize(), kCompleteSize + 1000);
+    EXPECT_EQ(h.form.state.primeCache.back(), static_cast<double>(p));
+    EXPECT_EQ(h.form.state.consecutivePrimes, kCompleteSize);
+    for (size_t i = 1; i < cacheSize(); ++i)
+        ASSERT_LT(h.form.state.primeCache[i - 1], h.form.state.primeCache[i]);
+    EXPECT_EQ(h.form.testPrime(Decimal(99991)), -1);  // the table is untouched
+}
+
 TEST_F(TestPrime, AStopRequestEndsTheTestBeforeADivisorOrInTheMiddle) {
     stopRequested = true;
     EXPECT_EQ(h.form.testPrime(Decimal(4)), 0);

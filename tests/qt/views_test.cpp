@@ -16,11 +16,14 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 #include <chrono>
 #include <thread>
 
 #include "runtime/qt/qt_platform.h"
+#include "runtime/qt/qt_text_map.h"
 #include "runtime/qt/qt_views.h"
 #include "runtime/toolkit/window.h"
 
@@ -150,6 +153,66 @@ TEST_F(QtViews, MultiLineBoxShowsCrLfAsLineBreaksAndMapsTheSelection) {
     EXPECT_EQ(w.multi.SelStart(), 1);
     EXPECT_EQ(w.multi.SelLength(), 4);
     EXPECT_EQ(w.multi.SelText(), "b\r\nc");
+}
+
+// A line too long to lay out at once (a pasted megabyte of digits, a long list) is shown in
+// pieces, one paragraph each, the text itself unchanged: a list's pieces end after a blank, so
+// its numbers stay whole; digits are cut anywhere. Positions map across the pieces both ways,
+// and a line break of the text itself stays one.
+TEST_F(QtViews, AHugeLineIsShownInPiecesWithItsPositionsMapped) {
+    std::string digits(20000, '7');
+    for (size_t i = 0; i < digits.size(); i += 10) digits[i] = '1';
+    std::string list;
+    while (list.size() < 20000) list += "41, 43, 47, 53, ";
+    auto* edit = widget<QPlainTextEdit>(w.multi);
+    focus(w.multi);
+    for (const std::string& text : {digits, "12\r\n" + list}) {
+        SCOPED_TRACE(text.substr(0, 10));
+        w.multi.setText(text);
+        w.multi.setSelStart(9003);
+        w.multi.setSelLength(4);
+        platform().flush();
+        const QTextDocument* doc = edit->document();
+        ASSERT_GT(doc->blockCount(), 8);
+        const bool isList = text[0] == '1' && text[1] == '2';
+        QStringList pieces;
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) pieces << b.text();
+        EXPECT_EQ(pieces.join(QString()), displayText(text, true).remove(u'\n'));
+        for (qsizetype i = 0; i + 1 < pieces.size(); ++i) {
+            EXPECT_LE(pieces[i].size(), 2048);
+            if (isList && i > 0) {
+                EXPECT_TRUE(pieces[i].endsWith(u' ')) << i;
+            }
+        }
+        if (isList) {
+            EXPECT_EQ(pieces[0], "12");
+        }
+        // The model's selection in the widget, and the user's back in the model.
+        EXPECT_EQ(edit->textCursor().selectedText(), QString::fromStdString(w.multi.SelText()));
+        // The widget position of a position of the shown text, counted over the paragraphs:
+        // only the list's first paragraph ends in a line break of the text itself.
+        auto widgetPos = [&](int shownPos) {
+            int before = 0;
+            for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+                const int length = b.length() - 1;
+                if (shownPos <= before + length) return b.position() + shownPos - before;
+                before += length + (isList && b == doc->begin() ? 1 : 0);
+            }
+            return -1;
+        };
+        for (int pos : {2047, 2048, 2049, 4100, 15000}) {
+            QTextCursor c = edit->textCursor();
+            c.setPosition(widgetPos(pos));
+            edit->setTextCursor(c);
+            const size_t bytePos = static_cast<size_t>(pos) + (isList ? 1 : 0);  // CR LF
+            EXPECT_EQ(w.multi.SelStart(), static_cast<int>(bytePos)) << pos;
+        }
+    }
+    // Back to a short text: shown as it is.
+    w.multi.setText("41, 43");
+    platform().flush();
+    EXPECT_EQ(edit->document()->blockCount(), 1);
+    EXPECT_EQ(edit->toPlainText(), "41, 43");
 }
 
 TEST_F(QtViews, UserSelectionInALineEditCountsUtf8Bytes) {
@@ -375,6 +438,65 @@ TEST_F(QtViews, AStrayExceptionIsShownInABoxInsteadOfReachingQt) {
     closer.start(10);
     QTest::mouseClick(widget<QPushButton>(w.other), Qt::LeftButton);
     EXPECT_EQ(shown, "stray");
+}
+
+// A message naming a file of 300 characters: the box stays inside the screen; the name is
+// broken into lines (after its '/'s where it can), and nothing of the text is lost.
+TEST_F(QtViews, AMessageBoxWithALongNameStaysInsideTheScreen) {
+    // A bound typed as 300 digits makes such a name: nothing in it where a line may break.
+    const std::string name = "/tmp/vorlo/n^2 + n + 41-SQ 0-" + std::string(300, '9');
+    const std::string text = "The output file '" + name +
+                             ".txt' cannot be created or replaced: "
+                             "File name too long.";
+    int boxWidth = 0, labelWidth = 0, widestWord = 0;
+    QString shown;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            boxWidth = box->frameGeometry().width();
+            shown = box->text();
+            if (auto* label = box->findChild<QLabel*>("qt_msgbox_label")) {
+                labelWidth = label->width();
+                for (const QString& line : shown.split(u'\n'))
+                    for (const QString& word : line.split(u' '))
+                        widestWord = std::max(widestWord,
+                                              QFontMetrics(label->font()).horizontalAdvance(word));
+            }
+            box->accept();
+            closer.stop();
+        }
+    });
+    closer.start(10);
+    platform().messageBox(text, tk::MsgIcon::None, tk::MsgButtons::Ok);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_GT(boxWidth, 0);
+    EXPECT_LE(boxWidth, screen.width());
+    EXPECT_GT(labelWidth, 0);
+    EXPECT_LE(widestWord, labelWidth);  // no word cut off at the label's edge
+    EXPECT_GE(shown.count(u'\n'), 2);
+    EXPECT_EQ(QString(shown).remove(u'\n').toStdString(), text);
+}
+
+TEST(WrapLongWords, BreaksOnlyWhatDoesNotFit) {
+    const QFontMetrics m(QApplication::font());
+    const int width = 40 * m.averageCharWidth();
+    const QString path = QString("/home/someone/Documents/Vorlo/").repeated(4) + "x.txt";
+    const QString digits = QString("1234567890").repeated(12);
+    const QString words = "The output file cannot be created or replaced";
+    for (const QString& text : {path, digits, words, "a " + digits + " b"}) {
+        const QString out = wrapLongWords(text, m, width);
+        EXPECT_EQ(QString(out).remove(u'\n'), text);
+        for (const QString& line : out.split(u'\n'))
+            for (const QString& word : line.split(u' '))
+                EXPECT_LE(m.horizontalAdvance(word), width) << word.toStdString();
+        if (text == words) {
+            EXPECT_EQ(out, text);
+        }
+        if (text == path) {
+            for (const QString& line : out.split(u'\n').mid(0, out.count(u'\n')))
+                EXPECT_TRUE(line.endsWith(u'/')) << line.toStdString();
+        }
+    }
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 // Text files and the program's folder: appending creates the file, lines end in CR LF, files
-// left open are closed (flushed) by closeAllOpenFiles, deleting removes only files.
+// left open are closed (flushed) by closeAllOpenFiles, deleting removes only files (and links
+// themselves); a fresh file is never made through a link; a write that fails leaves whole lines
+// and a description that says so; a close syncs before it returns.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +14,7 @@
 
 #include "runtime/errors.h"
 #include "runtime/files.h"
+#include "support/file_faults.h"
 
 namespace vorlo {
 namespace {
@@ -99,6 +103,162 @@ TEST(ProgramFolder, IsTheExecutablesFolderWithoutTrailingSeparator) {
     EXPECT_EQ(programFolder(), "/tmp/elsewhere");
     setProgramFolderForTesting("");
     EXPECT_EQ(programFolder(), folder);
+}
+
+// Every entry a name can stand for, a link that points nowhere among them: create refuses it
+// and opens nothing through it; deleting removes the name and leaves what a link points to.
+TEST_F(FilesTest, CreateNeverOpensAnExistingNameNorFollowsALink) {
+    const std::string outside = dir + "/outside";
+    fs::create_directory(outside);
+    { std::ofstream(outside + "/kept.txt") << "kept"; }
+    const struct {
+        const char* what;
+        std::function<void(const std::string&)> make;
+    } cases[] = {
+        {"file", [](const std::string& p) { std::ofstream(p) << "old"; }},
+        {"folder", [](const std::string& p) { fs::create_directory(p); }},
+        {"dangling link",
+         [&](const std::string& p) { fs::create_symlink(outside + "/missing.txt", p); }},
+        {"link to a file",
+         [&](const std::string& p) { fs::create_symlink(outside + "/kept.txt", p); }},
+        {"link to a folder",
+         [&](const std::string& p) { fs::create_directory_symlink(outside, p); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir + "/" + c.what + ".txt";
+        c.make(path);
+        TextFile f;
+        EXPECT_EQ(errorOf([&] { f.create(path); }), 75);
+        EXPECT_FALSE(f.isOpen());
+        EXPECT_EQ(errorOf([&] { f.openForAppend(c.what == std::string("file") ? dir : path); }),
+                  75);
+        if (fs::is_directory(fs::symlink_status(path))) continue;
+        deleteFile(path);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(path)));
+        f.create(path);
+        f.writeLine("new");
+        f.close();
+        EXPECT_EQ(contents(path), "new\r\n");
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
+    }
+    EXPECT_FALSE(fs::exists(outside + "/missing.txt"));
+    EXPECT_EQ(contents(outside + "/kept.txt"), "kept");
+    try {
+        deleteFile(dir + "/folder.txt");
+        ADD_FAILURE() << "a folder was deleted";
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.description(), "Is a directory");
+    }
+}
+
+class FileFaults : public FilesTest {
+  protected:
+    // The lines of a run, as many as it takes; all of one length.
+    static std::string lineOf(int i) {
+        return std::to_string(i % 10) + " = " + std::to_string(7960903 + i % 10);
+    }
+    testing::FileFaults faults{0};
+    ssize_t& roomLeft = testing::FileFaults::roomLeft;
+    int& syncs = testing::FileFaults::syncs;
+    off_t& sizeAtSync = testing::FileFaults::sizeAtSync;
+    int& syncError = testing::FileFaults::syncError;
+};
+
+// The room ends in the middle of a line, at the start of one, or before the first: the file
+// keeps exactly the whole lines before it, the description names the file, the system's reason
+// and the last line kept, and every later line fails the same way.
+TEST_F(FileFaults, AFullDiskLeavesWholeLinesAndSaysSo) {
+    const std::string path = dir + "/out.txt";
+    const std::string line = lineOf(0);  // every line below has this length
+    const ssize_t lineBytes = static_cast<ssize_t>(line.size() + 2);
+    const struct {
+        ssize_t room;
+        int64_t kept;
+    } cases[] = {{2822 * lineBytes + 7, 2822}, {100 * lineBytes, 100}, {5, 0}, {0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.room);
+        roomLeft = c.room;
+        std::error_code ec;
+        fs::remove(path, ec);
+        TextFile f;
+        f.create(path);
+        std::string description;
+        int i = 0;
+        try {
+            for (; i < 100000; ++i) f.writeLine(lineOf(i));
+            f.close();
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.number(), 75);
+            description = e.description();
+        }
+        ASSERT_LT(i, 100000) << "the failure was reported at the close only";
+        const std::string kept = c.kept == 0
+                                     ? "none of its lines could be kept."
+                                     : "it ends after line " + std::to_string(c.kept) + ", '" +
+                                           lineOf(static_cast<int>(c.kept) - 1) + "'.";
+        EXPECT_EQ(description, "The file '" + path +
+                                   "' could not be written: No space left on device. The file "
+                                   "is incomplete: " +
+                                   kept);
+        std::string expected;
+        for (int k = 0; k < c.kept; ++k) expected += lineOf(k) + "\r\n";
+        EXPECT_EQ(contents(path), expected);
+        try {
+            f.writeLine("more");
+            ADD_FAILURE() << "a line was taken after the failure";
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.description(), description);
+        }
+        EXPECT_NO_THROW(f.close());  // reported once, not again at the close
+        EXPECT_FALSE(f.isOpen());
+        EXPECT_EQ(syncs, 0);
+    }
+}
+
+// A close puts everything on the disk before it syncs, and reports a failing sync with the
+// system's reason; a failure in the last piece shows at the close.
+TEST_F(FileFaults, CloseWritesEverythingThenSyncs) {
+    const std::string path = dir + "/out.txt";
+    roomLeft = 1 << 30;
+    TextFile f;
+    f.create(path);
+    f.writeLine("Series for n^2 + n + 41 (primes and composites)");
+    f.writeLine("0 = 41:P");
+    f.close();
+    EXPECT_EQ(syncs, 1);
+    EXPECT_EQ(sizeAtSync, static_cast<off_t>(contents(path).size()));
+    EXPECT_EQ(contents(path), "Series for n^2 + n + 41 (primes and composites)\r\n0 = 41:P\r\n");
+
+    const struct {
+        ssize_t room;
+        int syncError;
+        const char* description;
+    } cases[] = {
+        {1 << 30, EIO,
+         "could not be written: Input/output error. The file is incomplete: it ends "
+         "after line 2, 'second'."},
+        {12, 0,
+         "could not be written: No space left on device. The file is incomplete: it ends "
+         "after line 1, 'first line'."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.description);
+        fs::remove(path);
+        roomLeft = c.room;
+        syncError = c.syncError;
+        TextFile g;
+        g.create(path);
+        g.writeLine("first line");
+        g.writeLine("second");
+        try {
+            g.close();
+            ADD_FAILURE() << "the close reported success";
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.description(), "The file '" + path + "' " + c.description);
+        }
+        EXPECT_FALSE(g.isOpen());
+    }
 }
 
 }  // namespace

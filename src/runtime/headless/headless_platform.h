@@ -48,6 +48,8 @@ class HeadlessPlatform : public Platform {
 
     std::string clipboard;
     int clipboardClears = 0;
+    // What documentsFolder() answers; empty unless a test sets it.
+    std::string documents;
 
     // Ticks every enabled timer once.
     void fireTimers();
@@ -59,6 +61,7 @@ class HeadlessPlatform : public Platform {
     void clipboardClear() override;
     void clipboardSetText(const std::string& text) override;
     std::string clipboardText() override { return clipboard; }
+    std::string documentsFolder() override { return documents; }
     void timerChanged(Timer& timer) override;
     [[noreturn]] void endProgram() override;
     void controlDirty(Control&) override {}

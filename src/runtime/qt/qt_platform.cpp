@@ -4,7 +4,10 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QMessageBox>
+#include <QScreen>
+#include <QStandardPaths>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -55,6 +58,43 @@ inline int64_t nowNs() {
 }
 
 }  // namespace
+
+QString wrapLongWords(const QString& text, const QFontMetrics& metrics, int width) {
+    width = std::max(width, 4 * metrics.averageCharWidth());
+    QString out;
+    out.reserve(text.size() + text.size() / 16);
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const QChar c = text[i];
+        if (c == u' ' || c == u'\n') {
+            out += c;
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < text.size() && text[end] != u' ' && text[end] != u'\n') ++end;
+        // One line of the word after another: as many characters as fit, ending after a
+        // separator of a path or name where one lies in the line's second half.
+        while (i < end) {
+            qsizetype fit = i + 1;
+            while (fit < end && metrics.horizontalAdvance(text.mid(i, fit + 1 - i)) <= width) ++fit;
+            if (fit < end) {
+                if (text[fit - 1].isHighSurrogate()) --fit;
+                for (qsizetype j = fit; j > i + (fit - i) / 2; --j) {
+                    const QChar p = text[j - 1];
+                    if (p == u'/' || p == u'-' || p == u'_' || p == u'.' || p == u',') {
+                        fit = j;
+                        break;
+                    }
+                }
+            }
+            out += QStringView(text).mid(i, fit - i);
+            if (fit < end) out += u'\n';
+            i = fit;
+        }
+    }
+    return out;
+}
 
 QtPlatform::QtPlatform() : previous_(tk::currentPlatform()) {
     current = this;
@@ -232,9 +272,15 @@ int QtPlatform::messageBox(const std::string& text, tk::MsgIcon icon, tk::MsgBut
             break;
     }
     bool cancel = buttons == tk::MsgButtons::OkCancel;
-    QMessageBox box(qicon, QStringLiteral("Vorlo"), displayText(text, true),
-                    cancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok,
-                    QApplication::activeWindow());
+    QWidget* parent = QApplication::activeWindow();
+    // The box grows to its widest word: a long file name is broken into lines that fit half
+    // the screen, as wide as the box makes its wrapped lines anyway.
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const int width = screen ? std::min(screen->availableGeometry().width() / 2, 500) : 500;
+    const QString shown = wrapLongWords(displayText(text, true),
+                                        QFontMetrics(QApplication::font("QMessageBox")), width);
+    QMessageBox box(qicon, QStringLiteral("Vorlo"), shown,
+                    cancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     box.setDefaultButton(QMessageBox::Ok);
@@ -254,6 +300,12 @@ void QtPlatform::clipboardSetText(const std::string& text) {
 
 std::string QtPlatform::clipboardText() {
     return withCrLf(QGuiApplication::clipboard()->text().toStdString());
+}
+
+std::string QtPlatform::documentsFolder() {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    while (folder.size() > 1 && folder.endsWith(u'/')) folder.chop(1);
+    return folder.toStdString();
 }
 
 void QtPlatform::timerChanged(tk::Timer& timer) {

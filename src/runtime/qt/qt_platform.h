@@ -16,9 +16,18 @@
 class QTimer;
 class QWidget;
 
+class QFontMetrics;
+class QString;
+
 namespace vorlo::qt {
 
 class WindowWidget;
+
+// The text with every word (a run without blanks or line breaks) that is wider than width
+// pixels broken into lines that fit, each break after a '/' or a blank-free separator of a name
+// where one lies in the line's second half, else between two characters. Message boxes show
+// file names of any length this way instead of growing past the screen.
+QString wrapLongWords(const QString& text, const QFontMetrics& metrics, int width);
 
 class QtPlatform : public QObject, public tk::Platform {
     Q_OBJECT
@@ -38,6 +47,8 @@ class QtPlatform : public QObject, public tk::Platform {
     void clipboardSetText(const std::string& text) override;
     // Lone LF line ends of other programs' texts arrive as CR LF.
     std::string clipboardText() override;
+    // The desktop's documents location (QStandardPaths), e.g. ~/Documents.
+    std::string documentsFolder() override;
     void timerChanged(tk::Timer& timer) override;
     // Closes the open files and ends the process at once, from however deep a nested loop.
     [[noreturn]] void endProgram() override;

@@ -13,7 +13,9 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "runtime/qt/qt_platform.h"
 #include "runtime/qt/qt_text_map.h"
@@ -97,6 +99,9 @@ class TextView : public ControlViewBase, public FocusHook {
     // The text position under a point of the widget that takes the mouse.
     virtual int positionAt(QPoint p) const = 0;
     virtual QString widgetText() const = 0;
+    // Whether widgetText() is the display text itself, so an edit made in the widget can be
+    // taken as the user's.
+    virtual bool takesWidgetEdits() const { return true; }
 
     void syncOwn(uint32_t dirty) override {
         if (dirty & tk::DirtyText) showModelText();
@@ -162,7 +167,7 @@ class TextView : public ControlViewBase, public FocusHook {
         if (syncing_ || !control_) return;
         QString now = widgetText();
         if (now == shown_) return;
-        if (!box().Enabled() || box().Locked()) {
+        if (!box().Enabled() || box().Locked() || !takesWidgetEdits()) {
             bool was = syncing_;
             syncing_ = true;
             showText(now, shown_);
@@ -351,8 +356,16 @@ class PlainTextView : public TextView {
 
   protected:
     // Only the part that differs is replaced, so a long text that changes at its end is not
-    // laid out again from its start, and the scroll position stays.
+    // laid out again from its start, and the scroll position stays. A text with a line too long
+    // to lay out at once is shown in pieces (below) and replaced whole: the widget lays out only
+    // the pieces in sight, so even a text of many megabytes shows at once.
     void showText(const QString& old, const QString& text) override {
+        std::vector<qsizetype> breaks = pieceBreaks(text);
+        if (!breaks.empty() || !breaks_.empty()) {
+            breaks_ = std::move(breaks);
+            edit_->document()->setPlainText(breaks_.empty() ? text : inPieces(text));
+            return;
+        }
         qsizetype prefix = 0, limit = std::min(old.size(), text.size());
         while (prefix < limit && old[prefix] == text[prefix]) ++prefix;
         if (prefix > 0 && text[prefix - 1].isHighSurrogate()) --prefix;
@@ -368,22 +381,94 @@ class PlainTextView : public TextView {
     }
     void select(int start, int end) override {
         QTextCursor c = edit_->textCursor();
-        c.setPosition(start);
-        c.setPosition(end, QTextCursor::KeepAnchor);
+        c.setPosition(toWidget(start));
+        c.setPosition(toWidget(end), QTextCursor::KeepAnchor);
         edit_->setTextCursor(c);
     }
     std::pair<int, int> selection() const override {
         QTextCursor c = edit_->textCursor();
-        return {c.selectionStart(), c.selectionEnd()};
+        return {fromWidget(c.selectionStart()), fromWidget(c.selectionEnd())};
     }
-    int positionAt(QPoint p) const override { return edit_->cursorForPosition(p).position(); }
+    int positionAt(QPoint p) const override {
+        return fromWidget(edit_->cursorForPosition(p).position());
+    }
     QString widgetText() const override { return edit_->toPlainText(); }
+    bool takesWidgetEdits() const override { return breaks_.empty(); }
     bool filterOwn(QObject* watched, QEvent* event) override {
         return composed(event) || TextView::filterOwn(watched, event);
     }
 
   private:
+    // A line of the text longer than kLongLine is shown as pieces of at most kPiece characters,
+    // each a paragraph of its own: the widget lays out a paragraph whole whenever it changes or
+    // comes into sight, which for one paragraph of a megabyte of digits takes minutes. A piece
+    // ends after a blank where one lies in its last quarter (so numbers stay whole), else
+    // anywhere; the box wraps its lines at least that often, so the only trace of a piece's end
+    // is one line that ends a little early.
+    static constexpr qsizetype kLongLine = 8192;
+    static constexpr qsizetype kPiece = 2048;
+
+    // The positions of the text before which a piece begins (none for a text of short lines).
+    static std::vector<qsizetype> pieceBreaks(const QString& text) {
+        std::vector<qsizetype> breaks;
+        if (text.size() <= kLongLine) return breaks;
+        qsizetype line = 0;
+        while (line < text.size()) {
+            qsizetype end = text.indexOf(u'\n', line);
+            if (end < 0) end = text.size();
+            if (end - line > kLongLine) {
+                for (qsizetype at = line; end - at > kPiece;) {
+                    qsizetype cut = at + kPiece;
+                    for (qsizetype j = cut; j > at + kPiece * 3 / 4; --j) {
+                        if (text[j - 1] == u' ') {
+                            cut = j;
+                            break;
+                        }
+                    }
+                    if (text[cut - 1].isHighSurrogate()) --cut;
+                    breaks.push_back(cut);
+                    at = cut;
+                }
+            }
+            line = end + 1;
+        }
+        return breaks;
+    }
+    // The text with a paragraph break before each piece.
+    QString inPieces(const QString& text) const {
+        QString out;
+        out.reserve(text.size() + static_cast<qsizetype>(breaks_.size()));
+        qsizetype from = 0;
+        for (qsizetype at : breaks_) {
+            out.append(QStringView(text).mid(from, at - from));
+            out.append(u'\n');
+            from = at;
+        }
+        out.append(QStringView(text).mid(from));
+        return out;
+    }
+    // A position of the shown text in the widget, which holds a break before each piece: a
+    // position where a piece begins is the end of the piece before it.
+    int toWidget(int pos) const {
+        auto before = std::lower_bound(breaks_.begin(), breaks_.end(), pos) - breaks_.begin();
+        return pos + static_cast<int>(before);
+    }
+    // A position of the widget in the shown text: the breaks before it do not count. Break i
+    // stands at widget position breaks_[i] + i.
+    int fromWidget(int pos) const {
+        size_t lo = 0, hi = breaks_.size();
+        while (lo < hi) {
+            size_t mid = (lo + hi) / 2;
+            if (breaks_[mid] + static_cast<qsizetype>(mid) < pos)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        return pos - static_cast<int>(lo);
+    }
+
     PlainTextWidget* edit_;
+    std::vector<qsizetype> breaks_;
 };
 
 }  // namespace

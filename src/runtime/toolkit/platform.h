@@ -1,6 +1,7 @@
 // Platform: everything the windows and controls need from the outside world: yielding to
 // pending events, repainting, modal message boxes, the clipboard, timers, ending the program,
-// and hearing about model changes so views can catch up. One platform is current per process.
+// the user's documents folder, and hearing about model changes so views can catch up. One
+// platform is current per process.
 #pragma once
 
 #include <string>
@@ -44,6 +45,10 @@ class Platform {
     virtual void clipboardClear() = 0;
     virtual void clipboardSetText(const std::string& text) = 0;
     virtual std::string clipboardText() = 0;
+
+    // The user's documents folder as the desktop names it, without a trailing separator; empty
+    // when the platform knows none. It need not exist yet.
+    virtual std::string documentsFolder() { return {}; }
 
     // A timer's Enabled or Interval changed.
     virtual void timerChanged(Timer& timer) = 0;
