@@ -114,21 +114,23 @@ void TextFile::flushGathered() {
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             const int error = n < 0 ? errno : EIO;
-            // Keep the whole lines that reached the disk and cut off the part of a line
-            // after them: a file that ends early still ends on a line of its own.
-            const size_t lastEnd = done == 0 ? std::string::npos : gathered_.rfind('\n', done - 1);
-            const size_t whole = lastEnd == std::string::npos ? 0 : lastEnd + 1;
-            if (whole < done) {
-                if (::ftruncate(fd_, written_ + static_cast<off_t>(whole)) != 0) {
-                    // The cut failed too; the file keeps the partial line.
-                }
-            }
-            keptUpTo(whole);
+            keptUpTo(cutToWholeLines(done));
             failWrite(error);
         }
         done += static_cast<size_t>(n);
     }
     keptUpTo(gathered_.size());
+}
+
+size_t TextFile::cutToWholeLines(size_t done) {
+    // Keep the whole lines that reached the disk and cut off the part of a line after them: a
+    // file that ends early still ends on a line of its own.
+    const size_t lastEnd = done == 0 ? std::string::npos : gathered_.rfind('\n', done - 1);
+    const size_t whole = lastEnd == std::string::npos ? 0 : lastEnd + 1;
+    if (whole < done && ::ftruncate(fd_, written_ + static_cast<off_t>(whole)) != 0) {
+        // The cut failed too; the file keeps the partial line.
+    }
+    return whole;
 }
 
 void TextFile::keptUpTo(size_t whole) {

@@ -44,6 +44,9 @@ class TextFile {
   private:
     void opened(int fd, const std::string& path, off_t size);
     void flushGathered();
+    // After a write that stopped `done` bytes into the gathered text: the file cut back to the
+    // last whole line among them; gives that line's end.
+    size_t cutToWholeLines(size_t done);
     // The first `whole` bytes gathered (whole lines) are on the disk; forgets all gathered.
     void keptUpTo(size_t whole);
     [[noreturn]] void failWrite(int error);

@@ -7,8 +7,8 @@
 
 #include "runtime/toolkit/keys.h"
 #include "runtime/toolkit/platform.h"
-#include "ui/form1.h"
 #include "ui/clipboard.h"
+#include "ui/form1.h"
 #include "ui/module1.h"
 
 namespace vorlo {

@@ -285,8 +285,7 @@ TEST_F(GenerationTest, TheFileIsSyncedBeforeTheRunReportsItsEnd) {
               static_cast<off_t>(fileBytes("n^2 + n + 41-SQ 0-1521.txt").size()));
     EXPECT_EQ(statusAtSync.find("click Clear"), std::string::npos) << statusAtSync;
     EXPECT_EQ(f.lbStatus.Caption(), "100% complete... click Clear to generate a new series");
-    EXPECT_EQ(f.lbStatus.ToolTipText(),
-              "Saved to " + h.folder() + "/n^2 + n + 41-SQ 0-1521.txt");
+    EXPECT_EQ(f.lbStatus.ToolTipText(), "Saved to " + h.folder() + "/n^2 + n + 41-SQ 0-1521.txt");
 }
 
 // Esc ends a saved run early: the file holds what was listed, the status line says the run was

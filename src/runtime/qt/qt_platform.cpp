@@ -59,6 +59,17 @@ inline int64_t nowNs() {
 
 }  // namespace
 
+// Where a line that holds text[from, fit) of a long word ends: after the last separator of a path
+// or name in its second half, else at fit (never between the halves of a surrogate pair).
+static qsizetype lineEndInWord(const QString& text, qsizetype from, qsizetype fit) {
+    if (text[fit - 1].isHighSurrogate()) --fit;
+    for (qsizetype j = fit; j > from + (fit - from) / 2; --j) {
+        const QChar p = text[j - 1];
+        if (p == u'/' || p == u'-' || p == u'_' || p == u'.' || p == u',') return j;
+    }
+    return fit;
+}
+
 QString wrapLongWords(const QString& text, const QFontMetrics& metrics, int width) {
     width = std::max(width, 4 * metrics.averageCharWidth());
     QString out;
@@ -78,16 +89,7 @@ QString wrapLongWords(const QString& text, const QFontMetrics& metrics, int widt
         while (i < end) {
             qsizetype fit = i + 1;
             while (fit < end && metrics.horizontalAdvance(text.mid(i, fit + 1 - i)) <= width) ++fit;
-            if (fit < end) {
-                if (text[fit - 1].isHighSurrogate()) --fit;
-                for (qsizetype j = fit; j > i + (fit - i) / 2; --j) {
-                    const QChar p = text[j - 1];
-                    if (p == u'/' || p == u'-' || p == u'_' || p == u'.' || p == u',') {
-                        fit = j;
-                        break;
-                    }
-                }
-            }
+            if (fit < end) fit = lineEndInWord(text, i, fit);
             out += QStringView(text).mid(i, fit - i);
             if (fit < end) out += u'\n';
             i = fit;

@@ -408,6 +408,20 @@ class PlainTextView : public TextView {
     static constexpr qsizetype kLongLine = 8192;
     static constexpr qsizetype kPiece = 2048;
 
+    // The end of the piece that begins at `at`: after a blank in the piece's last quarter, else
+    // at its full length (never between the halves of a surrogate pair).
+    static qsizetype pieceEnd(const QString& text, qsizetype at) {
+        qsizetype cut = at + kPiece;
+        for (qsizetype j = cut; j > at + kPiece * 3 / 4; --j) {
+            if (text[j - 1] == u' ') {
+                cut = j;
+                break;
+            }
+        }
+        if (text[cut - 1].isHighSurrogate()) --cut;
+        return cut;
+    }
+
     // The positions of the text before which a piece begins (none for a text of short lines).
     static std::vector<qsizetype> pieceBreaks(const QString& text) {
         std::vector<qsizetype> breaks;
@@ -418,16 +432,8 @@ class PlainTextView : public TextView {
             if (end < 0) end = text.size();
             if (end - line > kLongLine) {
                 for (qsizetype at = line; end - at > kPiece;) {
-                    qsizetype cut = at + kPiece;
-                    for (qsizetype j = cut; j > at + kPiece * 3 / 4; --j) {
-                        if (text[j - 1] == u' ') {
-                            cut = j;
-                            break;
-                        }
-                    }
-                    if (text[cut - 1].isHighSurrogate()) --cut;
-                    breaks.push_back(cut);
-                    at = cut;
+                    at = pieceEnd(text, at);
+                    breaks.push_back(at);
                 }
             }
             line = end + 1;
