@@ -3,7 +3,7 @@
 # Called by run.sh, test.sh (--e2e: the end-to-end tools) and fuzz.sh (--fuzz: clang and
 # libFuzzer); does nothing slow when everything is present.
 set -euo pipefail
-want=(cmake g++ make pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev)
+want=(cmake g++ make pkg-config qt6-base-dev qt6-charts-dev qt6-svg-dev libqt6opengl6-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev)
 for option in "$@"; do
     case "$option" in
         --e2e) want+=(xvfb xdotool xclip imagemagick) ;;

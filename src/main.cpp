@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLocale>
 
+#include "chart/pictures.h"
 #include "runtime/numbers.h"
 #include "runtime/qt/qt_icon.h"
 #include "runtime/qt/qt_platform.h"
@@ -25,5 +26,6 @@ int main(int argc, char** argv) {
     vorlo::qt::QtPlatform platform;
     vorlo::Form1 form;
     form.Show();
+    vorlo::pictures::install(form);
     return QApplication::exec();
 }

@@ -1,0 +1,183 @@
+// The watch polls the main window on a timer instead of being told of every value: the run's
+// loop stays as it is, and the timer fires inside the run's own yields. Each tick costs the new
+// block rows' predictions and whatever repaint follows; the next tick waits forty times that
+// long (at least a fifth of a second), so the pictures take at most about 2.5% of a run.
+#include "chart/pictures.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QTimer>
+#include <algorithm>
+
+#include "chart/chart_window.h"
+#include "chart/run_watch.h"
+#include "generate/generation.h"
+#include "runtime/errors.h"
+#include "runtime/numbers.h"
+#include "spiral/spiral_window.h"
+#include "ui/form1.h"
+
+namespace vorlo::pictures {
+
+namespace {
+
+using spiral::SpiralWindow;
+
+class Pictures : public QObject {
+  public:
+    explicit Pictures(Form1& form) : form_(form) {
+        connect(&timer_, &QTimer::timeout, this, &Pictures::tick);
+        timer_.setSingleShot(true);
+        timer_.start(kMinGapMs);
+    }
+
+    void openChart() {
+        if (!chart_) chart_ = new ChartWindow(QStringLiteral("Vorlo - chart"));
+        watch_.update(form_);
+        chart_->setData(runChart(watch_.picture()));
+        show(chart_);
+    }
+    void openSpiral() {
+        if (!spiral_) spiral_ = new SpiralWindow;
+        watch_.update(form_);
+        show(spiral_);
+        spiral_->setRun(watch_.picture());
+        spiralBlocks_ = watch_.picture().blocks.size();
+    }
+    void openBatchChart() {
+        if (!batch_) batch_ = new ChartWindow(QStringLiteral("Vorlo - batch chart"));
+        updateBatch(true);
+        show(batch_);
+    }
+
+  private:
+    static constexpr int kMinGapMs = 200;
+    static constexpr int kMaxGapMs = 5000;
+
+    static void show(QWidget* w) {
+        w->show();
+        w->raise();
+        w->activateWindow();
+    }
+
+    void tick() {
+        QElapsedTimer t;
+        t.start();
+        double paintMs = 0;
+        if (watch_.update(form_)) {
+            const RunPicture& run = watch_.picture();
+            if (chart_ && chart_->isVisible()) {
+                chart_->setData(runChart(run));
+                paintMs += chart_->lastPaintMs();
+            }
+            // The spiral redraws a million dots: during a run only when a block has come.
+            if (spiral_ && spiral_->isVisible() &&
+                (!run.running || run.blocks.size() != spiralBlocks_)) {
+                spiral_->setRun(run);
+                spiralBlocks_ = run.blocks.size();
+            }
+        }
+        if (batch_ && batch_->isVisible()) {
+            updateBatch(false);
+            paintMs += batch_->lastPaintMs();
+        }
+        const double cost = static_cast<double>(t.nsecsElapsed()) / 1e6 + paintMs;
+        timer_.start(std::clamp(static_cast<int>(40 * cost), kMinGapMs, kMaxGapMs));
+    }
+
+    // The output window's lines: only those not seen yet are read (each needs its constant).
+    void updateBatch(bool always) {
+        const auto& rows = form_.form2.List1.items();
+        std::vector<std::string> lines(rows.begin(), rows.end());
+        if (lines.size() < batchLines_.size() ||
+            (!batchLines_.empty() && !lines.empty() && lines.front() != batchFirst_)) {
+            batchLines_.clear();
+            batchSeen_ = 0;
+        }
+        if (lines.size() == batchSeen_ && !always) return;
+        int64_t firstN = 0;
+        try {
+            firstN = generation::rangeOf(form_.Combo1.ListIndex(),
+                                         parseLeadingNumber(form_.NTimes.Text()))
+                         .firstN;
+        } catch (const RuntimeError&) {
+        }
+        std::vector<std::string> fresh(lines.begin() + static_cast<long>(batchSeen_), lines.end());
+        for (BatchLine& l : batchLines(fresh, firstN)) {
+            l.index += static_cast<int>(batchSeen_);
+            batchLines_.push_back(std::move(l));
+        }
+        batchSeen_ = lines.size();
+        batchFirst_ = lines.empty() ? std::string() : lines.front();
+        batch_->setData(batchChart(batchLines_));
+    }
+
+    Form1& form_;
+    QTimer timer_;
+    RunWatch watch_;
+    QPointer<ChartWindow> chart_;
+    QPointer<SpiralWindow> spiral_;
+    QPointer<ChartWindow> batch_;
+    size_t spiralBlocks_ = 0;
+    std::vector<BatchLine> batchLines_;
+    size_t batchSeen_ = 0;
+    std::string batchFirst_;
+};
+
+Pictures* installed = nullptr;
+
+// F2, F3 and F4 anywhere in the program. The main window's views take every key for the
+// window's own key handlers (shortcuts never see them), so the keys are caught on their way in,
+// before any widget: none of the window's commands uses a function key.
+class FunctionKeys : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* target, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+            return QObject::eventFilter(target, event);
+        auto* key = static_cast<QKeyEvent*>(event);
+        void (*open)() = nullptr;
+        if (key->modifiers() == Qt::NoModifier) {
+            if (key->key() == Qt::Key_F2) open = &openChart;
+            if (key->key() == Qt::Key_F3) open = &openSpiral;
+            if (key->key() == Qt::Key_F4) open = &openBatchChart;
+        }
+        if (!open) return QObject::eventFilter(target, event);
+        // A key press reaches the filter once per widget it is offered to: act on the first.
+        if (event->type() == QEvent::KeyPress && !key->isAutoRepeat() && !pending_) {
+            pending_ = true;
+            QTimer::singleShot(0, this, [this, open] {
+                pending_ = false;
+                open();
+            });
+        }
+        return true;
+    }
+
+  private:
+    bool pending_ = false;
+};
+
+}  // namespace
+
+void install(Form1& form) {
+    if (installed) return;
+    installed = new Pictures(form);
+    qApp->installEventFilter(new FunctionKeys(installed));
+}
+
+void openChart() {
+    if (installed) installed->openChart();
+}
+void openSpiral() {
+    if (installed) installed->openSpiral();
+}
+void openBatchChart() {
+    if (installed) installed->openBatchChart();
+}
+
+}  // namespace vorlo::pictures
