@@ -12,15 +12,28 @@ ChartData runChart(const RunPicture& run) {
                 .yTitle = "% primes",
                 .barName = "block prime rate",
                 .lineName = "predicted rate"};
-    for (const Block& b : run.blocks) {
+    // More bars than the chart has room for would be slivers that cost time to paint: past
+    // kMaxBars blocks, each bar stands for a group of neighbouring blocks and shows their mean.
+    const size_t per = (run.blocks.size() + kMaxBars - 1) / kMaxBars;
+    if (per > 1) d.xTitle = "n (each bar: " + std::to_string(per) + " blocks)";
+    for (size_t i = 0; i < run.blocks.size(); i += per) {
+        const size_t end = std::min(run.blocks.size(), i + per);
+        double rate = 0, predicted = 0;
+        for (size_t j = i; j < end; ++j) {
+            rate += run.blocks[j].rate;
+            predicted += run.blocks[j].predictedRate;
+        }
+        rate /= static_cast<double>(end - i);
+        predicted /= static_cast<double>(end - i);
+        const auto first = static_cast<double>(run.blocks[i].firstN);
+        const auto last = static_cast<double>(run.blocks[end - 1].lastN + 1);
         // A hair of room between neighbours, so the bars stay apart.
-        const double width = static_cast<double>(b.lastN - b.firstN + 1);
-        d.bars.push_back({static_cast<double>(b.firstN) + 0.06 * width,
-                          static_cast<double>(b.lastN + 1) - 0.06 * width, b.rate});
-        d.yMax = std::max(d.yMax, b.rate);
+        const double gap = 0.06 * (last - first) / static_cast<double>(end - i);
+        d.bars.push_back({first + gap, last - gap, rate});
+        d.yMax = std::max(d.yMax, rate);
         if (run.hasPrediction()) {
-            d.line.push_back({0.5 * static_cast<double>(b.firstN + b.lastN + 1), b.predictedRate});
-            d.yMax = std::max(d.yMax, b.predictedRate);
+            d.line.push_back({0.5 * (first + last), predicted});
+            d.yMax = std::max(d.yMax, predicted);
         }
     }
     return d;

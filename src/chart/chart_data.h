@@ -28,6 +28,9 @@ struct ChartData {
     double yMax = 0;          // the larger of the highest bar and line point
 };
 
+// The most bars a run's chart draws.
+inline constexpr size_t kMaxBars = 250;
+
 // The run's block rates as bars over the n of their blocks, the predicted rate through the
 // blocks' middles; the title holds the total and the prediction.
 ChartData runChart(const RunPicture& run);

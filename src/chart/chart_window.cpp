@@ -6,6 +6,7 @@
 #include <QAreaSeries>
 #include <QChart>
 #include <QChartView>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLineSeries>
@@ -16,8 +17,15 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
+#include <ctime>
 
 namespace vorlo::pictures {
+
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 // Times its own repaints, so the controller can space its updates by what they cost.
 class TimedChartView : public QChartView {
@@ -26,10 +34,10 @@ class TimedChartView : public QChartView {
 
   protected:
     void paintEvent(QPaintEvent* event) override {
-        QElapsedTimer t;
-        t.start();
+        const double start = threadCpuMs();
         QChartView::paintEvent(event);
-        owner_->lastPaintMs_ = static_cast<double>(t.nsecsElapsed()) / 1e6;
+        owner_->lastPaintMs_ = threadCpuMs() - start;
+        owner_->totalPaintMs_ += owner_->lastPaintMs_;
     }
 
   private:
@@ -117,6 +125,17 @@ void ChartWindow::setData(const ChartData& data) {
     x_->applyNiceNumbers();
     y_->setRange(0, std::max(10.0, std::ceil(data.yMax * 1.15 / 10) * 10));
     y_->setTickCount(std::clamp(static_cast<int>(y_->max() / 10) + 1, 3, 11));
+}
+
+void ChartWindow::setLive(bool live) {
+    view_->setRenderHint(QPainter::Antialiasing, !live);
+}
+
+void ChartWindow::presentNow() {
+    if (!isVisible()) return;
+    QCoreApplication::sendPostedEvents(chart_->scene());
+    QCoreApplication::sendPostedEvents(view_);
+    view_->viewport()->repaint();
 }
 
 QImage ChartWindow::image() const {

@@ -3,7 +3,6 @@
 // given: the pictures' controller hands it a ChartData whenever the run moves on.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QString>
 #include <QWidget>
@@ -19,12 +18,21 @@ class QPushButton;
 
 namespace vorlo::pictures {
 
+// The processor time this thread has used, in milliseconds: what the pictures measure their
+// own cost in (a wall clock would also count the time other programs on the machine take).
+double threadCpuMs();
+
 class ChartWindow : public QWidget {
     Q_OBJECT
   public:
     explicit ChartWindow(const QString& windowTitle, QWidget* parent = nullptr);
 
     void setData(const ChartData& data);
+    // While a run goes on the chart is drawn without antialiasing, at half the cost.
+    void setLive(bool live);
+    // Brings the shown chart up to date at once (the scene's pending updates and the repaint),
+    // so that its whole cost falls where the caller measures it.
+    void presentNow();
     const ChartData& data() const { return data_; }
 
     // What the window shows, at the chart's present size.
@@ -34,6 +42,8 @@ class ChartWindow : public QWidget {
 
     // How long the last repaint of the chart took, in milliseconds.
     double lastPaintMs() const { return lastPaintMs_; }
+    // All its repaints together, in milliseconds.
+    double totalPaintMs() const { return totalPaintMs_; }
 
   private:
     void saveAs(bool svg);
@@ -47,6 +57,7 @@ class ChartWindow : public QWidget {
     QValueAxis* x_;
     QValueAxis* y_;
     double lastPaintMs_ = 0;
+    double totalPaintMs_ = 0;
     friend class TimedChartView;
 };
 

@@ -1,11 +1,10 @@
 // The watch polls the main window on a timer instead of being told of every value: the run's
 // loop stays as it is, and the timer fires inside the run's own yields. Each tick costs the new
-// block rows' predictions and whatever repaint follows; the next tick waits forty times that
-// long (at least a fifth of a second), so the pictures take at most about 2.5% of a run.
+// block rows' predictions and whatever repaint follows; the next tick waits sixty times that
+// long (at least a fifth of a second), so the pictures take under 2% of a run.
 #include "chart/pictures.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
@@ -52,8 +51,22 @@ class Pictures : public QObject {
         show(batch_);
     }
 
+    double paintedMs() const {
+        double ms = 0;
+        for (const ChartWindow* c : {chart_.data(), batch_.data()})
+            if (c) ms += c->totalPaintMs();
+        return ms;
+    }
+    double busyMs() const { return tickMs_; }
+    void closeAll() {
+        for (QWidget* w : {static_cast<QWidget*>(chart_.data()), static_cast<QWidget*>(spiral_.data()),
+                           static_cast<QWidget*>(batch_.data())})
+            if (w) w->hide();
+    }
+
   private:
     static constexpr int kMinGapMs = 200;
+    static constexpr double kGapPerCost = 60;
     static constexpr int kMaxGapMs = 5000;
 
     static void show(QWidget* w) {
@@ -63,14 +76,15 @@ class Pictures : public QObject {
     }
 
     void tick() {
-        QElapsedTimer t;
-        t.start();
-        double paintMs = 0;
+        const double start = threadCpuMs();
+        // The repaints since the last tick (a window uncovered, resized) count too.
+        const double paintedBetween = paintedMs() - paintedAtTick_;
         if (watch_.update(form_)) {
             const RunPicture& run = watch_.picture();
             if (chart_ && chart_->isVisible()) {
+                chart_->setLive(run.running);
                 chart_->setData(runChart(run));
-                paintMs += chart_->lastPaintMs();
+                chart_->presentNow();
             }
             // The spiral redraws a million dots: during a run only when a block has come.
             if (spiral_ && spiral_->isVisible() &&
@@ -79,12 +93,11 @@ class Pictures : public QObject {
                 spiralBlocks_ = run.blocks.size();
             }
         }
-        if (batch_ && batch_->isVisible()) {
-            updateBatch(false);
-            paintMs += batch_->lastPaintMs();
-        }
-        const double cost = static_cast<double>(t.nsecsElapsed()) / 1e6 + paintMs;
-        timer_.start(std::clamp(static_cast<int>(40 * cost), kMinGapMs, kMaxGapMs));
+        if (batch_ && batch_->isVisible()) updateBatch(false);
+        paintedAtTick_ = paintedMs();
+        const double cost = threadCpuMs() - start + paintedBetween;
+        tickMs_ += cost;
+        timer_.start(std::clamp(static_cast<int>(kGapPerCost * cost), kMinGapMs, kMaxGapMs));
     }
 
     // The output window's lines: only those not seen yet are read (each needs its constant).
@@ -112,6 +125,7 @@ class Pictures : public QObject {
         batchSeen_ = lines.size();
         batchFirst_ = lines.empty() ? std::string() : lines.front();
         batch_->setData(batchChart(batchLines_));
+        batch_->presentNow();
     }
 
     Form1& form_;
@@ -124,6 +138,8 @@ class Pictures : public QObject {
     std::vector<BatchLine> batchLines_;
     size_t batchSeen_ = 0;
     std::string batchFirst_;
+    double tickMs_ = 0;
+    double paintedAtTick_ = 0;
 };
 
 Pictures* installed = nullptr;
@@ -178,6 +194,12 @@ void openSpiral() {
 }
 void openBatchChart() {
     if (installed) installed->openBatchChart();
+}
+double busyMilliseconds() {
+    return installed ? installed->busyMs() : 0;
+}
+void closeAll() {
+    if (installed) installed->closeAll();
 }
 
 }  // namespace vorlo::pictures

@@ -17,4 +17,10 @@ void openChart();
 void openSpiral();
 void openBatchChart();
 
+// The time the pictures have taken so far (their timer's ticks and the charts' repaints), in
+// milliseconds: what they cost a run that goes on meanwhile.
+double busyMilliseconds();
+// Hides the picture windows (a menu's or a measurement's way to close them all).
+void closeAll();
+
 }  // namespace vorlo::pictures

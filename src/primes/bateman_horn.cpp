@@ -363,10 +363,11 @@ std::optional<Quadratic> quadraticFromTexts(std::string_view a, std::string_view
 }
 
 double inverseLogSum(const Quadratic& f, int64_t first, int64_t last) {
+    // Double logarithms (a long double one costs several times more) into a wide sum.
     long double sum = 0;
     for (int64_t n = first; n <= last; ++n) {
         const double v = std::fabs(f.at(static_cast<double>(n)));
-        if (v >= 2) sum += 1.0L / std::log(static_cast<long double>(v));
+        if (v >= 2) sum += 1.0 / std::log(v);
     }
     return static_cast<double>(sum);
 }
