@@ -50,7 +50,8 @@ ChartWindow::ChartWindow(const QString& windowTitle, QWidget* parent)
     setObjectName(QStringLiteral("chartWindow"));
     chart_ = new QChart;
     chart_->setAnimationOptions(QChart::NoAnimation);
-    barOutline_ = new QLineSeries;
+    // The area does not own its edge: the window does.
+    barOutline_ = new QLineSeries(this);
     bars_ = new QAreaSeries(barOutline_);
     bars_->setColor(QColor(0x3b, 0x6e, 0xa8));
     bars_->setBorderColor(QColor(0x2a, 0x50, 0x7c));
