@@ -39,16 +39,6 @@ std::string fixed(double v, int digits) {
     return buf;
 }
 
-// The coefficients as texts of whole numbers, blanks inside a signed text ("+ 41") removed.
-std::optional<primes::Quadratic> quadraticOf(const std::string& a, const std::string& b,
-                                             const std::string& c) {
-    auto squeeze = [](std::string s) {
-        s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
-        return s;
-    };
-    return primes::quadraticFromTexts(squeeze(a), squeeze(b), squeeze(c));
-}
-
 }  // namespace
 
 std::optional<BlockRow> parseBlockRow(std::string_view row) {
@@ -105,7 +95,7 @@ void RunWatch::begin(const Form1& f) {
     } catch (const RuntimeError&) {
         picture_.firstN = picture_.lastN = 0;
     }
-    picture_.f = quadraticOf(f.txA.Text(), f.txB.Text(), f.txC.Text());
+    picture_.f = primes::quadraticFromTexts(f.txA.Text(), f.txB.Text(), f.txC.Text());
     if (picture_.f) picture_.constant = primes::batemanHornConstant(*picture_.f);
     blockSums_ = 0;
 }
@@ -224,8 +214,8 @@ std::vector<BatchLine> batchLines(const std::vector<std::string>& lines, int64_t
         line.primes = static_cast<int32_t>(*k);
         if (line.equation.rfind("Non-Quad(", 0) != 0) {
             const ParsedEquation parsed = parseEquationText(line.equation, "0");
-            const auto f = quadraticOf(parsed.a.value_or("0"), parsed.b.value_or("0"),
-                                       parsed.c.value_or("0"));
+            const auto f = primes::quadraticFromTexts(
+                parsed.a.value_or("0"), parsed.b.value_or("0"), parsed.c.value_or("0"));
             if (f) {
                 const primes::BatemanHorn c = primes::batemanHornConstant(*f);
                 line.hasPrediction = c.hasValue();

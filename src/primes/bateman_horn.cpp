@@ -342,6 +342,8 @@ std::optional<Quadratic> quadraticFromTexts(std::string_view a, std::string_view
         if (!t.empty() && (t.front() == '+' || t.front() == '-')) {
             negative = t.front() == '-';
             t.remove_prefix(1);
+            // The equation reader keeps the blank after a sign ("+ 41").
+            while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
         }
         // A fraction of zeros only ("3.0") still names a whole number.
         if (const size_t dot = t.find('.'); dot != std::string_view::npos) {

@@ -50,7 +50,9 @@ inline constexpr int64_t kMaxDiscriminant = 1'000'000'000'000;  // 10^12
 BatemanHorn batemanHornConstant(const Quadratic& f);
 
 // The three coefficients read from box texts: whole numbers only (leading and trailing blanks
-// allowed, a leading '+' or '-'); nothing when any of them is not one or does not fit 64 bits.
+// allowed, a leading '+' or '-' and blanks after it, as in "+ 41"); nothing when any of them
+// is not one or does not fit 64 bits. An equation text goes through parseEquationText
+// (equation/parsing.h) first: its a, b and c, an absent one read as "0".
 std::optional<Quadratic> quadraticFromTexts(std::string_view a, std::string_view b,
                                             std::string_view c);
 

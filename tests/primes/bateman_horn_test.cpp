@@ -8,6 +8,7 @@
 #include <numbers>
 #include <vector>
 
+#include "equation/parsing.h"
 #include "primes/bateman_horn.h"
 
 namespace vorlo::primes {
@@ -186,14 +187,35 @@ TEST(BatemanHorn, PredictedCounts) {
 }
 
 TEST(BatemanHorn, CoefficientsFromBoxTexts) {
-    const auto f = quadraticFromTexts(" 1", "-1 ", "+41");
+    const auto f = quadraticFromTexts(" 1", "- 1 ", "+41");
     ASSERT_TRUE(f);
     EXPECT_EQ(f->a, 1);
     EXPECT_EQ(f->b, -1);
     EXPECT_EQ(f->c, 41);
     EXPECT_TRUE(quadraticFromTexts("2.0", "0", "29"));
-    for (const char* bad : {"1.5", "", "-", "abc", "1e3", "12345678901234567890"})
+    for (const char* bad : {"1.5", "", "-", "+ ", "abc", "1e3", "4 1", "12345678901234567890"})
         EXPECT_FALSE(quadraticFromTexts(bad, "1", "1")) << bad;
+}
+
+// The way a command line reads an equation: the equation reader's texts, then the constant.
+TEST(BatemanHorn, FromAnEquationText) {
+    struct Case {
+        const char* equation;
+        Quadratic expected;
+    };
+    const Case cases[] = {{"n^2 + n + 41", {1, 1, 41}},
+                          {"n^2 - n + 41", {1, -1, 41}},
+                          {"2n^2 + 29", {2, 0, 29}},
+                          {"36n^2 - 810n + 2753", {36, -810, 2753}}};
+    for (const Case& c : cases) {
+        const ParsedEquation p = parseEquationText(c.equation, "0");
+        ASSERT_TRUE(p.parsed) << c.equation;
+        const auto f = quadraticFromTexts(p.a.value_or("0"), p.b.value_or("0"), p.c.value_or("0"));
+        ASSERT_TRUE(f) << c.equation;
+        EXPECT_EQ(f->a, c.expected.a) << c.equation;
+        EXPECT_EQ(f->b, c.expected.b) << c.equation;
+        EXPECT_EQ(f->c, c.expected.c) << c.equation;
+    }
 }
 
 }  // namespace
