@@ -89,6 +89,22 @@ int64_t classNumber(int64_t d) {  // d < 0: reduced forms (A, B, C), B^2 - 4AC =
     return h;
 }
 
+// Large conductors, where the series has millions of terms: L(1) against the class number
+// formula, with h counted from the reduced forms (q = 10000003) or as PARI/GP's qfbclassno
+// gives it (q = 4000000007, too many forms to count here).
+TEST(BatemanHorn, LOneOfLargeConductorsMatchesTheClassNumber) {
+    struct Case {
+        int64_t d;
+        int64_t h;
+    };
+    const Case cases[] = {{-10'000'003, classNumber(-10'000'003)}, {-4'000'000'007, 61969}};
+    EXPECT_EQ(cases[0].h, 706);
+    for (const Case& c : cases) {
+        const double expected = kPi * static_cast<double>(c.h) / std::sqrt(static_cast<double>(-c.d));
+        EXPECT_NEAR(detail::dirichletL(c.d, 1) / expected, 1.0, 1e-12) << c.d;
+    }
+}
+
 TEST(BatemanHorn, AgreesWithABruteForceProduct) {
     struct Case {
         Quadratic f;
