@@ -23,10 +23,14 @@ using namespace vorlo;
 void Constant(benchmark::State& state, primes::Quadratic f) {
     for (auto _ : state) benchmark::DoNotOptimize(primes::batemanHornConstant(f).value);
 }
-BENCHMARK_CAPTURE(Constant, Euler_n2_n_41, primes::Quadratic{1, 1, 41})->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Constant, discriminant_1e8, primes::Quadratic{1, 1, 25'000'001})->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Constant, discriminant_1e10, primes::Quadratic{1, 1, 2'500'000'001})->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Constant, discriminant_1e12, primes::Quadratic{1, 1, 249'999'999'999})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Constant, Euler_n2_n_41, primes::Quadratic{1, 1, 41})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Constant, discriminant_1e8, primes::Quadratic{1, 1, 25'000'001})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Constant, discriminant_1e10, primes::Quadratic{1, 1, 2'500'000'001})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Constant, discriminant_1e12, primes::Quadratic{1, 1, 249'999'999'999})
+    ->Unit(benchmark::kMillisecond);
 
 // The first million integers in a 700 x 700 picture, with n^2 + n + 41 highlighted: the prime
 // table, the run's values and the dots, as a redraw of the spiral window makes them.

@@ -59,7 +59,8 @@ ChartData batchChart(const std::vector<BatchLine>& lines) {
         }
     }
     char buf[160];
-    std::snprintf(buf, sizeof buf, "Batch analysis, %zu lines: %d primes in their first blocks, %.1f predicted",
+    std::snprintf(buf, sizeof buf,
+                  "Batch analysis, %zu lines: %d primes in their first blocks, %.1f predicted",
                   lines.size(), primes, predicted);
     d.title = buf;
     return d;

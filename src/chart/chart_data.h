@@ -25,7 +25,7 @@ struct ChartData {
     std::string barName{}, lineName{};
     std::vector<Bar> bars{};
     std::vector<Point> line{};  // empty: no prediction
-    double yMax = 0;          // the larger of the highest bar and line point
+    double yMax = 0;            // the larger of the highest bar and line point
 };
 
 // The most bars a run's chart draws.

@@ -67,7 +67,8 @@ ChartWindow::ChartWindow(const QString& windowTitle, QWidget* parent)
     y_->setLabelFormat(QStringLiteral("%.0f"));
     chart_->addAxis(x_, Qt::AlignBottom);
     chart_->addAxis(y_, Qt::AlignLeft);
-    for (QAbstractSeries* s : {static_cast<QAbstractSeries*>(bars_), static_cast<QAbstractSeries*>(line_)}) {
+    for (QAbstractSeries* s :
+         {static_cast<QAbstractSeries*>(bars_), static_cast<QAbstractSeries*>(line_)}) {
         s->attachAxis(x_);
         s->attachAxis(y_);
     }
@@ -168,15 +169,15 @@ bool ChartWindow::saveSvg(const QString& path) const {
 
 void ChartWindow::saveAs(bool svg) {
     const QString filter = svg ? tr("SVG pictures (*.svg)") : tr("PNG pictures (*.png)");
-    QString path = QFileDialog::getSaveFileName(this, tr("Save the chart"),
-                                                svg ? QStringLiteral("chart.svg")
-                                                    : QStringLiteral("chart.png"),
-                                                filter);
+    QString path = QFileDialog::getSaveFileName(
+        this, tr("Save the chart"), svg ? QStringLiteral("chart.svg") : QStringLiteral("chart.png"),
+        filter);
     if (path.isEmpty()) return;
     const QString ending = svg ? QStringLiteral(".svg") : QStringLiteral(".png");
     if (!path.endsWith(ending, Qt::CaseInsensitive)) path += ending;
     if (!(svg ? saveSvg(path) : savePng(path)))
-        QMessageBox::warning(this, windowTitle(), tr("The chart could not be saved to %1.").arg(path));
+        QMessageBox::warning(this, windowTitle(),
+                             tr("The chart could not be saved to %1.").arg(path));
 }
 
 }  // namespace vorlo::pictures

@@ -59,8 +59,9 @@ class Pictures : public QObject {
     }
     double busyMs() const { return tickMs_; }
     void closeAll() {
-        for (QWidget* w : {static_cast<QWidget*>(chart_.data()), static_cast<QWidget*>(spiral_.data()),
-                           static_cast<QWidget*>(batch_.data())})
+        for (QWidget* w :
+             {static_cast<QWidget*>(chart_.data()), static_cast<QWidget*>(spiral_.data()),
+              static_cast<QWidget*>(batch_.data())})
             if (w) w->hide();
     }
 

@@ -170,7 +170,8 @@ bool RunWatch::update(const Form1& f) {
         // The last n tested: the n last evaluated, or the last value row, whichever is later.
         int64_t last = picture_.lastTested;
         size_t used = 0;
-        if (const auto n = leadingWhole(f.lbC.Caption(), used); n && used > 0) last = std::max(last, *n);
+        if (const auto n = leadingWhole(f.lbC.Caption(), used); n && used > 0)
+            last = std::max(last, *n);
         const std::string& tail = rows.back();
         if (generation::isValueRow(tail))
             if (const auto n = leadingWhole(tail, used)) last = std::max(last, *n);
@@ -187,9 +188,9 @@ bool RunWatch::update(const Form1& f) {
         if (changed && picture_.hasPrediction() && picture_.lastTested >= picture_.firstN) {
             const int64_t blocksEnd =
                 picture_.blocks.empty() ? picture_.firstN - 1 : picture_.blocks.back().lastN;
-            picture_.predicted =
-                picture_.constant.value *
-                (blockSums_ + primes::inverseLogSum(*picture_.f, blocksEnd + 1, picture_.lastTested));
+            picture_.predicted = picture_.constant.value *
+                                 (blockSums_ + primes::inverseLogSum(*picture_.f, blocksEnd + 1,
+                                                                     picture_.lastTested));
         }
     }
     return changed;

@@ -19,10 +19,10 @@ class Form1;
 namespace vorlo::pictures {
 
 struct Block {
-    int32_t label = 0;         // the number the block row begins with
-    int32_t primes = 0;        // the primes it reports
-    double rate = 0;           // its rate in percent, as the row divides
-    double predictedRate = 0;  // the predicted rate in percent, the same division (0: none)
+    int32_t label = 0;              // the number the block row begins with
+    int32_t primes = 0;             // the primes it reports
+    double rate = 0;                // its rate in percent, as the row divides
+    double predictedRate = 0;       // the predicted rate in percent, the same division (0: none)
     int64_t firstN = 0, lastN = 0;  // the n the block covers
 };
 
@@ -39,8 +39,8 @@ struct RunPicture {
     primes::BatemanHorn constant;
     std::vector<Block> blocks;
     int64_t lastTested = -1;  // sequential modes: the last n tested so far (-1: none yet)
-    int32_t primes = 0;        // the prime total (sequential) or the blocks' sum (random)
-    double predicted = 0;      // the predicted count over the same values
+    int32_t primes = 0;       // the prime total (sequential) or the blocks' sum (random)
+    double predicted = 0;     // the predicted count over the same values
 
     // "n^2 + n + 41, n = 0 to 10000: 4149 primes, 4132.0 predicted (C_f = 6.6395463549)".
     std::string title() const;

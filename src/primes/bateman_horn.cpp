@@ -30,8 +30,8 @@ namespace {
 
 using i128 = __int128;
 
-constexpr int64_t kDirect = 100'000;     // the G_p taken one by one
-constexpr int64_t kSieve = 1'000'000;    // trial division covers numbers up to kSieve^2
+constexpr int64_t kDirect = 100'000;   // the G_p taken one by one
+constexpr int64_t kSieve = 1'000'000;  // trial division covers numbers up to kSieve^2
 constexpr int64_t kMaxLeading = kSieve * kSieve;
 
 const std::vector<int64_t>& primesToSieveBound() {
@@ -168,14 +168,22 @@ double expIntegral1(double x, double e) {
 // e1 = E1(x) = Gamma(0, x), r = x^-1/2.
 double scaledGamma(int twiceU, double x, double r, double e, double g, double e1) {
     switch (twiceU) {
-        case -2: return (e / x - e1) * x;
-        case -1: return 2 * (e * r - g) * std::sqrt(x);
-        case 0: return e1;
-        case 1: return g * r;
-        case 2: return e / x;
-        case 3: return (0.5 * g + e / r) * r * r * r;
-        case 4: return (1 + x) * e / (x * x);
-        default: return 0;
+        case -2:
+            return (e / x - e1) * x;
+        case -1:
+            return 2 * (e * r - g) * std::sqrt(x);
+        case 0:
+            return e1;
+        case 1:
+            return g * r;
+        case 2:
+            return e / x;
+        case 3:
+            return (0.5 * g + e / r) * r * r * r;
+        case 4:
+            return (1 + x) * e / (x * x);
+        default:
+            return 0;
     }
 }
 
@@ -201,8 +209,8 @@ LValues lValues(int64_t d) {
         const double e1 = expIntegral1(x, e);
         const double weight = chi * (delta ? nd : 1.0);
         for (int s = 1; s <= 3; ++s) {
-            const double term = scaledGamma(s + delta, x, r, e, g, e1) +
-                                scaledGamma(1 - s + delta, x, r, e, g, e1);
+            const double term =
+                scaledGamma(s + delta, x, r, e, g, e1) + scaledGamma(1 - s + delta, x, r, e, g, e1);
             xi[s] += static_cast<long double>(weight * term);
         }
     }
@@ -285,7 +293,8 @@ BatemanHorn batemanHornConstant(const Quadratic& f) {
     }
     if (mod(f.c, 2) == 0 && mod(static_cast<i128>(f.a) + f.b, 2) == 0)
         return none(ConstantKind::FixedDivisor,
-                    "The values have the fixed divisor 2: only finitely many of them can be prime.", 2);
+                    "The values have the fixed divisor 2: only finitely many of them can be prime.",
+                    2);
     if (disc > kMaxDiscriminant || disc < -kMaxDiscriminant || f.a > kMaxLeading)
         return none(ConstantKind::TooLarge,
                     "The discriminant or the leading coefficient is too large for the constant "

@@ -26,20 +26,20 @@ struct Quadratic {
 
 // What stands instead of a number when there is none.
 enum class ConstantKind {
-    Value,             // the constant is `value`
-    Constant,          // a = b = 0: one value, no sequence
-    Linear,            // a = 0, b != 0: a progression, not a quadratic
-    NegativeLeading,   // a < 0: the values go to minus infinity
-    Reducible,         // the discriminant is a square: f splits over the rationals
-    FixedDivisor,      // every value is divisible by the prime `divisor`
-    TooLarge,          // the discriminant is beyond what the computation covers
+    Value,            // the constant is `value`
+    Constant,         // a = b = 0: one value, no sequence
+    Linear,           // a = 0, b != 0: a progression, not a quadratic
+    NegativeLeading,  // a < 0: the values go to minus infinity
+    Reducible,        // the discriminant is a square: f splits over the rationals
+    FixedDivisor,     // every value is divisible by the prime `divisor`
+    TooLarge,         // the discriminant is beyond what the computation covers
 };
 
 struct BatemanHorn {
     ConstantKind kind = ConstantKind::Value;
-    double value = 0;      // C_f, for Value (0 for the other kinds)
-    int64_t divisor = 0;   // the fixed prime divisor, for FixedDivisor
-    std::string message;   // one sentence saying what the constant is, or why there is none
+    double value = 0;     // C_f, for Value (0 for the other kinds)
+    int64_t divisor = 0;  // the fixed prime divisor, for FixedDivisor
+    std::string message;  // one sentence saying what the constant is, or why there is none
     bool hasValue() const { return kind == ConstantKind::Value; }
 };
 
@@ -62,8 +62,7 @@ double inverseLogSum(const Quadratic& f, int64_t first, int64_t last);
 
 // The predicted number of primes among |f(n)| for n = first .. last: C_f * inverseLogSum.
 // Zero when the constant has no value (a fixed divisor, a reducible polynomial, ...).
-double predictedCount(const BatemanHorn& constant, const Quadratic& f, int64_t first,
-                      int64_t last);
+double predictedCount(const BatemanHorn& constant, const Quadratic& f, int64_t first, int64_t last);
 
 // The constant as a line of text: "C_f = 6.63954635494284" (15 significant digits), or the
 // message when there is no number.

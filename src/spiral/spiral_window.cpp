@@ -53,7 +53,8 @@ QImage renderSpiral(const View& view, QSize size, int64_t limit, const std::vect
         sacksPoint(k, x, y);
         const double px = halfW + (x - view.centerX) * view.scale;
         const double py = halfH - (y - view.centerY) * view.scale;
-        if (px < -margin || py < -margin || px > size.width() + margin || py > size.height() + margin)
+        if (px < -margin || py < -margin || px > size.width() + margin ||
+            py > size.height() + margin)
             continue;
         if (side == 1) {
             const int ix = static_cast<int>(px), iy = static_cast<int>(py);
@@ -164,8 +165,8 @@ void SpiralWindow::redraw() {
     if (size.isEmpty()) return;
     limit_ = visibleLimit(view_, size.width(), size.height());
     if (static_cast<int64_t>(primes_.size()) <= limit_)
-        primes_ = primeFlags(std::min(std::max<int64_t>(limit_, 2 * static_cast<int64_t>(primes_.size())),
-                                      kMaxIntegers));
+        primes_ = primeFlags(std::min(
+            std::max<int64_t>(limit_, 2 * static_cast<int64_t>(primes_.size())), kMaxIntegers));
     image_ = renderSpiral(view_, size, limit_, primes_, runValues(run_, limit_));
     canvas_->update();
     QString title = tr("Vorlo - prime spiral of 1 to %1").arg(limit_);
@@ -174,13 +175,13 @@ void SpiralWindow::redraw() {
 }
 
 void SpiralWindow::saveAs() {
-    QString path = QFileDialog::getSaveFileName(this, tr("Save the spiral"),
-                                                QStringLiteral("spiral.png"),
-                                                tr("PNG pictures (*.png)"));
+    QString path = QFileDialog::getSaveFileName(
+        this, tr("Save the spiral"), QStringLiteral("spiral.png"), tr("PNG pictures (*.png)"));
     if (path.isEmpty()) return;
     if (!path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) path += QStringLiteral(".png");
     if (!savePng(path))
-        QMessageBox::warning(this, windowTitle(), tr("The spiral could not be saved to %1.").arg(path));
+        QMessageBox::warning(this, windowTitle(),
+                             tr("The spiral could not be saved to %1.").arg(path));
 }
 
 }  // namespace vorlo::spiral

@@ -107,7 +107,8 @@ TEST_F(RunWatchTest, ANewRunOrAClearReplacesThePicture) {
     EXPECT_EQ(p.equation, f.txEq.Text());
     EXPECT_FALSE(p.hasPrediction());
     EXPECT_EQ(p.constant.divisor, 2);
-    EXPECT_NE(p.title().find("no prediction: The values have the fixed divisor 2"), std::string::npos)
+    EXPECT_NE(p.title().find("no prediction: The values have the fixed divisor 2"),
+              std::string::npos)
         << p.title();
     // The boxes edited after the run do not change it.
     coefficients("1", "1", "41");
@@ -120,9 +121,9 @@ TEST(RunWatchTexts, BlockRowsAndCaptions) {
     ASSERT_TRUE(row);
     EXPECT_EQ(row->label, 1000);
     EXPECT_EQ(row->primes, 581);
-    for (const char* other : {"1000 = 1000041", "Total Primes: 4149 = 41.49%",
-                              "Perfect Squares: 1681", "Series for n^2 + n + 41 (primes only)",
-                              "1000: 581 Primes", ""})
+    for (const char* other :
+         {"1000 = 1000041", "Total Primes: 4149 = 41.49%", "Perfect Squares: 1681",
+          "Series for n^2 + n + 41 (primes only)", "1000: 581 Primes", ""})
         EXPECT_FALSE(pictures::parseBlockRow(other)) << other;
     EXPECT_EQ(pictures::primesOfCaption("Primes: 4149 = 41.49%"), 4149);
     EXPECT_FALSE(pictures::primesOfCaption("Caching primes..."));
@@ -132,7 +133,8 @@ TEST(BatchLines, EachLineBesideItsPrediction) {
     const std::vector<std::string> lines = {
         "41, 43, 47, 53 ; n^2 - n + 41 ; FD:2; Complex Roots: .5+6.384i ; 582 Primes = "
         "58.20% ; 61, 71 ; Perf.Sqs = 1681",
-        "2, 3, 5, 7 ; Non-Quad(+n^2 + 1) ; No FD; No Roots ; 100 Primes = 10.00% ; 1 ; Perf.Sqs = none",
+        "2, 3, 5, 7 ; Non-Quad(+n^2 + 1) ; No FD; No Roots ; 100 Primes = 10.00% ; 1 ; Perf.Sqs = "
+        "none",
         "a line of another kind",
     };
     const auto out = pictures::batchLines(lines, 0);
@@ -141,8 +143,8 @@ TEST(BatchLines, EachLineBesideItsPrediction) {
     EXPECT_EQ(out[0].primes, 582);
     ASSERT_TRUE(out[0].hasPrediction);
     const primes::Quadratic q{1, -1, 41};
-    EXPECT_NEAR(out[0].predicted,
-                primes::predictedCount(primes::batemanHornConstant(q), q, 0, 999), 1e-9);
+    EXPECT_NEAR(out[0].predicted, primes::predictedCount(primes::batemanHornConstant(q), q, 0, 999),
+                1e-9);
     EXPECT_EQ(out[1].index, 1);
     EXPECT_FALSE(out[1].hasPrediction);
     const pictures::ChartData d = pictures::batchChart(out);
@@ -157,9 +159,12 @@ TEST(RunChart, LongRunsGroupTheirBlocks) {
     run.f = primes::Quadratic{1, 1, 41};
     run.constant = primes::batemanHornConstant(*run.f);
     for (int i = 0; i < 1000; ++i)
-        run.blocks.push_back({.label = 1000 * (i + 1), .primes = 400 + i % 2 * 100,
-                              .rate = 40.0 + i % 2 * 10, .predictedRate = 42,
-                              .firstN = 1000 * i, .lastN = 1000 * i + 999});
+        run.blocks.push_back({.label = 1000 * (i + 1),
+                              .primes = 400 + i % 2 * 100,
+                              .rate = 40.0 + i % 2 * 10,
+                              .predictedRate = 42,
+                              .firstN = 1000 * i,
+                              .lastN = 1000 * i + 999});
     const pictures::ChartData d = pictures::runChart(run);
     ASSERT_EQ(d.bars.size(), 250u);  // four blocks a bar
     EXPECT_EQ(d.xTitle, "n (each bar: 4 blocks)");

@@ -7,9 +7,9 @@
 #include <QChart>
 #include <QChartView>
 #include <QFile>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QWheelEvent>
-#include <QMouseEvent>
 
 #include "chart/chart_window.h"
 #include "chart/run_watch.h"
@@ -21,7 +21,8 @@ namespace {
 
 // Within a few units on each channel (antialiased edges are not the test's business).
 bool near(QRgb a, QRgb b, int tolerance = 24) {
-    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+    return std::abs(qRed(a) - qRed(b)) <= tolerance &&
+           std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
            std::abs(qBlue(a) - qBlue(b)) <= tolerance;
 }
 
@@ -64,8 +65,8 @@ TEST_F(ChartSmoke, ARunsBarsAndPredictionAreDrawnAndSaved) {
     EXPECT_TRUE(near(img.pixel(inBar.toPoint()), qRgb(0x3b, 0x6e, 0xa8)));
     EXPECT_FALSE(near(img.pixel(above.toPoint()), qRgb(0x3b, 0x6e, 0xa8)));
     // On the prediction's line at the middle of a block: its orange.
-    const QPointF onLine = view->mapFromScene(
-        chart->mapToPosition({mid + 0.5, b.predictedRate}, line));
+    const QPointF onLine =
+        view->mapFromScene(chart->mapToPosition({mid + 0.5, b.predictedRate}, line));
     EXPECT_TRUE(colourAround(img, onLine, qRgb(0xd9, 0x48, 0x1c)));
 
     QTemporaryDir dir;

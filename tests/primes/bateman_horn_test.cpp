@@ -47,7 +47,7 @@ TEST(BatemanHorn, LValuesMatchTheirClosedForms) {
         {-4, 1, kPi / 4},
         {-4, 2, 0.915965594177219015},  // Catalan's constant
         {-4, 3, kPi * kPi * kPi / 32},
-        {-163, 1, kPi / std::sqrt(163.0)},  // class number 1
+        {-163, 1, kPi / std::sqrt(163.0)},    // class number 1
         {-23, 1, 3 * kPi / std::sqrt(23.0)},  // class number 3
         {5, 1, 2 * goldenLog / std::sqrt(5.0)},
         {5, 2, 4 * kPi * kPi / (25 * std::sqrt(5.0))},
@@ -100,7 +100,8 @@ TEST(BatemanHorn, LOneOfLargeConductorsMatchesTheClassNumber) {
     const Case cases[] = {{-10'000'003, classNumber(-10'000'003)}, {-4'000'000'007, 61969}};
     EXPECT_EQ(cases[0].h, 706);
     for (const Case& c : cases) {
-        const double expected = kPi * static_cast<double>(c.h) / std::sqrt(static_cast<double>(-c.d));
+        const double expected =
+            kPi * static_cast<double>(c.h) / std::sqrt(static_cast<double>(-c.d));
         EXPECT_NEAR(detail::dirichletL(c.d, 1) / expected, 1.0, 1e-12) << c.d;
     }
 }
@@ -111,10 +112,10 @@ TEST(BatemanHorn, AgreesWithABruteForceProduct) {
         int64_t d0;  // the fundamental discriminant, worked out by hand
     };
     const Case cases[] = {
-        {{2, 0, 29}, -232},     // 2n^2 + 29: a even, w(2) = 0
-        {{6, 6, 31}, -708},     // 6n^2 + 6n + 31: 2 and 3 divide a
-        {{1, 1, 17}, -67},      // n^2 + n + 17
-        {{4, 0, 3}, -3},        // 4n^2 + 3: D = -48 = -3 * 4^2, a conductor part
+        {{2, 0, 29}, -232},  // 2n^2 + 29: a even, w(2) = 0
+        {{6, 6, 31}, -708},  // 6n^2 + 6n + 31: 2 and 3 divide a
+        {{1, 1, 17}, -67},   // n^2 + n + 17
+        {{4, 0, 3}, -3},     // 4n^2 + 3: D = -48 = -3 * 4^2, a conductor part
     };
     constexpr int64_t kLimit = 1'000'000;
     std::vector<int64_t> primes;
@@ -161,12 +162,12 @@ TEST(BatemanHorn, PolynomialsWithoutAConstantSaySo) {
         int64_t divisor;
     };
     const Case cases[] = {
-        {{1, 1, 2}, ConstantKind::FixedDivisor, 2},   // n(n + 1) + 2 is always even
-        {{2, 2, 4}, ConstantKind::FixedDivisor, 2},   // and so is twice anything
+        {{1, 1, 2}, ConstantKind::FixedDivisor, 2},  // n(n + 1) + 2 is always even
+        {{2, 2, 4}, ConstantKind::FixedDivisor, 2},  // and so is twice anything
         {{3, 3, 9}, ConstantKind::FixedDivisor, 3},
-        {{1, 0, -1}, ConstantKind::Reducible, 0},     // (n - 1)(n + 1)
-        {{1, 2, 1}, ConstantKind::Reducible, 0},      // a square, discriminant 0
-        {{6, 5, 1}, ConstantKind::Reducible, 0},      // (2n + 1)(3n + 1)
+        {{1, 0, -1}, ConstantKind::Reducible, 0},  // (n - 1)(n + 1)
+        {{1, 2, 1}, ConstantKind::Reducible, 0},   // a square, discriminant 0
+        {{6, 5, 1}, ConstantKind::Reducible, 0},   // (2n + 1)(3n + 1)
         {{0, 0, 7}, ConstantKind::Constant, 0},
         {{0, 2, 1}, ConstantKind::Linear, 0},
         {{-1, 0, 41}, ConstantKind::NegativeLeading, 0},
