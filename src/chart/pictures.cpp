@@ -146,16 +146,16 @@ class Pictures : public QObject {
 Pictures* installed = nullptr;
 
 // F2, F3 and F4 anywhere in the program. The main window's views take every key for the
-// window's own key handlers (shortcuts never see them), so the keys are caught on their way in,
-// before any widget: none of the window's commands uses a function key.
+// window's own key handlers (shortcuts never see them), so the keys are looked at on their way
+// in, before any widget, and then go on as before: the window's handlers still see them (no
+// command of the window uses a function key).
 class FunctionKeys : public QObject {
   public:
     using QObject::QObject;
 
   protected:
     bool eventFilter(QObject* target, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
-            return QObject::eventFilter(target, event);
+        if (event->type() != QEvent::KeyPress) return QObject::eventFilter(target, event);
         auto* key = static_cast<QKeyEvent*>(event);
         void (*open)() = nullptr;
         if (key->modifiers() == Qt::NoModifier) {
@@ -163,16 +163,15 @@ class FunctionKeys : public QObject {
             if (key->key() == Qt::Key_F3) open = &openSpiral;
             if (key->key() == Qt::Key_F4) open = &openBatchChart;
         }
-        if (!open) return QObject::eventFilter(target, event);
         // A key press reaches the filter once per widget it is offered to: act on the first.
-        if (event->type() == QEvent::KeyPress && !key->isAutoRepeat() && !pending_) {
+        if (open && !key->isAutoRepeat() && !pending_) {
             pending_ = true;
             QTimer::singleShot(0, this, [this, open] {
                 pending_ = false;
                 open();
             });
         }
-        return true;
+        return QObject::eventFilter(target, event);
     }
 
   private:
