@@ -54,6 +54,35 @@ void SpiralFirstMillion(benchmark::State& state) {
 }
 BENCHMARK(SpiralFirstMillion)->Unit(benchmark::kMillisecond);
 
+// One update of the chart of a long run (250 bars and the line), shown and repainted at once,
+// as the timer does it while a run goes on.
+void ChartUpdate(benchmark::State& state) {
+    pictures::RunPicture run;
+    run.present = true;
+    run.running = true;
+    run.equation = "n^2 + n + 41";
+    run.f = primes::Quadratic{1, 1, 41};
+    run.constant = primes::batemanHornConstant(*run.f);
+    for (int i = 0; i < state.range(0); ++i)
+        run.blocks.push_back({.label = 1000 * (i + 1),
+                              .primes = 300 + i % 7,
+                              .rate = 30.0 + i % 7,
+                              .predictedRate = 33,
+                              .firstN = 1000 * i,
+                              .lastN = 1000 * i + 999});
+    pictures::ChartWindow w(QStringLiteral("chart"));
+    w.show();
+    QCoreApplication::processEvents();  // exposed, so that a repaint paints
+    w.setLive(true);
+    int i = 0;
+    for (auto _ : state) {
+        run.primes = ++i;  // a new title each time, as a run's totals change
+        w.setData(pictures::runChart(run));
+        w.presentNow();
+    }
+}
+BENCHMARK(ChartUpdate)->Arg(10)->Arg(60)->Arg(61)->Arg(2000)->Unit(benchmark::kMillisecond);
+
 std::unique_ptr<Form1> window;
 
 // n^2 + n + 41 for n = 0 .. 8000000, composites listed, then Clear: a run of several seconds, so

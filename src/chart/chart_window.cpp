@@ -21,6 +21,10 @@
 
 namespace vorlo::pictures {
 
+namespace {
+constexpr size_t kBarsApart = 60;
+}
+
 double threadCpuMs() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
@@ -54,7 +58,8 @@ ChartWindow::ChartWindow(const QString& windowTitle, QWidget* parent)
     barOutline_ = new QLineSeries(this);
     bars_ = new QAreaSeries(barOutline_);
     bars_->setColor(QColor(0x3b, 0x6e, 0xa8));
-    bars_->setBorderColor(QColor(0x2a, 0x50, 0x7c));
+    // No edge: stroking a path of thousands of corners costs more than filling it.
+    bars_->setPen(Qt::NoPen);
     line_ = new QLineSeries;
     QPen pen(QColor(0xd9, 0x48, 0x1c));
     pen.setWidthF(2.5);
@@ -102,12 +107,18 @@ void ChartWindow::setData(const ChartData& data) {
     bars_->setName(QString::fromStdString(data.barName));
     line_->setName(QString::fromStdString(data.lineName));
 
+    // Few bars stand apart, each edge down to the axis. Many bars share one stepped edge: every
+    // drop to the axis is an edge that each row of pixels of the fill has to cross, and a few
+    // hundred of them make a repaint cost a hundred milliseconds instead of a few.
     QList<QPointF> outline;
     outline.reserve(static_cast<qsizetype>(data.bars.size() * 4));
+    const bool apart = data.bars.size() <= kBarsApart;
     for (const Bar& b : data.bars) {
-        outline << QPointF(b.from, 0) << QPointF(b.from, b.height) << QPointF(b.to, b.height)
-                << QPointF(b.to, 0);
+        if (apart || outline.isEmpty()) outline << QPointF(b.from, 0);
+        outline << QPointF(b.from, b.height) << QPointF(b.to, b.height);
+        if (apart) outline << QPointF(b.to, 0);
     }
+    if (!apart && !outline.isEmpty()) outline << QPointF(data.bars.back().to, 0);
     barOutline_->replace(outline);
     QList<QPointF> points;
     points.reserve(static_cast<qsizetype>(data.line.size()));
