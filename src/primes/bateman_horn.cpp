@@ -54,15 +54,16 @@ int64_t mod(i128 x, int64_t p) {
     return static_cast<int64_t>(r);
 }
 
+// gcd(|x|, |y|), also for the most negative 64-bit number.
 int64_t gcd64(int64_t x, int64_t y) {
-    x = x < 0 ? -x : x;
-    y = y < 0 ? -y : y;
-    while (y != 0) {
-        const int64_t t = x % y;
-        x = y;
-        y = t;
+    uint64_t u = x < 0 ? 0 - static_cast<uint64_t>(x) : static_cast<uint64_t>(x);
+    uint64_t v = y < 0 ? 0 - static_cast<uint64_t>(y) : static_cast<uint64_t>(y);
+    while (v != 0) {
+        const uint64_t t = u % v;
+        u = v;
+        v = t;
     }
-    return x;
+    return static_cast<int64_t>(std::min<uint64_t>(u, INT64_MAX));
 }
 
 // The prime factors of m (1 <= m <= kSieve^2), each once, ascending.
@@ -231,9 +232,16 @@ BatemanHorn none(ConstantKind kind, std::string message, int64_t divisor = 0) {
 }
 
 std::string wholeText(i128 v) {
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(v));
-    return buf;
+    const bool negative = v < 0;
+    // Digits of the magnitude, unsigned: the most negative value has no positive twin.
+    unsigned __int128 m =
+        negative ? 0 - static_cast<unsigned __int128>(v) : static_cast<unsigned __int128>(v);
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(m % 10)));
+        m /= 10;
+    } while (m != 0);
+    return negative ? "-" + digits : digits;
 }
 
 }  // namespace
@@ -278,6 +286,11 @@ BatemanHorn batemanHornConstant(const Quadratic& f) {
     if (f.a < 0)
         return none(ConstantKind::NegativeLeading,
                     "The leading coefficient is negative: the values fall below zero for good.");
+    // Beyond this leading coefficient 4ac could leave even 128 bits.
+    if (f.a > kMaxLeading)
+        return none(ConstantKind::TooLarge,
+                    "The discriminant or the leading coefficient is too large for the constant "
+                    "(above 10^12).");
     const i128 disc = static_cast<i128>(f.b) * f.b - static_cast<i128>(4) * f.a * f.c;
     if (isSquare(disc))
         return none(ConstantKind::Reducible,
@@ -295,7 +308,7 @@ BatemanHorn batemanHornConstant(const Quadratic& f) {
         return none(ConstantKind::FixedDivisor,
                     "The values have the fixed divisor 2: only finitely many of them can be prime.",
                     2);
-    if (disc > kMaxDiscriminant || disc < -kMaxDiscriminant || f.a > kMaxLeading)
+    if (disc > kMaxDiscriminant || disc < -kMaxDiscriminant)
         return none(ConstantKind::TooLarge,
                     "The discriminant or the leading coefficient is too large for the constant "
                     "(above 10^12).");

@@ -172,6 +172,10 @@ TEST(BatemanHorn, PolynomialsWithoutAConstantSaySo) {
         {{0, 2, 1}, ConstantKind::Linear, 0},
         {{-1, 0, 41}, ConstantKind::NegativeLeading, 0},
         {{1, 1, 250'000'000'001}, ConstantKind::TooLarge, 0},
+        {{1'000'000'000'001, 1, 1}, ConstantKind::TooLarge, 0},
+        {{INT64_MAX, INT64_MAX, INT64_MAX}, ConstantKind::TooLarge, 0},
+        {{1, INT64_MIN + 1, INT64_MAX}, ConstantKind::TooLarge, 0},
+        {{1, INT64_MIN + 1, INT64_MIN}, ConstantKind::Reducible, 0},  // (n - 2^63)(n + 1)
     };
     for (const Case& c : cases) {
         const BatemanHorn k = batemanHornConstant(c.f);
@@ -184,8 +188,26 @@ TEST(BatemanHorn, PolynomialsWithoutAConstantSaySo) {
     }
     EXPECT_EQ(batemanHornConstant({1, 1, 2}).message,
               "The values have the fixed divisor 2: only finitely many of them can be prime.");
+    EXPECT_EQ(batemanHornConstant({1, INT64_MIN + 1, INT64_MIN}).message,
+              "The polynomial is reducible (its discriminant "
+              "85070591730234615884290395931651604481 is a square): it has only finitely many "
+              "prime values.");
     // n^2 + n + 1 is odd at every n: no fixed divisor, a constant.
     EXPECT_TRUE(batemanHornConstant({1, 1, 1}).hasValue());
+}
+
+// Shifting n (f(n + k)) or turning it round (f(-n)) changes b and c but not the roots modulo
+// any prime, so the constant stays: the same number through other residues.
+TEST(BatemanHorn, TheConstantOfAShiftedPolynomialIsTheSame) {
+    const Quadratic cases[] = {{1, 1, 41}, {2, 0, 29}, {6, 6, 31}, {1, 0, -2}};
+    for (const Quadratic& f : cases) {
+        const double c = batemanHornConstant(f).value;
+        for (int64_t k : {-5, 3, 1000}) {
+            const Quadratic shifted{f.a, 2 * f.a * k + f.b, f.a * k * k + f.b * k + f.c};
+            EXPECT_NEAR(batemanHornConstant(shifted).value / c, 1.0, 1e-13) << f.a << " " << k;
+        }
+        EXPECT_NEAR(batemanHornConstant({f.a, -f.b, f.c}).value / c, 1.0, 1e-13);
+    }
 }
 
 TEST(BatemanHorn, PredictedCounts) {
