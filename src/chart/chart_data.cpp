@@ -42,19 +42,18 @@ ChartData runChart(const RunPicture& run) {
 ChartData batchChart(const std::vector<BatchLine>& lines) {
     ChartData d{.xTitle = "line of the output window",
                 .yTitle = "% primes",
-                .barName = "prime rate of the first 1000 values",
+                .barName = "prime rate of the first block",
                 .lineName = "predicted rate"};
     int32_t primes = 0;
     double predicted = 0;
     for (const BatchLine& l : lines) {
         const double x = l.index + 1;
-        const double rate = l.primes / 10.0;
-        d.bars.push_back({x - 0.4, x + 0.4, rate});
-        d.yMax = std::max(d.yMax, rate);
+        d.bars.push_back({x - 0.4, x + 0.4, l.rate});
+        d.yMax = std::max(d.yMax, l.rate);
         primes += l.primes;
         if (l.hasPrediction) {
-            d.line.push_back({x, l.predicted / 10.0});
-            d.yMax = std::max(d.yMax, l.predicted / 10.0);
+            d.line.push_back({x, l.predictedRate});
+            d.yMax = std::max(d.yMax, l.predictedRate);
             predicted += l.predicted;
         }
     }

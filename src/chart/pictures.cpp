@@ -112,15 +112,18 @@ class Pictures : public QObject {
             batchSeen_ = 0;
         }
         if (lines.size() == batchSeen_ && !always) return;
+        // The windows' runs take the main window's mode, bound and sample rate.
+        const int mode = form_.Combo1.ListIndex();
         int64_t firstN = 0;
         try {
-            firstN = generation::rangeOf(form_.Combo1.ListIndex(),
-                                         parseLeadingNumber(form_.NTimes.Text()))
-                         .firstN;
+            firstN = generation::rangeOf(mode, parseLeadingNumber(form_.NTimes.Text())).firstN;
         } catch (const RuntimeError&) {
         }
+        const auto samples = generation::isRandomMode(mode)
+                                 ? static_cast<int32_t>(parseLeadingNumber(form_.txPer.Text()))
+                                 : 0;
         std::vector<std::string> fresh(lines.begin() + static_cast<long>(batchSeen_), lines.end());
-        for (BatchLine& l : batchLines(fresh, firstN)) {
+        for (BatchLine& l : batchLines(fresh, firstN, samples)) {
             l.index += static_cast<int>(batchSeen_);
             batchLines_.push_back(std::move(l));
         }

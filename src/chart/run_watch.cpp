@@ -196,7 +196,11 @@ bool RunWatch::update(const Form1& f) {
     return changed;
 }
 
-std::vector<BatchLine> batchLines(const std::vector<std::string>& lines, int64_t firstN) {
+std::vector<BatchLine> batchLines(const std::vector<std::string>& lines, int64_t firstN,
+                                  int32_t samples) {
+    const bool random = samples > 0;
+    const int64_t lastN = random ? firstN + 1000 : (firstN / 1000) * 1000 + 999;
+    const double divisor = random ? samples : 1000;
     std::vector<BatchLine> out;
     for (size_t i = 0; i < lines.size(); ++i) {
         // firstFour ; equation ; diff; roots ; rate ; terms ; squares
@@ -213,6 +217,7 @@ std::vector<BatchLine> batchLines(const std::vector<std::string>& lines, int64_t
         const auto k = leadingWhole(fields[4], used);
         if (!k) continue;
         line.primes = static_cast<int32_t>(*k);
+        line.rate = 100.0 * line.primes / divisor;
         if (line.equation.rfind("Non-Quad(", 0) != 0) {
             const ParsedEquation parsed = parseEquationText(line.equation, "0");
             const auto f = primes::quadraticFromTexts(
@@ -220,7 +225,9 @@ std::vector<BatchLine> batchLines(const std::vector<std::string>& lines, int64_t
             if (f) {
                 const primes::BatemanHorn c = primes::batemanHornConstant(*f);
                 line.hasPrediction = c.hasValue();
-                line.predicted = primes::predictedCount(c, *f, firstN, firstN + 999);
+                line.predicted = primes::predictedCount(c, *f, firstN, lastN);
+                if (random) line.predicted *= (samples + 1) / 1001.0;
+                line.predictedRate = 100.0 * line.predicted / divisor;
             }
         }
         out.push_back(std::move(line));

@@ -72,17 +72,22 @@ class RunWatch {
     double blockSums_ = 0;  // the inverse-log sums of the sequential blocks seen so far
 };
 
-// The batch analysis's lines beside their prediction: for each summary line whose equation
-// has whole coefficients, its first block's primes and the count predicted for the same n.
+// The batch analysis's lines beside their prediction: for each summary line, its first
+// block's primes and rate, and for a line whose equation has whole coefficients the count and
+// rate predicted for the same block.
 struct BatchLine {
     int index = 0;  // its row in the output window
     std::string equation;
     int32_t primes = 0;
-    double predicted = 0;  // 0 when there is no constant
+    double rate = 0;           // percent, as the line's rate divides
+    double predicted = 0;      // the predicted count (0 without a constant)
+    double predictedRate = 0;  // percent, the same division
     bool hasPrediction = false;
 };
-// Lines of the output window, the n they tested (the first block from firstN, divided as
-// the block row divides).
-std::vector<BatchLine> batchLines(const std::vector<std::string>& lines, int64_t firstN);
+// The lines of the output window. Each window's run is one block: in the sequential modes from
+// firstN to the next n that ends in 999, divided by 1000; in the random modes (samples per
+// 1000 above 0) samples + 1 draws from [firstN, firstN + 1000], divided by samples.
+std::vector<BatchLine> batchLines(const std::vector<std::string>& lines, int64_t firstN,
+                                  int32_t samples = 0);
 
 }  // namespace vorlo::pictures

@@ -145,8 +145,18 @@ TEST(BatchLines, EachLineBesideItsPrediction) {
     const primes::Quadratic q{1, -1, 41};
     EXPECT_NEAR(out[0].predicted, primes::predictedCount(primes::batemanHornConstant(q), q, 0, 999),
                 1e-9);
+    EXPECT_DOUBLE_EQ(out[0].rate, 58.2);
+    EXPECT_NEAR(out[0].predictedRate, out[0].predicted / 10, 1e-12);
     EXPECT_EQ(out[1].index, 1);
     EXPECT_FALSE(out[1].hasPrediction);
+    // From n = 1500 the block ends at 1999; a random sample of 200 per 1000 divides by 200
+    // and draws 201 times from the 1001 n of its block.
+    const primes::BatemanHorn k = primes::batemanHornConstant(q);
+    EXPECT_NEAR(pictures::batchLines(lines, 1500)[0].predicted,
+                primes::predictedCount(k, q, 1500, 1999), 1e-9);
+    const auto sampled = pictures::batchLines(lines, 0, 200);
+    EXPECT_DOUBLE_EQ(sampled[0].rate, 291);
+    EXPECT_NEAR(sampled[0].predicted, primes::predictedCount(k, q, 0, 1000) * 201 / 1001, 1e-9);
     const pictures::ChartData d = pictures::batchChart(out);
     ASSERT_EQ(d.bars.size(), 2u);
     EXPECT_DOUBLE_EQ(d.bars[0].height, 58.2);
