@@ -40,8 +40,7 @@ class TimedChartView : public QChartView {
     void paintEvent(QPaintEvent* event) override {
         const double start = threadCpuMs();
         QChartView::paintEvent(event);
-        owner_->lastPaintMs_ = threadCpuMs() - start;
-        owner_->totalPaintMs_ += owner_->lastPaintMs_;
+        owner_->totalPaintMs_ += threadCpuMs() - start;
     }
 
   private:

@@ -40,9 +40,7 @@ class ChartWindow : public QWidget {
     bool savePng(const QString& path) const;
     bool saveSvg(const QString& path) const;
 
-    // How long the last repaint of the chart took, in milliseconds.
-    double lastPaintMs() const { return lastPaintMs_; }
-    // All its repaints together, in milliseconds.
+    // All its repaints together, in milliseconds of processor time.
     double totalPaintMs() const { return totalPaintMs_; }
 
   private:
@@ -56,7 +54,6 @@ class ChartWindow : public QWidget {
     QLineSeries* line_;
     QValueAxis* x_;
     QValueAxis* y_;
-    double lastPaintMs_ = 0;
     double totalPaintMs_ = 0;
     friend class TimedChartView;
 };
