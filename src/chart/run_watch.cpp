@@ -72,11 +72,16 @@ std::string RunPicture::title() const {
              std::to_string(std::max<int64_t>(lastTested, firstN));
         t += ": " + std::to_string(primes) + " primes";
     }
-    if (!f) return t + " (no prediction: the coefficients are not whole numbers)";
-    if (!constant.hasValue()) return t + " (no prediction: " + constant.message + ")";
-    char c[32];
-    std::snprintf(c, sizeof c, "%.11g", constant.value);
-    return t + ", " + fixed(predicted, 1) + " predicted (C_f = " + c + ")";
+    if (!f) {
+        t += " (no prediction: the coefficients are not whole numbers)";
+    } else if (!constant.hasValue()) {
+        t += " (no prediction: " + constant.message + ")";
+    } else {
+        char c[32];
+        std::snprintf(c, sizeof c, "%.11g", constant.value);
+        t += ", " + fixed(predicted, 1) + " predicted (C_f = " + c + ")";
+    }
+    return running ? t + " - running" : t;
 }
 
 void RunWatch::begin(const Form1& f) {

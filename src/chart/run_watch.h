@@ -42,7 +42,8 @@ struct RunPicture {
     int32_t primes = 0;       // the prime total (sequential) or the blocks' sum (random)
     double predicted = 0;     // the predicted count over the same values
 
-    // "n^2 + n + 41, n = 0 to 10000: 4149 primes, 4132.0 predicted (C_f = 6.6395463549)".
+    // "n^2 + n + 41, n = 0 to 10000: 4149 primes, 4132.0 predicted (C_f = 6.6395463549)", with
+    // " - running" while the run goes on.
     std::string title() const;
     bool hasPrediction() const { return f && constant.hasValue(); }
 };

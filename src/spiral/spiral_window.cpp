@@ -167,10 +167,14 @@ void SpiralWindow::redraw() {
     if (static_cast<int64_t>(primes_.size()) <= limit_)
         primes_ = primeFlags(std::min(
             std::max<int64_t>(limit_, 2 * static_cast<int64_t>(primes_.size())), kMaxIntegers));
-    image_ = renderSpiral(view_, size, limit_, primes_, runValues(run_, limit_));
+    const std::vector<int64_t> values = runValues(run_, limit_);
+    image_ = renderSpiral(view_, size, limit_, primes_, values);
     canvas_->update();
     QString title = tr("Vorlo - prime spiral of 1 to %1").arg(limit_);
-    if (run_.present) title += QStringLiteral(", ") + QString::fromStdString(run_.equation);
+    if (run_.present) {
+        title += QStringLiteral(", ") + QString::fromStdString(run_.equation);
+        if (values.empty()) title += tr(" (its values lie beyond the picture)");
+    }
     setWindowTitle(title);
 }
 

@@ -56,6 +56,27 @@ TEST_F(RunWatchTest, AFinishedRunItsBlocksAndThePrediction) {
     EXPECT_FALSE(watch.update(f));
 }
 
+TEST_F(RunWatchTest, WhileTheRunGoesOn) {
+    coefficients("1", "1", "41");
+    bool looked = false;
+    stopWhen([&] {
+        if (f.state.blockRow < 3) return false;
+        // Inside the run: its blocks so far, and the title says it is running.
+        watch.update(f);
+        looked = true;
+        EXPECT_TRUE(watch.picture().running);
+        EXPECT_GE(watch.picture().blocks.size(), 3u);
+        EXPECT_NE(watch.picture().title().find(" - running"), std::string::npos);
+        return true;
+    });
+    generate(0, "100000000", false);
+    stopRequested = false;
+    ASSERT_TRUE(looked);
+    EXPECT_TRUE(watch.update(f));
+    EXPECT_FALSE(watch.picture().running);
+    EXPECT_EQ(watch.picture().title().find(" - running"), std::string::npos);
+}
+
 TEST_F(RunWatchTest, AStoppedPrimesOnlyRunIsPredictedOverWhatItTested) {
     coefficients("1", "1", "41");
     stopWhen([this] { return f.state.blockRow == 2; });
