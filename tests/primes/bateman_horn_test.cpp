@@ -89,33 +89,45 @@ int64_t classNumber(int64_t d) {  // d < 0: reduced forms (A, B, C), B^2 - 4AC =
     return h;
 }
 
-// Large conductors, where the series has millions of terms: L(1) against the class number
-// formula, with h counted from the reduced forms (q = 10000003) or as PARI/GP's qfbclassno
-// gives it (q = 4000000007, too many forms to count here).
-TEST(BatemanHorn, LOneOfLargeConductorsMatchesTheClassNumber) {
+// Large conductors, where the series has up to millions of terms. Odd characters: L(1)
+// against the class number formula pi h / sqrt(q), with h counted from the reduced forms
+// (q = 10000003) or as PARI/GP's qfbclassno gives it (q = 4000000007, too many forms to count
+// here). Even characters: 2 h R / sqrt(d) with the class number h and the regulator R from
+// PARI/GP's quadclassunit, written out to 18 digits.
+TEST(BatemanHorn, LOneOfLargeConductorsMatchesTheClassNumberFormula) {
     struct Case {
         int64_t d;
-        int64_t h;
+        double expected;
     };
-    const Case cases[] = {{-10'000'003, classNumber(-10'000'003)}, {-4'000'000'007, 61969}};
-    EXPECT_EQ(cases[0].h, 706);
-    for (const Case& c : cases) {
-        const double expected =
-            kPi * static_cast<double>(c.h) / std::sqrt(static_cast<double>(-c.d));
-        EXPECT_NEAR(detail::dirichletL(c.d, 1) / expected, 1.0, 1e-12) << c.d;
-    }
+    const int64_t h = classNumber(-10'000'003);
+    EXPECT_EQ(h, 706);
+    const Case cases[] = {
+        {-10'000'003, kPi * static_cast<double>(h) / std::sqrt(10'000'003.0)},
+        {-4'000'000'007, kPi * 61969 / std::sqrt(4'000'000'007.0)},
+        {1'000'033, 2.76925369466698063655},
+        {1'000'000'009, 4.47609231410125493197},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(detail::dirichletL(c.d, 1) / c.expected, 1.0, 1e-12) << c.d;
 }
 
 TEST(BatemanHorn, AgreesWithABruteForceProduct) {
     struct Case {
         Quadratic f;
         int64_t d0;  // the fundamental discriminant, worked out by hand
+        double l1;   // L(1, chi) of a real field (2 h R / sqrt(d)); 0: from the class number
     };
+    // The fundamental units 1 + sqrt 2, 2 + sqrt 3 and the golden ratio; class number 1.
+    const double r2 = std::log(1 + std::sqrt(2.0)), r3 = std::log(2 + std::sqrt(3.0)),
+                 r5 = std::log((1 + std::sqrt(5.0)) / 2);
     const Case cases[] = {
-        {{2, 0, 29}, -232},  // 2n^2 + 29: a even, w(2) = 0
-        {{6, 6, 31}, -708},  // 6n^2 + 6n + 31: 2 and 3 divide a
-        {{1, 1, 17}, -67},   // n^2 + n + 17
-        {{4, 0, 3}, -3},     // 4n^2 + 3: D = -48 = -3 * 4^2, a conductor part
+        {{2, 0, 29}, -232, 0},                     // 2n^2 + 29: a even, w(2) = 0
+        {{6, 6, 31}, -708, 0},                     // 6n^2 + 6n + 31: 2 and 3 divide a
+        {{1, 1, 17}, -67, 0},                      // n^2 + n + 17
+        {{4, 0, 3}, -3, 0},                        // 4n^2 + 3: D = -48 = -3 * 4^2, a conductor part
+        {{1, 0, -2}, 8, 2 * r2 / std::sqrt(8.0)},  // n^2 - 2: a real character
+        {{1, 0, -3}, 12, 2 * r3 / std::sqrt(12.0)},  // n^2 - 3
+        {{1, 1, -1}, 5, 2 * r5 / std::sqrt(5.0)},    // n^2 + n - 1: odd values, w(2) = 0
     };
     constexpr int64_t kLimit = 1'000'000;
     std::vector<int64_t> primes;
@@ -147,7 +159,9 @@ TEST(BatemanHorn, AgreesWithABruteForceProduct) {
         }
         const int64_t q = -c.d0;
         const double units = q == 3 ? 6 : (q == 4 ? 4 : 2);
-        const double l1 = 2 * kPi * static_cast<double>(classNumber(c.d0)) / (units * std::sqrt(q));
+        const double l1 =
+            c.l1 > 0 ? c.l1
+                     : 2 * kPi * static_cast<double>(classNumber(c.d0)) / (units * std::sqrt(q));
         const double brute = static_cast<double>(std::exp(logProduct)) / l1;
         const BatemanHorn k = batemanHornConstant(c.f);
         ASSERT_TRUE(k.hasValue()) << k.message;
