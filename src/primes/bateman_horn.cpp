@@ -188,6 +188,30 @@ double scaledGamma(int twiceU, double x, double r, double e, double g, double e1
     }
 }
 
+// chi_d(n) for n = 0 .. last. The Kronecker symbol of a fixed d is completely multiplicative
+// in n, so a linear sieve gives every value from those at the primes: one symbol per prime
+// instead of one per n, which was a third of the series' time.
+std::vector<int8_t> characterTable(int64_t d, int64_t last) {
+    std::vector<int8_t> chi(static_cast<size_t>(last) + 1, 0);
+    std::vector<uint8_t> composite(static_cast<size_t>(last) + 1, 0);
+    std::vector<int64_t> primes;
+    if (last >= 1) chi[1] = 1;
+    for (int64_t i = 2; i <= last; ++i) {
+        if (!composite[static_cast<size_t>(i)]) {
+            primes.push_back(i);
+            chi[static_cast<size_t>(i)] = static_cast<int8_t>(detail::kronecker(d, i));
+        }
+        for (int64_t p : primes) {
+            if (p * i > last) break;
+            composite[static_cast<size_t>(p * i)] = 1;
+            chi[static_cast<size_t>(p * i)] =
+                static_cast<int8_t>(chi[static_cast<size_t>(p)] * chi[static_cast<size_t>(i)]);
+            if (i % p == 0) break;
+        }
+    }
+    return chi;
+}
+
 // L(1), L(2), L(3) of chi_d in one pass over the series.
 struct LValues {
     double at[4] = {0, 0, 0, 0};
@@ -198,9 +222,10 @@ LValues lValues(int64_t d) {
     const int delta = d < 0 ? 1 : 0;
     const double pi = std::numbers::pi;
     const auto last = static_cast<int64_t>(std::ceil(std::sqrt(42.0 * q / pi)));
+    const std::vector<int8_t> chiTable = characterTable(d, last);
     long double xi[4] = {0, 0, 0, 0};
     for (int64_t n = 1; n <= last; ++n) {
-        const int chi = detail::kronecker(d, n);
+        const int chi = chiTable[static_cast<size_t>(n)];
         if (chi == 0) continue;
         const double nd = static_cast<double>(n);
         const double x = pi * nd * nd / q;
