@@ -151,15 +151,17 @@ Pictures* installed = nullptr;
 
 // F2, F3 and F4 anywhere in the program. The main window's views take every key for the
 // window's own key handlers (shortcuts never see them), so the keys are looked at on their way
-// in, before any widget, and then go on as before: the window's handlers still see them (no
-// command of the window uses a function key).
+// in, before any widget, and then go on as before: the window's handlers still see both the
+// press and the release (no command uses a function key, but a release in a coefficient box
+// empties the sequence box). The picture opens after the release has been delivered, so the
+// focus it takes cannot steal the release from the window that saw the press.
 class FunctionKeys : public QObject {
   public:
     using QObject::QObject;
 
   protected:
     bool eventFilter(QObject* target, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress) return QObject::eventFilter(target, event);
+        if (event->type() != QEvent::KeyRelease) return QObject::eventFilter(target, event);
         auto* key = static_cast<QKeyEvent*>(event);
         void (*open)() = nullptr;
         if (key->modifiers() == Qt::NoModifier) {
@@ -167,7 +169,7 @@ class FunctionKeys : public QObject {
             if (key->key() == Qt::Key_F3) open = &openSpiral;
             if (key->key() == Qt::Key_F4) open = &openBatchChart;
         }
-        // A key press reaches the filter once per widget it is offered to: act on the first.
+        // A key event reaches the filter once per widget it is offered to: act on the first.
         if (open && !key->isAutoRepeat() && !pending_) {
             pending_ = true;
             QTimer::singleShot(0, this, [this, open] {
