@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <cstring>
 
+#include "chart/pictures.h"
 #include "runtime/numbers.h"
 #include "runtime/qt/qt_desktop.h"
 #include "runtime/qt/qt_icon.h"
@@ -87,5 +88,6 @@ int main(int argc, char** argv) {
     };
     vorlo::installMenus(form, std::move(desktop));
     form.Show();
+    vorlo::pictures::install(form);
     return QApplication::exec();
 }

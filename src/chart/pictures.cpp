@@ -1,0 +1,211 @@
+// The watch polls the main window on a timer instead of being told of every value: the run's
+// loop stays as it is, and the timer fires inside the run's own yields. Each tick costs the new
+// block rows' predictions and whatever repaint follows, measured in the thread's processor
+// time; the next tick waits sixty times that long (a fifth of a second to five seconds), which
+// keeps the pictures to a few per cent of a run (bench/pictures_overhead.sh measures it).
+#include "chart/pictures.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QTimer>
+#include <algorithm>
+
+#include "chart/chart_window.h"
+#include "chart/run_watch.h"
+#include "generate/generation.h"
+#include "runtime/errors.h"
+#include "runtime/numbers.h"
+#include "spiral/spiral_window.h"
+#include "ui/form1.h"
+
+namespace vorlo::pictures {
+
+namespace {
+
+using spiral::SpiralWindow;
+
+class Pictures : public QObject {
+  public:
+    explicit Pictures(Form1& form) : form_(form) {
+        connect(&timer_, &QTimer::timeout, this, &Pictures::tick);
+        timer_.setSingleShot(true);
+        timer_.start(kMinGapMs);
+    }
+
+    void openChart() {
+        if (!chart_) chart_ = new ChartWindow(QStringLiteral("Vorlo - chart"));
+        watch_.update(form_);
+        chart_->setData(runChart(watch_.picture()));
+        show(chart_);
+    }
+    void openSpiral() {
+        if (!spiral_) spiral_ = new SpiralWindow;
+        watch_.update(form_);
+        show(spiral_);
+        spiral_->setRun(watch_.picture());
+        spiralBlocks_ = watch_.picture().blocks.size();
+    }
+    void openBatchChart() {
+        if (!batch_) batch_ = new ChartWindow(QStringLiteral("Vorlo - batch chart"));
+        updateBatch(true);
+        show(batch_);
+    }
+
+    double paintedMs() const {
+        double ms = 0;
+        for (const ChartWindow* c : {chart_.data(), batch_.data()})
+            if (c) ms += c->totalPaintMs();
+        return ms;
+    }
+    double busyMs() const { return tickMs_; }
+    void closeAll() {
+        for (QWidget* w :
+             {static_cast<QWidget*>(chart_.data()), static_cast<QWidget*>(spiral_.data()),
+              static_cast<QWidget*>(batch_.data())})
+            if (w) w->hide();
+    }
+
+  private:
+    static constexpr int kMinGapMs = 200;
+    static constexpr double kGapPerCost = 60;
+    static constexpr int kMaxGapMs = 5000;
+
+    static void show(QWidget* w) {
+        w->show();
+        w->raise();
+        w->activateWindow();
+    }
+
+    void tick() {
+        const double start = threadCpuMs();
+        // The repaints since the last tick (a window uncovered, resized) count too.
+        const double paintedBetween = paintedMs() - paintedAtTick_;
+        if (watch_.update(form_)) {
+            const RunPicture& run = watch_.picture();
+            if (chart_ && chart_->isVisible()) {
+                chart_->setLive(run.running);
+                chart_->setData(runChart(run));
+                chart_->presentNow();
+            }
+            // The spiral redraws a million dots: during a run only when a block has come.
+            if (spiral_ && spiral_->isVisible() &&
+                (!run.running || run.blocks.size() != spiralBlocks_)) {
+                spiral_->setRun(run);
+                spiralBlocks_ = run.blocks.size();
+            }
+        }
+        if (batch_ && batch_->isVisible()) updateBatch(false);
+        paintedAtTick_ = paintedMs();
+        const double cost = threadCpuMs() - start + paintedBetween;
+        tickMs_ += cost;
+        timer_.start(std::clamp(static_cast<int>(kGapPerCost * cost), kMinGapMs, kMaxGapMs));
+    }
+
+    // The output window's lines: only those not seen yet are read (each needs its constant).
+    void updateBatch(bool always) {
+        const auto& rows = form_.form2.List1.items();
+        std::vector<std::string> lines(rows.begin(), rows.end());
+        if (lines.size() < batchLines_.size() ||
+            (!batchLines_.empty() && !lines.empty() && lines.front() != batchFirst_)) {
+            batchLines_.clear();
+            batchSeen_ = 0;
+        }
+        if (lines.size() == batchSeen_ && !always) return;
+        // The windows' runs take the main window's mode, bound and sample rate.
+        const int mode = form_.Combo1.ListIndex();
+        int64_t firstN = 0;
+        try {
+            firstN = generation::rangeOf(mode, parseLeadingNumber(form_.NTimes.Text())).firstN;
+        } catch (const RuntimeError&) {
+        }
+        const auto samples = generation::isRandomMode(mode)
+                                 ? static_cast<int32_t>(parseLeadingNumber(form_.txPer.Text()))
+                                 : 0;
+        std::vector<std::string> fresh(lines.begin() + static_cast<long>(batchSeen_), lines.end());
+        for (BatchLine& l : batchLines(fresh, firstN, samples)) {
+            l.index += static_cast<int>(batchSeen_);
+            batchLines_.push_back(std::move(l));
+        }
+        batchSeen_ = lines.size();
+        batchFirst_ = lines.empty() ? std::string() : lines.front();
+        batch_->setData(batchChart(batchLines_));
+        batch_->presentNow();
+    }
+
+    Form1& form_;
+    QTimer timer_;
+    RunWatch watch_;
+    QPointer<ChartWindow> chart_;
+    QPointer<SpiralWindow> spiral_;
+    QPointer<ChartWindow> batch_;
+    size_t spiralBlocks_ = 0;
+    std::vector<BatchLine> batchLines_;
+    size_t batchSeen_ = 0;
+    std::string batchFirst_;
+    double tickMs_ = 0;
+    double paintedAtTick_ = 0;
+};
+
+Pictures* installed = nullptr;
+
+// F2, F3 and F4 anywhere in the program. The main window's views take every key for the
+// window's own key handlers (shortcuts never see them), so the keys are looked at on their way
+// in, before any widget, and then go on as before: the window's handlers still see both the
+// press and the release (no command uses a function key, but a release in a coefficient box
+// empties the sequence box). The picture opens after the release has been delivered, so the
+// focus it takes cannot steal the release from the window that saw the press.
+class FunctionKeys : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* target, QEvent* event) override {
+        if (event->type() != QEvent::KeyRelease) return QObject::eventFilter(target, event);
+        auto* key = static_cast<QKeyEvent*>(event);
+        void (*open)() = nullptr;
+        if (key->modifiers() == Qt::NoModifier) {
+            if (key->key() == Qt::Key_F2) open = &openChart;
+            if (key->key() == Qt::Key_F3) open = &openSpiral;
+            if (key->key() == Qt::Key_F4) open = &openBatchChart;
+        }
+        // A key event reaches the filter once per widget it is offered to: act on the first.
+        if (open && !key->isAutoRepeat() && !pending_) {
+            pending_ = true;
+            QTimer::singleShot(0, this, [this, open] {
+                pending_ = false;
+                open();
+            });
+        }
+        return QObject::eventFilter(target, event);
+    }
+
+  private:
+    bool pending_ = false;
+};
+
+}  // namespace
+
+void install(Form1& form) {
+    if (installed) return;
+    installed = new Pictures(form);
+    qApp->installEventFilter(new FunctionKeys(installed));
+}
+
+void openChart() {
+    if (installed) installed->openChart();
+}
+void openSpiral() {
+    if (installed) installed->openSpiral();
+}
+void openBatchChart() {
+    if (installed) installed->openBatchChart();
+}
+double busyMilliseconds() {
+    return installed ? installed->busyMs() : 0;
+}
+void closeAll() {
+    if (installed) installed->closeAll();
+}
+
+}  // namespace vorlo::pictures

@@ -1,0 +1,78 @@
+// The Bateman-Horn prediction for a quadratic f(n) = a n^2 + b n + c with whole coefficients:
+// the expected number of primes among f(n) for n in a range is C_f times the sum of 1 / ln f(n),
+// where C_f is the product over all primes p of (1 - w(p)/p) / (1 - 1/p) and w(p) counts the
+// roots of f modulo p. That product converges far too slowly to be taken as it stands, so the
+// constant is formed as 1 / L(1, chi) times an absolutely convergent product, chi being the
+// quadratic character of f's discriminant; the L-values come from a rapidly convergent series.
+//
+// Pure functions of the coefficients: no windows, no state. Used by the chart, the spiral and
+// the command line.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vorlo::primes {
+
+struct Quadratic {
+    int64_t a = 0, b = 0, c = 0;
+    // The value at n as a 64-bit float (its logarithm is all the prediction needs).
+    double at(double n) const {
+        return (static_cast<double>(a) * n + static_cast<double>(b)) * n + static_cast<double>(c);
+    }
+};
+
+// What stands instead of a number when there is none.
+enum class ConstantKind {
+    Value,            // the constant is `value`
+    Constant,         // a = b = 0: one value, no sequence
+    Linear,           // a = 0, b != 0: a progression, not a quadratic
+    NegativeLeading,  // a < 0: the values go to minus infinity
+    Reducible,        // the discriminant is a square: f splits over the rationals
+    FixedDivisor,     // every value is divisible by the prime `divisor`
+    TooLarge,         // the discriminant is beyond what the computation covers
+};
+
+struct BatemanHorn {
+    ConstantKind kind = ConstantKind::Value;
+    double value = 0;     // C_f, for Value (0 for the other kinds)
+    int64_t divisor = 0;  // the fixed prime divisor, for FixedDivisor
+    std::string message;  // one sentence saying what the constant is, or why there is none
+    bool hasValue() const { return kind == ConstantKind::Value; }
+};
+
+// The largest |b^2 - 4ac| the constant is computed for.
+inline constexpr int64_t kMaxDiscriminant = 1'000'000'000'000;  // 10^12
+
+// C_f for f = a n^2 + b n + c, to about 12 significant digits.
+BatemanHorn batemanHornConstant(const Quadratic& f);
+
+// The three coefficients read from box texts: whole numbers only (leading and trailing blanks
+// allowed, a leading '+' or '-' and blanks after it, as in "+ 41"); nothing when any of them
+// is not one or does not fit 64 bits. An equation text goes through parseEquationText
+// (equation/parsing.h) first: its a, b and c, an absent one read as "0".
+std::optional<Quadratic> quadraticFromTexts(std::string_view a, std::string_view b,
+                                            std::string_view c);
+
+// The sum of 1 / ln |f(n)| over n = first .. last, leaving out the n whose |f(n)| is below 2
+// (0 and 1 are never prime, and 1 / ln 1 has no value). Zero for an empty range.
+double inverseLogSum(const Quadratic& f, int64_t first, int64_t last);
+
+// The predicted number of primes among |f(n)| for n = first .. last: C_f * inverseLogSum.
+// Zero when the constant has no value (a fixed divisor, a reducible polynomial, ...).
+double predictedCount(const BatemanHorn& constant, const Quadratic& f, int64_t first, int64_t last);
+
+// The constant as a line of text: "C_f = 6.63954635494284" (15 significant digits), or the
+// message when there is no number.
+std::string constantText(const BatemanHorn& constant);
+
+namespace detail {
+// L(s, chi_d) for a fundamental discriminant d (d != 1) and s = 1, 2 or 3; exposed for tests.
+double dirichletL(int64_t fundamentalDiscriminant, int s);
+// The Kronecker symbol (d / n) for n >= 1.
+int kronecker(int64_t d, int64_t n);
+}  // namespace detail
+
+}  // namespace vorlo::primes

@@ -1,0 +1,212 @@
+// Runs of the real main window (headless) read back by the watch: the blocks and the totals as
+// the rows show them, the tested range, the prediction beside them, and what changes it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "chart/chart_data.h"
+#include "chart/run_watch.h"
+#include "generate/generation_fixture.h"
+#include "ui/module1.h"
+
+namespace vorlo {
+namespace {
+
+using pictures::RunWatch;
+
+class RunWatchTest : public GenerationTest {
+  protected:
+    RunWatch watch;
+};
+
+TEST_F(RunWatchTest, AFinishedRunItsBlocksAndThePrediction) {
+    coefficients("1", "1", "41");
+    generate(0, "100000000", false);  // n = 0 .. 10000, composites listed
+    ASSERT_TRUE(watch.update(f));
+    const pictures::RunPicture& p = watch.picture();
+    ASSERT_TRUE(p.present);
+    EXPECT_FALSE(p.running);
+    EXPECT_EQ(p.firstN, 0);
+    EXPECT_EQ(p.lastTested, 10000);
+    EXPECT_EQ(p.primes, 4149);
+    ASSERT_EQ(p.blocks.size(), 10u);
+    EXPECT_EQ(p.blocks.front().label, 1000);
+    EXPECT_EQ(p.blocks.front().primes, 581);
+    EXPECT_DOUBLE_EQ(p.blocks.front().rate, 58.1);
+    EXPECT_EQ(p.blocks.back().label, 10000);
+    EXPECT_EQ(p.blocks.back().primes, 363);
+    EXPECT_EQ(p.blocks[3].firstN, 3000);
+    EXPECT_EQ(p.blocks[3].lastN, 3999);
+    ASSERT_TRUE(p.hasPrediction());
+    EXPECT_EQ(std::lround(p.predicted), 4132);
+    // The blocks' predicted rates are the same prediction, block by block (n = 10000 is in no
+    // block), and each lies near what the block found.
+    double blocks = 0;
+    for (const pictures::Block& b : p.blocks) {
+        blocks += b.predictedRate * 10;
+        EXPECT_NEAR(b.predictedRate, b.rate, 4) << b.label;
+    }
+    const double last = p.constant.value / std::log(100010041.0);
+    EXPECT_NEAR(blocks + last, p.predicted, 1e-6);
+    EXPECT_EQ(p.title(),
+              "n^2 + n + 41, n = 0 to 10000: 4149 primes, 4132.0 predicted (C_f = 6.6395463549)");
+    // Nothing new: nothing changes.
+    EXPECT_FALSE(watch.update(f));
+}
+
+TEST_F(RunWatchTest, WhileTheRunGoesOn) {
+    coefficients("1", "1", "41");
+    bool looked = false;
+    stopWhen([&] {
+        if (f.state.blockRow < 3) return false;
+        // Inside the run: its blocks so far, and the title says it is running.
+        watch.update(f);
+        looked = true;
+        EXPECT_TRUE(watch.picture().running);
+        EXPECT_GE(watch.picture().blocks.size(), 3u);
+        EXPECT_NE(watch.picture().title().find(" - running"), std::string::npos);
+        return true;
+    });
+    generate(0, "100000000", false);
+    stopRequested = false;
+    ASSERT_TRUE(looked);
+    EXPECT_TRUE(watch.update(f));
+    EXPECT_FALSE(watch.picture().running);
+    EXPECT_EQ(watch.picture().title().find(" - running"), std::string::npos);
+}
+
+TEST_F(RunWatchTest, AStoppedPrimesOnlyRunIsPredictedOverWhatItTested) {
+    coefficients("1", "1", "41");
+    stopWhen([this] { return f.state.blockRow == 2; });
+    generate(0, "100000000", true);
+    ASSERT_TRUE(stopRequested);
+    stopRequested = false;
+    watch.update(f);
+    const pictures::RunPicture& p = watch.picture();
+    ASSERT_EQ(p.blocks.size(), 2u);
+    // The last n evaluated, not the last prime listed.
+    const int64_t last = std::stoll(f.lbC.Caption());
+    EXPECT_EQ(p.lastTested, last);
+    EXPECT_GE(last, 1999);
+    EXPECT_LT(last, 3000);
+    const primes::Quadratic q{1, 1, 41};
+    EXPECT_NEAR(p.predicted, primes::predictedCount(p.constant, q, 0, last), 1e-9);
+}
+
+TEST_F(RunWatchTest, ARandomRunDividesAsItsRowsDo) {
+    coefficients("1", "1", "41");
+    f.txPer.setText("200");
+    generate(2, "100000000", false);
+    watch.update(f);
+    const pictures::RunPicture& p = watch.picture();
+    ASSERT_TRUE(p.random);
+    ASSERT_FALSE(p.blocks.empty());
+    const pictures::Block& b = p.blocks.front();
+    EXPECT_DOUBLE_EQ(b.rate, b.primes / 2.0);  // 200 per 1000
+    EXPECT_EQ(b.firstN, 0);
+    EXPECT_EQ(b.lastN, 1000);
+    // 201 draws from the 1001 n of the block.
+    const primes::Quadratic q{1, 1, 41};
+    EXPECT_NEAR(b.predictedRate,
+                100 * 201 * primes::predictedCount(p.constant, q, 0, 1000) / 1001 / 200, 1e-9);
+}
+
+TEST_F(RunWatchTest, ANewRunOrAClearReplacesThePicture) {
+    coefficients("1", "1", "41");
+    generate(0, "100000000", false);
+    watch.update(f);
+    f.cmClear_Click();
+    EXPECT_TRUE(watch.update(f));
+    EXPECT_FALSE(watch.picture().present);
+    // Another polynomial, one with a fixed divisor: read afresh, without a prediction.
+    coefficients("1", "1", "2");
+    generate(0, "4000000", false);
+    watch.update(f);
+    const pictures::RunPicture& p = watch.picture();
+    EXPECT_EQ(p.equation, f.txEq.Text());
+    EXPECT_FALSE(p.hasPrediction());
+    EXPECT_EQ(p.constant.divisor, 2);
+    EXPECT_NE(p.title().find("no prediction: The values have the fixed divisor 2"),
+              std::string::npos)
+        << p.title();
+    // The boxes edited after the run do not change it.
+    coefficients("1", "1", "41");
+    watch.update(f);
+    EXPECT_FALSE(watch.picture().hasPrediction());
+}
+
+TEST(RunWatchTexts, BlockRowsAndCaptions) {
+    const auto row = pictures::parseBlockRow("1000: 581 Primes = 58.10%");
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->label, 1000);
+    EXPECT_EQ(row->primes, 581);
+    for (const char* other :
+         {"1000 = 1000041", "Total Primes: 4149 = 41.49%", "Perfect Squares: 1681",
+          "Series for n^2 + n + 41 (primes only)", "1000: 581 Primes", ""})
+        EXPECT_FALSE(pictures::parseBlockRow(other)) << other;
+    EXPECT_EQ(pictures::primesOfCaption("Primes: 4149 = 41.49%"), 4149);
+    EXPECT_FALSE(pictures::primesOfCaption("Caching primes..."));
+}
+
+TEST(BatchLines, EachLineBesideItsPrediction) {
+    const std::vector<std::string> lines = {
+        "41, 43, 47, 53 ; n^2 - n + 41 ; FD:2; Complex Roots: .5+6.384i ; 582 Primes = "
+        "58.20% ; 61, 71 ; Perf.Sqs = 1681",
+        "2, 3, 5, 7 ; Non-Quad(+n^2 + 1) ; No FD; No Roots ; 100 Primes = 10.00% ; 1 ; Perf.Sqs = "
+        "none",
+        "a line of another kind",
+    };
+    const auto out = pictures::batchLines(lines, 0);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].index, 0);
+    EXPECT_EQ(out[0].primes, 582);
+    ASSERT_TRUE(out[0].hasPrediction);
+    const primes::Quadratic q{1, -1, 41};
+    EXPECT_NEAR(out[0].predicted, primes::predictedCount(primes::batemanHornConstant(q), q, 0, 999),
+                1e-9);
+    EXPECT_DOUBLE_EQ(out[0].rate, 58.2);
+    EXPECT_NEAR(out[0].predictedRate, out[0].predicted / 10, 1e-12);
+    EXPECT_EQ(out[1].index, 1);
+    EXPECT_FALSE(out[1].hasPrediction);
+    // From n = 1500 the block ends at 1999; a random sample of 200 per 1000 divides by 200
+    // and draws 201 times from the 1001 n of its block.
+    const primes::BatemanHorn k = primes::batemanHornConstant(q);
+    EXPECT_NEAR(pictures::batchLines(lines, 1500)[0].predicted,
+                primes::predictedCount(k, q, 1500, 1999), 1e-9);
+    const auto sampled = pictures::batchLines(lines, 0, 200);
+    EXPECT_DOUBLE_EQ(sampled[0].rate, 291);
+    EXPECT_NEAR(sampled[0].predicted, primes::predictedCount(k, q, 0, 1000) * 201 / 1001, 1e-9);
+    const pictures::ChartData d = pictures::batchChart(out);
+    ASSERT_EQ(d.bars.size(), 2u);
+    EXPECT_DOUBLE_EQ(d.bars[0].height, 58.2);
+    EXPECT_EQ(d.line.size(), 1u);
+}
+
+TEST(RunChart, LongRunsGroupTheirBlocks) {
+    pictures::RunPicture run;
+    run.present = true;
+    run.f = primes::Quadratic{1, 1, 41};
+    run.constant = primes::batemanHornConstant(*run.f);
+    for (int i = 0; i < 1000; ++i)
+        run.blocks.push_back({.label = 1000 * (i + 1),
+                              .primes = 400 + i % 2 * 100,
+                              .rate = 40.0 + i % 2 * 10,
+                              .predictedRate = 42,
+                              .firstN = 1000 * i,
+                              .lastN = 1000 * i + 999});
+    const pictures::ChartData d = pictures::runChart(run);
+    ASSERT_EQ(d.bars.size(), 250u);  // four blocks a bar
+    EXPECT_EQ(d.xTitle, "n (each bar: 4 blocks)");
+    EXPECT_DOUBLE_EQ(d.bars[0].height, 45);
+    EXPECT_GT(d.bars[0].from, 0);
+    EXPECT_LT(d.bars[0].to, 4000);
+    EXPECT_GT(d.bars[1].from, d.bars[0].to);
+    ASSERT_EQ(d.line.size(), 250u);
+    EXPECT_DOUBLE_EQ(d.line[0].x, 2000);
+    EXPECT_DOUBLE_EQ(d.line[0].y, 42);
+}
+
+}  // namespace
+}  // namespace vorlo
