@@ -87,6 +87,7 @@ int main(int argc, char** argv) {
         return vorlo::qt::askSaveFileName(mainWidget(), proposed);
     };
     vorlo::installMenus(form, std::move(desktop));
+    vorlo::pictures::addViewMenu(form);
     form.Show();
     vorlo::pictures::install(form);
     return QApplication::exec();

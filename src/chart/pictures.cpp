@@ -16,6 +16,7 @@
 #include "generate/generation.h"
 #include "runtime/errors.h"
 #include "runtime/numbers.h"
+#include "runtime/toolkit/menu.h"
 #include "spiral/spiral_window.h"
 #include "ui/form1.h"
 
@@ -201,6 +202,22 @@ void openSpiral() {
 void openBatchChart() {
     if (installed) installed->openBatchChart();
 }
+void addViewMenu(Form1& form) {
+    tk::Menu& view = form.addMenu("&View", "Help");
+    // The keys beside the items are what the function-key filter above answers; the menu binds
+    // none of them itself, or each would open its window twice.
+    auto add = [&view](const char* text, const char* key, void (*open)()) {
+        tk::MenuItem item;
+        item.text = text;
+        item.keyText = key;
+        item.action = open;
+        view.add(std::move(item));
+    };
+    add("Prime Ra&tes Chart", "F2", openChart);
+    add("Prime Spira&l", "F3", openSpiral);
+    add("&Batch Chart", "F4", openBatchChart);
+}
+
 double busyMilliseconds() {
     return installed ? installed->busyMs() : 0;
 }

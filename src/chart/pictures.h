@@ -12,6 +12,10 @@ namespace vorlo::pictures {
 // Once, after the main window is shown on the Qt platform.
 void install(Form1& form);
 
+// The View menu of the main window, before its Help menu: one item per picture, each showing
+// its key.
+void addViewMenu(Form1& form);
+
 // Show (or raise) a window; nothing before install.
 void openChart();
 void openSpiral();

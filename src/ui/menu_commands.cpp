@@ -169,6 +169,15 @@ const std::vector<KeyHelp>& keyboardCommands() {
         {"D (during G)", "The batch also generates for windows that are not quadratic."},
         {"X (during G)", "The batch shows the roots of the absolute values."},
         {"F1", "Shows this list."},
+        {"F2",
+         "Shows the chart of the last run's prime rate per block of 1000 values beside "
+         "the rate its polynomial is predicted to have (View menu)."},
+        {"F3",
+         "Shows the prime spiral, with the last run's values in a colour of their own "
+         "(View menu)."},
+        {"F4",
+         "Shows the chart of the batch analysis: each line's prime rate beside the rate "
+         "its polynomial is predicted to have (View menu)."},
     };
     return lines;
 }

@@ -247,8 +247,9 @@ TEST(Menus, TheKeyListNamesEveryCommandKey) {
         keys += k.keys;
         keys += '|';
     }
-    for (const char* key : {"Enter", "Ctrl", "Esc", "A ", "E|", "C|", "Q|", "R|", "S|", "N|", "O|",
-                            "P, then Generate", "G|", "D (during G)", "X (during G)", "F1"})
+    for (const char* key :
+         {"Enter", "Ctrl", "Esc", "A ", "E|", "C|", "Q|", "R|", "S|", "N|", "O|",
+          "P, then Generate", "G|", "D (during G)", "X (during G)", "F1", "F2", "F3", "F4"})
         EXPECT_NE(keys.find(key), std::string::npos) << key;
 }
 
