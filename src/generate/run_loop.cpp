@@ -201,6 +201,14 @@ std::optional<VerdictsAhead> verdictsAheadFor(const Form1& f, const RunState& ru
 
 }  // namespace
 
+std::string unformableReason(const Form1& f, int32_t n) {
+    try {
+        raiseUnformable(f, n);
+    } catch (const RuntimeError& e) {
+        return e.description();
+    }
+}
+
 void runLoop(Form1& f, RunState& run) {
     run.n = run.firstN;
     run.blockLow = run.firstN;
