@@ -133,11 +133,12 @@ int closeRun(Output& out, const JobInputs& job, const RunTotals& t, bool cut) {
 
 int runCommand(Args& args) {
     JobInputs job = readJob(args, false);
+    const RunSpec spec = job.spec();
+    // After the window's start-up, which seeds the generator from the clock.
     if (job.seed)
         seedRandom(std::stoull(*job.seed));
     else
         seedRandom(clockSeed());
-    const RunSpec spec = job.spec();
 
     Output out(job.output);
     if (job.common.chunk) {
