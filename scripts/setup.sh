@@ -3,7 +3,8 @@
 # Called by run.sh, test.sh (--e2e: the end-to-end tools) and fuzz.sh (--fuzz: clang and
 # libFuzzer); does nothing slow when everything is present.
 set -euo pipefail
-want=(cmake g++ make pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev)
+want=(cmake g++ make pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev
+    parallel)  # GNU parallel: the test of vorlo-cli's --chunk runs its slices through it
 for option in "$@"; do
     case "$option" in
         --e2e) want+=(xvfb xdotool xclip imagemagick) ;;

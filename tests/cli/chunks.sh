@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The jobs split by --chunk K/M, the slices run side by side through GNU parallel as an array
+# job would run them, and the merge compared byte for byte with the single run; then Ctrl+C on
+# a long run: status 130, whole lines, the totals so far. Usage: chunks.sh PATH-TO-VORLO-CLI
+set -euo pipefail
+cli="$1"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+check() {  # name, then the job's arguments
+    local name="$1"; shift
+    "$cli" "$@" >"$work/$name.whole"
+    local quoted
+    quoted="$(printf '%q ' "$cli" "$@")"
+    parallel --will-cite -j 4 "$quoted --chunk {}/4 >'$work/$name.part{}'" ::: 1 2 3 4
+    "$cli" merge "$work/$name.part"{1,2,3,4} >"$work/$name.merged"
+    cmp "$work/$name.whole" "$work/$name.merged" || fail "$name: the merge differs from the whole run"
+    # The parts given in another order merge the same.
+    "$cli" merge "$work/$name.part"{3,1,4,2} | cmp - "$work/$name.whole" || fail "$name: order"
+    echo "ok: $name"
+}
+
+# Blocks of 1000 shared out over 4 slices; slices meet inside runs of primes (n^2 - n + 41
+# starts with 41 primes in a row) and, from the bound, inside blocks reported late.
+check run41 run "n^2 - n + 41" --end-with 4000000000
+check summary run "n^2 + n + 41" --end-with 1000000000000 --summary
+check from run "n^2 + n + 41" --start-from 999992246015031129
+check count count "2n^2 + 29" --to 1234567
+check batch batch 0-3000 --non-quadratic
+
+# A part cut short is refused; a missing part is named.
+if "$cli" merge "$work/run41.part1" "$work/run41.part2" 2>/dev/null; then fail "merge took 2 of 4"; fi
+
+# Ctrl+C: a run that would take minutes, interrupted; every line whole, the totals at the end.
+"$cli" run "n^2 + n + 41" --start-from 100000000 --threads 2 >"$work/cut" &
+pid=$!
+sleep 1
+kill -INT "$pid"
+status=0
+wait "$pid" || status=$?
+[ "$status" -eq 130 ] || fail "Ctrl+C gave status $status"
+tail -c 2 "$work/cut" | od -c | grep -q '\\r  \\n' || fail "the output does not end on a whole line"
+tail -n 1 "$work/cut" | grep -q '^Primes: [0-9]* = [0-9.]*%' || fail "no totals after Ctrl+C"
+grep -q '^11000: ' "$work/cut" || fail "no block rows after Ctrl+C"
+echo "ok: Ctrl+C"
