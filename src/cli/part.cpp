@@ -33,6 +33,7 @@ RunSpec specOfBoxes(const JobInputs& job, const Boxes& boxes) {
         RunSpec spec =
             generation::runSpec(generation::EndWith, false, boxes.equation, "0", job.rate, k);
         spec.lastN = static_cast<int32_t>(to);
+        spec.exact = true;
         return spec;
     }
     const int mode = job.fromBound ? (job.random ? generation::RandomFrom : generation::StartFrom)
@@ -223,6 +224,7 @@ int mergeCommand(Args& args) {
     spec.k = generation::readCoefficients(boxes.a, boxes.b, boxes.c);
     spec.whole = generation::wholeCoefficients(spec.k);
     const bool isRun = meta["job"] == "run";
+    spec.exact = !isRun;
     const bool summary = meta["summary"] == "1";
 
     Output out(std::nullopt);

@@ -19,13 +19,14 @@ namespace vorlo::cli {
 using generation::RunJoin;
 using generation::RunSpec;
 using generation::RunTotals;
+using generation::shareRoots;
 using generation::SliceStats;
 
 namespace {
 
 // Slices long enough for the sieve's blocks to pay, short enough that Ctrl+C ends within a
 // fraction of a second and the slices in flight stay a few megabytes each.
-constexpr int64_t kRunSlice = int64_t{1} << 18;
+constexpr int64_t kRunSlice = int64_t{1} << 17;
 constexpr int64_t kCountSlice = int64_t{1} << 20;
 
 unsigned long long clockSeed() {
@@ -99,7 +100,9 @@ Walked walk(const RunSpec& spec, int64_t first, int64_t last, unsigned threads, 
     Walked w;
     w.stats.first = first;
     w.stats.last = first - 1;
-    SlicePool pool(spec, first, last, slice, threads, static_cast<bool>(sink));
+    RunSpec shared = spec;
+    shareRoots(shared, first, last, threads);
+    SlicePool pool(shared, first, last, slice, threads, static_cast<bool>(sink));
     Progress progress(last - first + 1);
     int64_t wanted = first;
     while (std::optional<SliceResult> r = pool.next()) {

@@ -18,7 +18,7 @@ SlicePool::SlicePool(const generation::RunSpec& spec, int64_t first, int64_t las
       lines_(lines) {
     slices_ = last < first ? 0 : (last - first) / sliceLength + 1;
     threads_ = static_cast<unsigned>(std::clamp<int64_t>(slices_, 1, threads));
-    ready_.resize(2 * threads_);
+    ready_.resize(threads_ + 2);  // a slice each in hand, and two done ahead of the reader
     for (unsigned t = 0; t < threads_; ++t) workers_.emplace_back([this, t] { work(t); });
 }
 
@@ -35,7 +35,7 @@ void SlicePool::work(unsigned worker) {
     const size_t window = ready_.size();
     for (int64_t i = worker; i < slices_; i += threads_) {
         {
-            // At most two rounds ahead of the reader.
+            // At most a window of slices ahead of the reader.
             std::unique_lock<std::mutex> lock(mutex_);
             changed_.wait(lock,
                           [&] { return quit_ || i < handed_ + static_cast<int64_t>(window); });

@@ -1,6 +1,6 @@
 // The slices of a sequential run computed on several threads and handed back in order of n:
 // each worker keeps its own sieve and takes every T-th slice; the reader gets slice i only
-// after slice i - 1, and the workers stay at most two rounds ahead of it, so memory holds a
+// after slice i - 1, and the workers stay at most two slices ahead of it, so memory holds a
 // bounded number of slices whatever the run's length. Ctrl+C stops the workers between blocks
 // of values; the slice cut short is the last one handed back.
 #pragma once

@@ -14,7 +14,9 @@ namespace vorlo::generation {
 
 namespace {
 
-constexpr int64_t kSliceBlock = int64_t{1} << 16;  // values between two looks at stop
+// Values sieved at once, and between two looks at stop: long blocks carry the pass over the
+// sieve's primes less often (see VerdictsAhead::kBlockLength), and take some 40 ms.
+constexpr int64_t kSliceBlock = int64_t{1} << 20;
 
 u128 magnitudeOf(i128 v) {
     return v < 0 ? static_cast<u128>(-v) : static_cast<u128>(v);
@@ -88,12 +90,15 @@ std::string pronicText(const Decimal& v) {
 
 // One sieve per thread, kept while the coefficients stay the same, so consecutive slices on a
 // thread share the roots it found.
-PolySieve& sieveFor(const WholeCoefficients& w) {
+PolySieve& sieveFor(const WholeCoefficients& w, const PolyRootTable* table) {
     thread_local std::unique_ptr<PolySieve> sieve;
     thread_local WholeCoefficients kept;
-    if (!sieve || kept.a != w.a || kept.b != w.b || kept.c != w.c) {
-        sieve = std::make_unique<PolySieve>(w.a, w.b, w.c);
+    thread_local const PolyRootTable* keptTable = nullptr;
+    if (!sieve || kept.a != w.a || kept.b != w.b || kept.c != w.c || keptTable != table) {
+        sieve = table ? std::make_unique<PolySieve>(w.a, w.b, w.c, table)
+                      : std::make_unique<PolySieve>(w.a, w.b, w.c);
         kept = w;
+        keptTable = table;
     }
     return *sieve;
 }
@@ -114,8 +119,10 @@ class SliceWalk {
         }
     }
 
-    void take(int64_t n, const ValueFacts& f, std::string_view digits,
-              const std::function<std::string()>& annotation) {
+    // digits() gives the value's digits, annotation() its annotation: each is worked out only
+    // when something needs it (a listed line, a perfect square).
+    template <typename Digits, typename Annotation>
+    void take(int64_t n, const ValueFacts& f, Digits digits, Annotation annotation) {
         ++s_.count;
         if (f.prime) {
             ++s_.primes;
@@ -125,17 +132,19 @@ class SliceWalk {
             s_.longest = std::max(s_.longest, run_);
             run_ = 0;
         }
+        const bool listed = lines_ && (f.prime || !spec_.primesOnly);
+        if (!f.square && !listed && n - spec_.firstN + 1 != nextReport_) return;
+        const std::string_view text = f.square || listed ? digits() : std::string_view();
         if (f.square) {
             if (f.marked) s_.squares += '-';
-            s_.squares += digits;
+            s_.squares += text;
             s_.squares += ", ";
         }
         if (n - spec_.firstN + 1 == nextReport_) {
             s_.primesAtReports.push_back(s_.primes);
             nextReport_ = *reportPass(spec_, ++report_);
         }
-        if (lines_ && (f.prime || !spec_.primesOnly))
-            appendLine(*lines_, spec_, n, f, digits, spec_.annotate ? annotation() : "");
+        if (listed) appendLine(*lines_, spec_, n, f, text, spec_.annotate ? annotation() : "");
     }
 
     SliceStats done() {
@@ -155,9 +164,10 @@ class SliceWalk {
 };
 
 // The values of n = from .. to through the sieve (the formed values are exact there).
-void walkSieved(SliceWalk& walk, const WholeCoefficients& w, int64_t from, int64_t to,
+void walkSieved(SliceWalk& walk, const RunSpec& spec, int64_t from, int64_t to,
                 std::vector<uint8_t>& verdicts) {
-    PolySieve& sieve = sieveFor(w);
+    const WholeCoefficients& w = *spec.whole;
+    PolySieve& sieve = sieveFor(w, spec.roots.get());
     const size_t len = static_cast<size_t>(to - from + 1);
     verdicts.resize(len);
     sieve.decide(from, len, verdicts.data());
@@ -171,10 +181,13 @@ void walkSieved(SliceWalk& walk, const WholeCoefficients& w, int64_t from, int64
         f.marked = v < 0;
         f.prime = verdicts[i] != 0;
         f.square = isSquareWhole(m);
-        const int count = Decimal::writeDigits(m, digits);
-        walk.take(from + static_cast<int64_t>(i), f,
-                  std::string_view(digits, static_cast<size_t>(count)),
-                  [m] { return pronicText(m); });
+        walk.take(
+            from + static_cast<int64_t>(i), f,
+            [&digits, m] {
+                return std::string_view(digits,
+                                        static_cast<size_t>(Decimal::writeDigits(m, digits)));
+            },
+            [m] { return pronicText(m); });
         v += step;
         step += twoA;
     }
@@ -203,7 +216,8 @@ bool walkFormed(SliceWalk& walk, const RunSpec& spec, int64_t from, int64_t to) 
             walk.stats().unformedAt = n;
             return false;
         }
-        walk.take(n, f, textOf(value, text), [&value] { return pronicText(value); });
+        walk.take(
+            n, f, [&] { return textOf(value, text); }, [&value] { return pronicText(value); });
     }
     return true;
 }
@@ -231,6 +245,14 @@ RunSpec runSpec(int mode, bool primesOnly, std::string_view equation, std::strin
     return spec;
 }
 
+void shareRoots(RunSpec& spec, int64_t first, int64_t last, unsigned threads) {
+    if (!spec.whole || last < first) return;
+    const WholeCoefficients& w = *spec.whole;
+    const uint64_t need = integerSqrt(largestMagnitude(w.a, w.b, w.c, first, last));
+    const uint32_t bound = static_cast<uint32_t>(std::min<uint64_t>(need, kPolySieveCap));
+    spec.roots = std::make_shared<const PolyRootTable>(w.a, w.b, w.c, bound, threads);
+}
+
 std::optional<int64_t> reportPass(const RunSpec& spec, int64_t b) {
     if (spec.lastN <= 999 || isRandomMode(spec.mode)) return std::nullopt;
     const int64_t offset = spec.firstN % 1000;
@@ -245,8 +267,8 @@ SliceStats computeSlice(const RunSpec& spec, int64_t first, int64_t last, std::s
     for (int64_t from = first; from <= last; from += kSliceBlock) {
         if (stop && stop->load(std::memory_order_relaxed)) break;
         const int64_t to = std::min(last, from + kSliceBlock - 1);
-        if (spec.whole && formsExactlyTo(*spec.whole, to)) {
-            walkSieved(walk, *spec.whole, from, to, verdicts);
+        if (spec.whole && (spec.exact || formsExactlyTo(*spec.whole, to))) {
+            walkSieved(walk, spec, from, to, verdicts);
         } else if (!walkFormed(walk, spec, from, to)) {
             break;
         }

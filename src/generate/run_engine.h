@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,7 +40,16 @@ struct RunSpec {
     double bound = 0;  // the leading number of the bound box
     Coefficients k;
     std::optional<WholeCoefficients> whole;
+    // The sieve's roots, worked out once for every thread (see shareRoots); without them each
+    // thread finds its own.
+    std::shared_ptr<const PolyRootTable> roots;
+    // The values as the polynomial's exact integers wherever the coefficients are whole, also
+    // beyond the region where the window's evaluation rounds its parts (count's reckoning).
+    bool exact = false;
 };
+
+// Works out the sieve's roots for the values of n = first to last on the given threads.
+void shareRoots(RunSpec& spec, int64_t first, int64_t last, unsigned threads);
 
 // The set-up's reading of the inputs. Throws RuntimeError where the window's set-up fails
 // (a negative bound, a rate or a range beyond their integers), with the same description.

@@ -1,6 +1,7 @@
 #include "primes/poly_sieve.h"
 
 #include <algorithm>
+#include <thread>
 #include <utility>
 
 #include "primes/primality.h"
@@ -58,15 +59,18 @@ int legendre(u64 d, u64 p) {
     return n == 1 ? t : 0;
 }
 
-// The primes up to the cap, found once for every sieve of the program.
+// The primes up to the cap, found once for every sieve of the program (odd numbers only).
 const std::vector<uint32_t>& primesToCap() {
     static const std::vector<uint32_t> primes = [] {
-        std::vector<uint32_t> list;
-        std::vector<bool> composite(kPolySieveCap + 1, false);
-        for (uint64_t p = 2; p <= kPolySieveCap; ++p) {
-            if (composite[p]) continue;
+        std::vector<uint32_t> list{2};
+        const uint32_t half = kPolySieveCap / 2;  // index i stands for 2i + 1
+        std::vector<uint8_t> composite(half + 1, 0);
+        for (uint64_t i = 1; i <= half; ++i) {
+            if (composite[i]) continue;
+            const uint64_t p = 2 * i + 1;
+            if (p > kPolySieveCap) break;
             list.push_back(static_cast<uint32_t>(p));
-            for (uint64_t q = p * p; q <= kPolySieveCap; q += p) composite[q] = true;
+            for (uint64_t j = (p * p) / 2; j <= half; j += p) composite[j] = 1;
         }
         return list;
     }();
@@ -118,9 +122,30 @@ bool strongTest(u128 v) {
 PolySieve::PolySieve(int64_t a, int64_t b, i128 c, uint32_t cap)
     : a_(a), b_(b), c_(c), cap_(std::min(cap, kPolySieveCap)) {}
 
-PolySieve::Root PolySieve::rootsModulo(uint32_t p) const {
-    Root r{p, {0, 0}, 0};
-    const u64 A = residue(a_, p), B = residue(b_, p), C = residue(c_, p);
+PolySieve::PolySieve(int64_t a, int64_t b, i128 c, const PolyRootTable* table)
+    : a_(a), b_(b), c_(c), cap_(table->bound), sievedTo_(table->bound), table_(table) {
+    next_.resize(2 * table->roots.size());
+}
+
+PolyRootTable::PolyRootTable(int64_t a, int64_t b, i128 c, uint32_t limit, unsigned threads)
+    : bound(std::min(limit, kPolySieveCap)) {
+    const std::vector<uint32_t>& all = primesToCap();
+    const size_t count = std::upper_bound(all.begin(), all.end(), bound) - all.begin();
+    roots.resize(count);
+    threads = std::max(1u, std::min<unsigned>(threads, static_cast<unsigned>(count / 4096 + 1)));
+    std::vector<std::thread> workers;
+    for (unsigned t = 0; t < threads; ++t)
+        workers.emplace_back([&, t] {
+            for (size_t i = count * t / threads; i < count * (t + 1) / threads; ++i)
+                roots[i] = polyRootsModulo(a, b, c, all[i]);
+        });
+    for (std::thread& w : workers) w.join();
+}
+
+PolyRoot polyRootsModulo(int64_t a, int64_t b, i128 c, uint32_t p) {
+    constexpr uint8_t kEveryResidue = PolyRoot::kEveryResidue;
+    PolyRoot r{p, {0, 0}, 0};
+    const u64 A = residue(a, p), B = residue(b, p), C = residue(c, p);
     if (p < 64) {
         // Small primes by trying every residue: this covers 2 and every degenerate form.
         uint32_t found = 0;
@@ -164,7 +189,7 @@ void PolySieve::extendTo(uint32_t bound) {
     const std::vector<uint32_t>& all = primesToCap();
     for (auto it = std::upper_bound(all.begin(), all.end(), sievedTo_);
          it != all.end() && *it <= target; ++it)
-        primes_.push_back(rootsModulo(*it));
+        primes_.push_back(polyRootsModulo(a_, b_, c_, *it));
     next_.resize(2 * primes_.size());
     sievedTo_ = static_cast<uint32_t>(target);
 }
@@ -172,26 +197,19 @@ void PolySieve::extendTo(uint32_t bound) {
 void PolySieve::decide(int64_t n0, size_t len, uint8_t* out) {
     if (len == 0) return;
     const int64_t n1 = n0 + static_cast<int64_t>(len) - 1;
-    // The largest |f| of the block lies at an end or at the vertex -b / 2a.
-    u128 largest = std::max(magnitude(valueAt(n0)), magnitude(valueAt(n1)));
-    if (a_ != 0) {
-        const long double vertex = -static_cast<long double>(b_) / (2.0L * a_);
-        for (long double x : {vertex - 1, vertex, vertex + 1}) {
-            if (x < static_cast<long double>(n0) || x > static_cast<long double>(n1)) continue;
-            largest = std::max(largest, magnitude(valueAt(static_cast<int64_t>(x))));
-        }
-    }
+    const u128 largest = largestMagnitude(a_, b_, c_, n0, n1);
     const uint64_t need = integerSqrt(largest);
     const uint32_t limit = static_cast<uint32_t>(std::min<uint64_t>(need, cap_));
-    extendTo(limit);
-    const size_t used = std::upper_bound(primes_.begin(), primes_.end(), limit,
+    if (!table_) extendTo(limit);
+    const std::vector<Root>& primes = roots();
+    const size_t used = std::upper_bound(primes.begin(), primes.end(), limit,
                                          [](uint32_t v, const Root& r) { return v < r.p; }) -
-                        primes_.begin();
+                        primes.begin();
     if (n0 != expectedN0_) inStep_ = 0;
 
     std::fill(out, out + len, uint8_t{1});
     for (size_t i = 0; i < used; ++i) {
-        const Root& r = primes_[i];
+        const Root& r = primes[i];
         if (r.count == kEveryResidue) {
             std::fill(out, out + len, uint8_t{0});
             continue;
@@ -223,6 +241,20 @@ void PolySieve::decide(int64_t n0, size_t len, uint8_t* out) {
         v += step;
         step += twoA;
     }
+}
+
+u128 largestMagnitude(int64_t a, int64_t b, i128 c, int64_t n0, int64_t n1) {
+    auto at = [&](int64_t n) { return magnitude((static_cast<i128>(a) * n + b) * n + c); };
+    // At an end or at the vertex -b / 2a.
+    u128 largest = std::max(at(n0), at(n1));
+    if (a != 0) {
+        const long double vertex = -static_cast<long double>(b) / (2.0L * a);
+        for (long double x : {vertex - 1, vertex, vertex + 1}) {
+            if (x < static_cast<long double>(n0) || x > static_cast<long double>(n1)) continue;
+            largest = std::max(largest, at(static_cast<int64_t>(x)));
+        }
+    }
+    return largest;
 }
 
 bool isSquareWhole(u128 v) {

@@ -27,11 +27,29 @@ using u128 = unsigned __int128;
 // the survivors of larger values go to the strong test.
 inline constexpr uint32_t kPolySieveCap = uint32_t{1} << 24;
 
+// The roots of f modulo p for p = 2, 3, 5, ... up to a bound.
+struct PolyRoot {
+    uint32_t p;
+    uint32_t root[2];
+    uint8_t count;  // 0, 1, 2, or kEveryResidue
+    static constexpr uint8_t kEveryResidue = 3;
+};
+
+// The roots of f modulo every prime up to bound, worked out once (on several threads) and
+// shared, read-only, by the sieves of every thread that sieves the same polynomial.
+struct PolyRootTable {
+    PolyRootTable(int64_t a, int64_t b, i128 c, uint32_t bound, unsigned threads);
+    uint32_t bound;
+    std::vector<PolyRoot> roots;
+};
+
 class PolySieve {
   public:
     // |c| below 2^100, |a| and |b| any 64-bit number. The primes sieved stop at cap (at most
     // kPolySieveCap): tests lower it to reach the strong test's side with small values.
     PolySieve(int64_t a, int64_t b, i128 c, uint32_t cap = kPolySieveCap);
+    // A sieve over a shared table: it sieves with the table's primes and never extends them.
+    PolySieve(int64_t a, int64_t b, i128 c, const PolyRootTable* table);
 
     // f(n), exactly; n at most 2^31 in size keeps every value of a run inside 128 bits.
     i128 valueAt(int64_t n) const { return (static_cast<i128>(a_) * n + b_) * n + c_; }
@@ -40,26 +58,29 @@ class PolySieve {
     void decide(int64_t n0, size_t len, uint8_t* out);
 
   private:
-    struct Root {
-        uint32_t p;
-        uint32_t root[2];
-        uint8_t count;  // 0, 1, 2, or kEveryResidue
-    };
-    static constexpr uint8_t kEveryResidue = 3;
+    using Root = PolyRoot;
+    static constexpr uint8_t kEveryResidue = PolyRoot::kEveryResidue;
 
     void extendTo(uint32_t bound);
-    Root rootsModulo(uint32_t p) const;
+    const std::vector<Root>& roots() const { return table_ ? table_->roots : primes_; }
 
     int64_t a_, b_;
     i128 c_;
     uint32_t cap_;
-    uint32_t sievedTo_ = 1;       // every prime up to here is in primes_
-    std::vector<Root> primes_;    // ascending
+    uint32_t sievedTo_ = 1;     // every prime up to here is in primes_
+    std::vector<Root> primes_;  // ascending (when no shared table)
+    const PolyRootTable* table_ = nullptr;
     std::vector<uint32_t> next_;  // per prime and root: the next hit, from expectedN0_ on
     size_t inStep_ = 0;           // primes whose next_ holds for expectedN0_
     int64_t expectedN0_ = -1;
     std::vector<uint8_t> scratch_;
 };
+
+// The largest |f(n)| for n0 <= n <= n1.
+u128 largestMagnitude(int64_t a, int64_t b, i128 c, int64_t n0, int64_t n1);
+
+// The roots of f = a n^2 + b n + c modulo the prime p.
+PolyRoot polyRootsModulo(int64_t a, int64_t b, i128 c, uint32_t p);
 
 // Whether a whole number is a perfect square (exact; a residue filter first).
 bool isSquareWhole(u128 v);
