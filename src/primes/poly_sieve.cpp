@@ -59,22 +59,20 @@ int legendre(u64 d, u64 p) {
     return n == 1 ? t : 0;
 }
 
-// The primes up to the cap, found once for every sieve of the program (odd numbers only).
-const std::vector<uint32_t>& primesToCap() {
-    static const std::vector<uint32_t> primes = [] {
-        std::vector<uint32_t> list{2};
-        const uint32_t half = kPolySieveCap / 2;  // index i stands for 2i + 1
-        std::vector<uint8_t> composite(half + 1, 0);
-        for (uint64_t i = 1; i <= half; ++i) {
-            if (composite[i]) continue;
-            const uint64_t p = 2 * i + 1;
-            if (p > kPolySieveCap) break;
-            list.push_back(static_cast<uint32_t>(p));
-            for (uint64_t j = (p * p) / 2; j <= half; j += p) composite[j] = 1;
-        }
-        return list;
-    }();
-    return primes;
+// The primes p with from < p <= to (odd numbers only sieved), for the table as it grows.
+std::vector<uint32_t> primesBetween(uint32_t from, uint32_t to) {
+    std::vector<uint32_t> list;
+    if (to >= 2 && from < 2) list.push_back(2);
+    const uint32_t half = to / 2;  // index i stands for 2i + 1
+    std::vector<uint8_t> composite(half + 1, 0);
+    for (uint64_t i = 1; i <= half; ++i) {
+        if (composite[i]) continue;
+        const uint64_t p = 2 * i + 1;
+        if (p > to) break;
+        if (p > from) list.push_back(static_cast<uint32_t>(p));
+        for (uint64_t j = (p * p) / 2; j <= half; j += p) composite[j] = 1;
+    }
+    return list;
 }
 
 // A square root of d, a non-zero quadratic residue modulo the odd prime p (Tonelli-Shanks).
@@ -129,8 +127,8 @@ PolySieve::PolySieve(int64_t a, int64_t b, i128 c, const PolyRootTable* table)
 
 PolyRootTable::PolyRootTable(int64_t a, int64_t b, i128 c, uint32_t limit, unsigned threads)
     : bound(std::min(limit, kPolySieveCap)) {
-    const std::vector<uint32_t>& all = primesToCap();
-    const size_t count = std::upper_bound(all.begin(), all.end(), bound) - all.begin();
+    const std::vector<uint32_t> all = primesBetween(0, bound);
+    const size_t count = all.size();
     roots.resize(count);
     threads = std::max(1u, std::min<unsigned>(threads, static_cast<unsigned>(count / 4096 + 1)));
     std::vector<std::thread> workers;
@@ -186,10 +184,8 @@ void PolySieve::extendTo(uint32_t bound) {
     // Grow by at least half again, so a slowly rising bound costs few passes.
     const uint64_t target =
         std::min<uint64_t>(cap_, std::max<uint64_t>(bound, uint64_t{sievedTo_} + sievedTo_ / 2));
-    const std::vector<uint32_t>& all = primesToCap();
-    for (auto it = std::upper_bound(all.begin(), all.end(), sievedTo_);
-         it != all.end() && *it <= target; ++it)
-        primes_.push_back(polyRootsModulo(a_, b_, c_, *it));
+    for (uint32_t p : primesBetween(sievedTo_, static_cast<uint32_t>(target)))
+        primes_.push_back(polyRootsModulo(a_, b_, c_, p));
     next_.resize(2 * primes_.size());
     sievedTo_ = static_cast<uint32_t>(target);
 }
