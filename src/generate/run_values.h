@@ -59,9 +59,11 @@ class VerdictsAhead {
     i128 valueAt(int64_t n) const { return sieve_.valueAt(n); }
 
     // Measured on n^2 + n + 41 to n = 10^7: longer blocks carry the per-block pass over the
-    // primes less often (2^15: 1.37 s, 2^17: 0.66 s, 2^20: 0.43 s); 2^19 values take about
-    // 25 ms, well inside the 100 ms that Esc may take to stop a run.
-    static constexpr size_t kBlockLength = size_t{1} << 19;
+    // primes less often (2^15: 1.37 s, 2^17: 0.66 s, 2^20: 0.43 s for the whole range). But a
+    // block is decided between two yields of the window, and Esc must stop a run within 100 ms:
+    // the worst block of 2^17 values (the first ones past 10^14, while the table of roots still
+    // grows and more survivors go to the strong test) takes about 55 ms, one of 2^19 120 ms.
+    static constexpr size_t kBlockLength = size_t{1} << 17;
 
   private:
     WholeCoefficients w_;

@@ -181,9 +181,13 @@ PolyRoot polyRootsModulo(int64_t a, int64_t b, i128 c, uint32_t p) {
 
 void PolySieve::extendTo(uint32_t bound) {
     if (bound <= sievedTo_) return;
-    // Grow by at least half again, so a slowly rising bound costs few passes.
+    // Grow by at least half again, so a slowly rising bound costs few passes; but by at most
+    // kExtendStep numbers at a time, so no one block pays for the roots of a million primes at
+    // once (the window sieves between two yields, and Esc must stop a run within 100 ms). Until
+    // the table has caught up, the survivors of the primes it has go to the strong test.
     const uint64_t target =
-        std::min<uint64_t>(cap_, std::max<uint64_t>(bound, uint64_t{sievedTo_} + sievedTo_ / 2));
+        std::min<uint64_t>({cap_, std::max<uint64_t>(bound, uint64_t{sievedTo_} + sievedTo_ / 2),
+                            uint64_t{sievedTo_} + kExtendStep});
     for (uint32_t p : primesBetween(sievedTo_, static_cast<uint32_t>(target)))
         primes_.push_back(polyRootsModulo(a_, b_, c_, p));
     next_.resize(2 * primes_.size());
@@ -195,8 +199,9 @@ void PolySieve::decide(int64_t n0, size_t len, uint8_t* out) {
     const int64_t n1 = n0 + static_cast<int64_t>(len) - 1;
     const u128 largest = largestMagnitude(a_, b_, c_, n0, n1);
     const uint64_t need = integerSqrt(largest);
-    const uint32_t limit = static_cast<uint32_t>(std::min<uint64_t>(need, cap_));
-    if (!table_) extendTo(limit);
+    const uint32_t wanted = static_cast<uint32_t>(std::min<uint64_t>(need, cap_));
+    if (!table_) extendTo(wanted);
+    const uint32_t limit = std::min(wanted, sievedTo_);
     const std::vector<Root>& primes = roots();
     const size_t used = std::upper_bound(primes.begin(), primes.end(), limit,
                                          [](uint32_t v, const Root& r) { return v < r.p; }) -

@@ -45,6 +45,9 @@ struct PolyRootTable {
 
 class PolySieve {
   public:
+    // The most numbers one block extends the prime table by (about 65000 primes near 10^7).
+    static constexpr uint32_t kExtendStep = uint32_t{1} << 20;
+
     // |c| below 2^100, |a| and |b| any 64-bit number. The primes sieved stop at cap (at most
     // kPolySieveCap): tests lower it to reach the strong test's side with small values.
     PolySieve(int64_t a, int64_t b, i128 c, uint32_t cap = kPolySieveCap);
