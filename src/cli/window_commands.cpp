@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -195,10 +196,29 @@ int batchCommand(Args& args) {
             if (child < 0) throw RunFailed("The batch cannot start its processes.");
             children.push_back(child);
         }
+        // Ctrl+C reaches the whole process group from a terminal; a signal sent to this process
+        // alone is passed on, so every share stops after its current window.
+        std::vector<int> codes(children.size(), 0);
+        size_t running = children.size();
+        bool passedOn = false;
+        while (running > 0) {
+            for (size_t p = 0; p < children.size(); ++p) {
+                if (children[p] == 0) continue;
+                if (::waitpid(children[p], &codes[p], WNOHANG) == children[p]) {
+                    children[p] = 0;
+                    --running;
+                }
+            }
+            if (interrupted().load() && !passedOn) {
+                for (pid_t c : children)
+                    if (c != 0) ::kill(c, SIGINT);
+                passedOn = true;
+            }
+            if (running > 0) ::usleep(10000);
+        }
         bool cut = false;
-        for (size_t p = 0; p < children.size(); ++p) {
-            int code = 0;
-            ::waitpid(children[p], &code, 0);
+        for (size_t p = 0; p < codes.size(); ++p) {
+            const int code = codes[p];
             const bool childCut = WIFEXITED(code) ? WEXITSTATUS(code) == kExitInterrupted : true;
             // A share cut short ends the output: later shares would leave a gap behind it.
             if (!cut) {

@@ -44,3 +44,19 @@ tail -c 2 "$work/cut" | od -c | grep -q '\\r  \\n' || fail "the output does not 
 tail -n 1 "$work/cut" | grep -q '^Primes: [0-9]* = [0-9.]*%' || fail "no totals after Ctrl+C"
 grep -q '^11000: ' "$work/cut" || fail "no block rows after Ctrl+C"
 echo "ok: Ctrl+C"
+
+# Ctrl+C in a batch: the shares stop after their current window; what came out is the start of
+# the whole batch's lines, ending on a whole line.
+"$cli" batch 0-100000 --non-quadratic --threads 1 >"$work/bcut" &
+pid=$!
+sleep 0.7
+kill -INT "$pid" || fail "the batch ended before Ctrl+C"
+status=0
+wait "$pid" || status=$?
+[ "$status" -eq 130 ] || fail "Ctrl+C in the batch gave status $status"
+"$cli" batch 0-100000 --non-quadratic >"$work/bwhole"
+[ -s "$work/bcut" ] && [ "$(wc -l <"$work/bcut")" -lt "$(wc -l <"$work/bwhole")" ] ||
+    fail "the batch was not cut short"
+cmp -n "$(stat -c %s "$work/bcut")" "$work/bcut" "$work/bwhole" || fail "the cut batch is no prefix"
+[ "$(tail -c 1 "$work/bcut" | od -An -c | tr -d ' ')" = '\n' ] || fail "the batch ends mid-line"
+echo "ok: Ctrl+C in a batch"
