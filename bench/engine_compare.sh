@@ -8,7 +8,9 @@
 #
 # Jobs: G7 = n^2 + n + 41 for n = 0 to 10^7 (values to 10^14); M = the same to 10^6; B = the
 # batch over the seeds below 100000 with D (every window run for n = 0 to 999).
-# Usage: bench/engine_compare.sh [build folder] [rounds] [--long]   (--long adds count to 10^9)
+# Usage: bench/engine_compare.sh [build folder] [rounds] [--long | --window]
+#   --long adds count to 10^9 (once); --window adds G7 in the real window under Xvfb
+#   (bench/window_g7.sh, display :113 unless VORLO_BENCH_DISPLAY names another).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="${1:-$here/../build}"
@@ -81,6 +83,13 @@ jobs = [
 ]
 if long_ == "--long":
     jobs.append(("cli count 10^9", process([cli, "count", G7, "--to", "1000000000"]), "Total Primes"))
+if long_ == "--window":
+    display = os.environ.get("VORLO_BENCH_DISPLAY", "113")
+    def window_g7():
+        r = subprocess.run([f"{here}/window_g7.sh", build, display], capture_output=True,
+                           text=True, check=True)
+        return float(r.stdout.split()[2]), r.stdout
+    jobs.insert(1, ("real window G7 +file", window_g7, "Primes: 2208197"))
 
 times = {name: [] for name, _, _ in jobs}
 for r in range(rounds):
@@ -104,6 +113,8 @@ def ratio(label, a, b, bar):
         den = b if isinstance(b, float) else med[b]
         print(f"{label:58} {med[a] / den:6.2f}   (bar {bar})")
 ratio("window G7 +file / MPU G7", "window G7 +file", "MPU G7", "<= 0.3")
+ratio("real window G7 +file / MPU G7", "real window G7 +file", "MPU G7", "<= 0.4")
+ratio("real window G7 +file / window G7 +file", "real window G7 +file", "window G7 +file", "<= 1.3")
 ratio("window G7 +file / one-core sieve (0.71 s)", "window G7 +file", SIEVE, "<= 2.5")
 ratio("window B / MPU B", "window B", "MPU B", "<= 0.5")
 ratio("window M / PARI M", "window M", "PARI M", "<= 0.25")
