@@ -188,10 +188,11 @@ TEST(Cli, ThreadsChangeNothing) {
         EXPECT_EQ(r.status, 0);
         EXPECT_TRUE(r.out == one.out) << "threads " << (threads ? threads : "default");
     }
-    for (const char* threads : {"1", "7"}) {
-        const CliResult a = cli({"count", "n^2 + n + 41", "--to", "3000000", "--threads", threads});
-        const CliResult b = cli({"count", "n^2 + n + 41", "--to", "3000000"});
-        EXPECT_EQ(a.out, b.out) << threads;
+    const CliResult count = cli({"count", "n^2 + n + 41", "--to", "3000000"});
+    ASSERT_EQ(count.status, 0);
+    for (const char* threads : {"1", "2", "7"}) {
+        const CliResult r = cli({"count", "n^2 + n + 41", "--to", "3000000", "--threads", threads});
+        EXPECT_EQ(r.out, count.out) << threads;
     }
 }
 
@@ -258,10 +259,12 @@ TEST(Cli, BatchPrintsTheOutputWindowsLines) {
     std::string expected;
     for (const std::string& line : f.form2.List1.items()) expected += line + "\n";
     ASSERT_GT(f.form2.List1.ListCount(), 100);
-    for (const char* threads : {"1", "4"}) {
-        const CliResult r = cli({"batch", "0-1500", "--non-quadratic", "--threads", threads});
+    for (const char* threads : std::initializer_list<const char*>{"1", "2", "7", nullptr}) {
+        std::vector<std::string> args = {"batch", "0-1500", "--non-quadratic"};
+        if (threads) args.insert(args.end(), {"--threads", threads});
+        const CliResult r = cli(args);
         EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.out, expected) << "threads " << threads;
+        EXPECT_EQ(r.out, expected) << "threads " << (threads ? threads : "default");
     }
 }
 
