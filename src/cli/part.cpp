@@ -104,7 +104,10 @@ void writePartTail(Output& out, const SliceStats& s, bool cut) {
          << s.lead << " " << s.trail << " " << s.longest << " "
          << (s.unformedAt ? *s.unformedAt : -1) << "\n#reports";
     for (int64_t p : s.primesAtReports) tail << " " << p;
-    tail << "\n#squares " << s.squares << "\n";
+    tail << "\n#random " << s.values << " " << s.reported << " " << (s.endsRun ? 1 : 0) << " "
+         << (s.pending ? 1 : 0) << "\n";
+    if (s.failure) tail << "#failure " << *s.failure << "\n";
+    tail << "#squares " << s.squares << "\n";
     // A part cut short by Ctrl+C has no end mark: merge refuses it.
     if (!cut) tail << "#end\n";
     out.write(tail.str());
@@ -170,6 +173,14 @@ SliceStats readBody(const Part& p, Output* out) {
             std::istringstream in(value);
             long long r;
             while (in >> r) s.primesAtReports.push_back(r);
+        } else if (key == "random") {
+            long long v, r;
+            int e, p2;
+            if (std::sscanf(value.c_str(), "%lld %lld %d %d", &v, &r, &e, &p2) != 4)
+                throw UsageError("'" + p.path + "' has a damaged #random line");
+            s.values = v, s.reported = r, s.endsRun = e != 0, s.pending = p2 != 0;
+        } else if (key == "failure") {
+            s.failure = value;
         } else if (key == "squares") {
             s.squares = value;
         } else if (key == "end") {
@@ -233,7 +244,7 @@ int mergeCommand(Args& args) {
     for (const Part& p : parts) {
         const SliceStats s = readBody(p, isRun && !summary ? &out : nullptr);
         join.add(s);
-        if (s.unformedAt) break;
+        if (s.unformedAt || s.failure || s.endsRun) break;  // the run ended in this part
     }
     const RunTotals t = join.finish();
     if (!isRun) return writeCount(out, t, spec.header, boxes, false);

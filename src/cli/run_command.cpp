@@ -74,8 +74,8 @@ JobInputs readJob(Args& args, bool isCount) {
     }
     if (!haveEquation) throw UsageError("missing EQUATION or --coefficients A B C");
     if (isCount && !job.to) throw UsageError("count needs --to N");
-    if (job.random && job.common.chunk)
-        throw UsageError("--chunk slices the sequential modes only");
+    if (job.random && job.common.chunk && !job.seed)
+        throw UsageError("--chunk in a random mode needs --seed S: every slice draws from it");
     return job;
 }
 
@@ -144,6 +144,24 @@ int runCommand(Args& args) {
         seedRandom(clockSeed());
 
     Output out(job.output);
+    const bool random = spec.mode == generation::RandomTo || spec.mode == generation::RandomFrom;
+    if (job.common.chunk && random) {
+        // Blocks of draws shared out evenly; the generator moved on to the slice's first draw.
+        const int64_t blocks = generation::randomBlocks(spec);
+        const int64_t j0 = blocks * (job.common.chunk - 1) / job.common.chunks;
+        const int64_t j1 = blocks * job.common.chunk / job.common.chunks;
+        advanceRandom(static_cast<uint64_t>(j0) * (static_cast<uint64_t>(spec.rate) + 1));
+        writePartHead(out, job, spec);
+        const SliceStats s = generation::computeRandomSlice(
+            spec, j0, j1,
+            [&](std::string_view line) {
+                if (!job.summary) out.write(line);
+            },
+            &interrupted());
+        const bool cut = interrupted().load() && !s.endsRun;
+        writePartTail(out, s, cut);
+        return cut ? kExitInterrupted : 0;
+    }
     if (job.common.chunk) {
         const auto [first, last] = chunkRange(spec, job.common.chunk, job.common.chunks);
         writePartHead(out, job, spec);
@@ -156,7 +174,7 @@ int runCommand(Args& args) {
     }
 
     out.line(spec.header);
-    if (spec.mode == generation::RandomTo || spec.mode == generation::RandomFrom) {
+    if (random) {
         const RunTotals t = generation::runRandom(
             spec,
             [&](std::string_view line) {

@@ -75,13 +75,18 @@ SliceStats combine(const SliceStats& a, const SliceStats& b) {
     s.last = b.last;
     s.count = a.count + b.count;
     s.primes = a.primes + b.primes;
-    s.lead = a.lead == a.count ? a.count + b.lead : a.lead;
-    s.trail = b.trail == b.count ? b.count + a.trail : b.trail;
+    s.values = a.values + b.values;
+    s.reported = a.reported + b.reported;
+    s.lead = a.lead == a.values ? a.values + b.lead : a.lead;
+    s.trail = b.trail == b.values ? b.values + a.trail : b.trail;
     s.longest = std::max({a.longest, b.longest, a.trail + b.lead});
     s.primesAtReports = a.primesAtReports;
     for (int64_t p : b.primesAtReports) s.primesAtReports.push_back(a.primes + p);
     s.squares = a.squares + b.squares;
     s.unformedAt = b.unformedAt;
+    s.failure = b.failure;
+    s.endsRun = b.endsRun;
+    s.pending = b.pending;
     return s;
 }
 

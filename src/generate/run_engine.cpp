@@ -150,6 +150,8 @@ class SliceWalk {
     SliceStats done() {
         s_.trail = run_;
         s_.longest = std::max(s_.longest, run_);
+        s_.values = s_.count;
+        s_.reported = s_.count;
         return std::move(s_);
     }
     SliceStats& stats() { return s_; }
@@ -284,26 +286,28 @@ RunJoin::RunJoin(const RunSpec& spec) : spec_(spec) {
 
 void RunJoin::add(const SliceStats& s) {
     if (stopped_) return;
+    const double per = isRandomMode(spec_.mode) ? spec_.rate : 1000;
     for (int64_t atReport : s.primesAtReports) {
         const int64_t p = t_.primes + atReport;
         blockStart_ = add32(blockStart_, 1000);
-        t_.fileBlockRows.push_back(blockRow(blockStart_, p - basePrimes_, 1000));
+        t_.fileBlockRows.push_back(blockRow(blockStart_, p - basePrimes_, per));
         basePrimes_ = p;
         ++reportsDone_;
     }
-    if (s.count > 0 && s.lead == s.count) {
-        run_ += s.count;
-    } else if (s.count > 0) {
+    if (s.values > 0 && s.lead == s.values) {
+        run_ += s.values;
+    } else if (s.values > 0) {
         t_.longest = std::max({t_.longest, run_ + s.lead, s.longest});
         run_ = s.trail;
     }
     t_.count += s.count;
     t_.primes += s.primes;
+    reported_ += s.reported;
     t_.squaresText += s.squares;
-    if (s.unformedAt) {
-        stopped_ = true;
-        t_.unformedAt = s.unformedAt;
-    }
+    pending_ = s.pending;
+    if (s.unformedAt) t_.unformedAt = s.unformedAt;
+    if (s.failure) t_.failure = s.failure;
+    if (s.unformedAt || s.failure || s.endsRun) stopped_ = true;
 }
 
 RunTotals RunJoin::finish() {
@@ -312,22 +316,32 @@ RunTotals RunJoin::finish() {
     t.squaresText = trimmedSquares(t.squaresText);
     t.listBlockRows = t.fileBlockRows;
     try {
-        if (t.unformedAt) {
-            // The run ends in its loop: no end-of-run steps; the caption is the last report's.
-            if (t.count > 0) t.caption = captionOf(t.count, t.primes);
+        if (t.unformedAt || t.failure) {
+            // The run ends in its loop: no end-of-run steps; the caption is the last report's
+            // (a failing report never reached its caption).
+            const int64_t last = t.failure ? reported_ - 1 : reported_;
+            if (last > 0) t.caption = captionOf(last, t.primes);
             return t;
         }
         t.ended = true;
         // The last report, one tick after the loop's: a block completed but not yet reported
         // is reported now when that tick makes a status update (into the list only).
-        const int64_t tick = t.count + 1;
+        const int64_t tick = reported_ + 1;
         const bool update = tick == 1 || tick % 10 == 0 || t.count % 10 == 0;
-        const std::optional<int64_t> pending = reportPass(spec_, reportsDone_ + 1);
-        const int64_t offset = spec_.firstN % 1000;
-        const int64_t pendingEnd = (offset == 0 ? 1000 : 1000 - offset) + 1000 * reportsDone_;
-        if (update && pending && pendingEnd <= t.count)
+        bool pending = pending_;
+        if (!isRandomMode(spec_.mode)) {
+            const int64_t offset = spec_.firstN % 1000;
+            const int64_t pendingEnd = (offset == 0 ? 1000 : 1000 - offset) + 1000 * reportsDone_;
+            pending = reportPass(spec_, reportsDone_ + 1) && pendingEnd <= t.count;
+        }
+        // Until the last report has made its caption, the file gets the loop's last one.
+        if (reported_ > 0) t.caption = captionOf(reported_, t.primes);
+        if (update) statusCheck(spec_, t.count);
+        if (update && pending) {
+            const double per = isRandomMode(spec_.mode) ? spec_.rate : 1000;
             t.listBlockRows.push_back(
-                blockRow(add32(blockStart_, 1000), t.primes - basePrimes_, 1000));
+                blockRow(add32(blockStart_, 1000), t.primes - basePrimes_, per));
+        }
         t.caption = captionOf(t.count, t.primes);
     } catch (const RuntimeError& e) {
         t.failure = e.description();
@@ -342,52 +356,61 @@ std::vector<std::string> summaryRows(const RunTotals& t) {
 
 namespace {
 
-// The random modes as the window's loop runs them, pass by pass.
-class RandomRun {
+// The random modes as the window's loop runs them, pass by pass, for the blocks j0 to j1 - 1
+// (block j: its rate + 1 draws from firstN + 1000 j). The generator stands where block j0's
+// first draw is. Block reports fall inside the slice of their block: a block is reported within
+// nine passes of its start, and a block has at least 26.
+class RandomSlice {
   public:
-    RandomRun(const RunSpec& spec, const std::function<void(std::string_view)>& emit)
-        : spec_(spec), emit_(emit) {
-        blockStart_ = startsFromBound(spec.mode) ? spec.firstN : 0;
+    RandomSlice(const RunSpec& spec, int64_t j0, int64_t j1,
+                const std::function<void(std::string_view)>& emit)
+        : spec_(spec), j0_(j0), j1_(j1), emit_(emit) {
+        s_.first = j0;
+        s_.last = j1 - 1;
+        s_.values = 0;
     }
 
     void run(const std::atomic<bool>* stop) {
+        const int64_t draws = int64_t{spec_.rate} + 1;
+        int64_t pass = j0_ * draws;  // passes before the slice
+        // The pass before the slice closed block j0 - 1: the first pass here starts block j0.
+        int32_t blockLow =
+            static_cast<int32_t>(spec_.firstN + 1000 * std::max<int64_t>(j0_ - 1, 0));
+        int32_t blockFill = j0_ > 0 ? spec_.rate + 1 : 0;
+        int64_t block = std::max<int64_t>(j0_ - 1, 0);
+        const int64_t blocks = randomBlocks(spec_);
         int32_t n = spec_.firstN;
-        int32_t blockLow = spec_.firstN;
-        int32_t blockFill = 0;
         std::string line;
         while (n <= spec_.lastN && !(stop && stop->load(std::memory_order_relaxed))) {
-            count_ = add32(static_cast<int32_t>(count_), 1);
             if (blockFill > spec_.rate) {
+                // Block j1 belongs to the next slice, unless it is the one past the range, whose
+                // first pass ends the run.
+                if (block + 1 == j1_ && j1_ < blocks) return;
+                ++block;
                 blockLow = add32(blockLow, 1000);
                 blockFill = 0;
                 blockDone_ = true;
             }
+            ++pass;
+            ++s_.count;
             const int32_t span = add32(sub32(add32(blockLow, 1000), blockLow), 1);
             const double x = nextRandom();
             n = toInt32(std::floor(x * span) + blockLow);
             blockFill = add32(blockFill, 1);
-            if (blockLow > spec_.lastN) break;
-
+            if (blockLow > spec_.lastN) {
+                s_.endsRun = true;
+                s_.pending = blockDone_;
+                return;
+            }
             Decimal value;
             ValueFacts f;
             if (!formedFacts(spec_, n, value, f)) {
-                t_.unformedAt = n;
+                s_.unformedAt = n;
                 return;
             }
             n = add32(n, 1);
-            if (f.square) {
-                if (f.marked) t_.squaresText += '-';
-                t_.squaresText += textOf(value);
-                t_.squaresText += ", ";
-            }
-            if (f.prime) {
-                ++t_.primes;
-                ++run_;
-            } else {
-                t_.longest = std::max(t_.longest, run_);
-                run_ = 0;
-            }
-            report();
+            take(f, value);
+            report(pass);
             if (f.prime || !spec_.primesOnly) {
                 line.clear();
                 NumberChars text;
@@ -396,77 +419,88 @@ class RandomRun {
                 emit_(line);
             }
         }
+        s_.endsRun = true;  // a sample at or above the last n
+        s_.pending = blockDone_;
     }
 
-    // After the loop; loopFailed: a report in the loop failed, so the end-of-run steps never ran.
-    RunTotals finish(bool loopFailed) {
-        RunTotals t = t_;
-        t.count = count_;
-        t.longest = std::max(t.longest, run_);
-        t.squaresText = trimmedSquares(t.squaresText);
-        t.ended = !loopFailed && !t.unformedAt;
-        if (t.ended) {
-            const size_t fileRows = t_.fileBlockRows.size();
-            try {
-                report();
-            } catch (const RuntimeError& e) {
-                t.failure = e.description();
-            }
-            t.listBlockRows = t_.fileBlockRows;
-            t.fileBlockRows.resize(fileRows);
-        } else {
-            t.listBlockRows = t.fileBlockRows;
-        }
-        t.caption = caption_;
-        return t;
+    SliceStats done() {
+        s_.trail = run_;
+        s_.longest = std::max(s_.longest, run_);
+        return std::move(s_);
     }
 
   private:
-    // reportProgress: the status line's arithmetic (which may fail), the block row, the caption.
-    void report() {
-        ++tick_;
-        if (tick_ == 1 || tick_ % 10 == 0 || count_ % 10 == 0) {
-            if (spec_.mode == RandomTo && spec_.bound > 100) {
-                const double total = quotient(squareRoot(spec_.bound), quotient(1000, spec_.rate));
-                const int32_t whole = toInt32(wholePart(total));
-                (void)toInt16(wholePart(quotient(static_cast<double>(count_), whole) * 100));
-            }
-            if (blockDone_) {
-                blockStart_ = add32(blockStart_, 1000);
-                t_.fileBlockRows.push_back(blockRow(blockStart_, t_.primes - base_, spec_.rate));
-                base_ = t_.primes;
-                blockDone_ = false;
-            }
+    void take(const ValueFacts& f, const Decimal& value) {
+        ++s_.values;
+        if (f.prime) {
+            ++s_.primes;
+            ++run_;
+            if (run_ == s_.values) s_.lead = run_;
+        } else {
+            s_.longest = std::max(s_.longest, run_);
+            run_ = 0;
         }
-        caption_ = captionOf(count_, t_.primes);
+        if (f.square) {
+            if (f.marked) s_.squares += '-';
+            s_.squares += textOf(value);
+            s_.squares += ", ";
+        }
+    }
+
+    // reportProgress, once per pass with a value (the pass count is the report count then):
+    // the status line's arithmetic, which may fail, and the block report.
+    void report(int64_t pass) {
+        ++s_.reported;
+        if (pass != 1 && pass % 10 != 0) return;
+        statusCheck(spec_, pass);
+        if (blockDone_) {
+            s_.primesAtReports.push_back(s_.primes);
+            blockDone_ = false;
+        }
     }
 
     const RunSpec& spec_;
+    int64_t j0_, j1_;
     const std::function<void(std::string_view)>& emit_;
-    RunTotals t_;
-    int64_t count_ = 0;
+    SliceStats s_;
     int64_t run_ = 0;
-    int64_t tick_ = 0;
-    int64_t base_ = 0;
-    int32_t blockStart_ = 0;
     bool blockDone_ = false;
-    std::string caption_;
 };
 
 }  // namespace
 
-RunTotals runRandom(const RunSpec& spec, const std::function<void(std::string_view)>& emit,
-                    const std::atomic<bool>* stop) {
-    RandomRun r(spec, emit);
+void statusCheck(const RunSpec& spec, int64_t count) {
+    if (spec.mode != RandomTo || spec.bound <= 100) return;
+    const double total = quotient(squareRoot(spec.bound), quotient(1000, spec.rate));
+    const int32_t whole = toInt32(wholePart(total));
+    (void)toInt16(wholePart(quotient(static_cast<double>(count), whole) * 100));
+}
+
+int64_t randomBlocks(const RunSpec& spec) {
+    return spec.lastN < spec.firstN ? 1 : (int64_t{spec.lastN} - spec.firstN) / 1000 + 1;
+}
+
+SliceStats computeRandomSlice(const RunSpec& spec, int64_t j0, int64_t j1,
+                              const std::function<void(std::string_view)>& emit,
+                              const std::atomic<bool>* stop) {
+    RandomSlice r(spec, j0, j1, emit);
+    SliceStats failed;
     try {
         r.run(stop);
     } catch (const RuntimeError& e) {
-        // A failure in the loop's report: the run closes with the caption it had.
-        RunTotals t = r.finish(true);
-        t.failure = e.description();
-        return t;
+        // A failure in a report: the run closes there, with the caption it had.
+        SliceStats s = r.done();
+        s.failure = e.description();
+        return s;
     }
-    return r.finish(false);
+    return r.done();
+}
+
+RunTotals runRandom(const RunSpec& spec, const std::function<void(std::string_view)>& emit,
+                    const std::atomic<bool>* stop) {
+    RunJoin join(spec);
+    join.add(computeRandomSlice(spec, 0, randomBlocks(spec), emit, stop));
+    return join.finish();
 }
 
 }  // namespace vorlo::generation

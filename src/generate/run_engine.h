@@ -68,6 +68,12 @@ struct SliceStats {
     std::vector<int64_t> primesAtReports;  // its primes through each block report inside it
     std::string squares;                   // "mark digits, " for each perfect square
     std::optional<int64_t> unformedAt;     // the value of this n could not be formed
+    // The random modes, whose slices are blocks of draws (first and last: block numbers):
+    int64_t values = 0;    // passes with a value (count: every pass, the run's last included)
+    int64_t reported = 0;  // passes that reported progress
+    bool endsRun = false;  // the run's loop ended in this slice
+    bool pending = false;  // ... with a block begun and not yet reported
+    std::optional<std::string> failure;  // a report failed (the loop ended there)
 };
 
 // Computes the slice; appends its value lines (each with CR LF) to lines when given. Returns
@@ -104,6 +110,8 @@ class RunJoin {
     int64_t run_ = 0;       // the run of primes going on at the join
     bool stopped_ = false;  // a slice ended at an unformable value: later ones do not count
     int64_t reportsDone_ = 0;
+    int64_t reported_ = 0;  // progress reports so far (the window's report tick)
+    bool pending_ = false;
     int64_t basePrimes_ = 0;  // primes at the last block report
     int32_t blockStart_ = 0;
 };
@@ -114,6 +122,16 @@ std::vector<std::string> summaryRows(const RunTotals& totals);
 // The pass (1-based count of values) at which the b-th block (b from 1) of a sequential run
 // is reported, or nothing when the run has no block reports.
 std::optional<int64_t> reportPass(const RunSpec& spec, int64_t b);
+
+// The blocks of draws of a random run (each of rate + 1 draws, the last one's first draw ending
+// the run), and the passes of blocks j0 to j1 - 1, the generator standing where block j0's first
+// draw is (advanceRandom moves it there: j0 (rate + 1) draws on from the seed).
+int64_t randomBlocks(const RunSpec& spec);
+SliceStats computeRandomSlice(const RunSpec& spec, int64_t j0, int64_t j1,
+                              const std::function<void(std::string_view)>& emit,
+                              const std::atomic<bool>* stop = nullptr);
+// The status line's arithmetic at the count, which fails where the window's fails.
+void statusCheck(const RunSpec& spec, int64_t count);
 
 // A random mode, from the generator's current state: the value lines go to emit as they come,
 // then the totals.

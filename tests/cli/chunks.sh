@@ -28,6 +28,9 @@ check summary run "n^2 + n + 41" --end-with 1000000000000 --summary
 check from run "n^2 + n + 41" --start-from 999992246015031129
 check count count "2n^2 + 29" --to 1234567
 check batch batch 0-3000 --non-quadratic
+# The random modes: each slice moves the generator on to its first draw.
+check random run "n^2 + n + 41" --end-with 10000000000 --random 100 --seed 7
+check randomfrom run "3n^2 - n + 7" --start-from 999990000025000000 --random 250 --seed 3 --primes-only
 
 # A part cut short is refused; a missing part is named.
 if "$cli" merge "$work/run41.part1" "$work/run41.part2" 2>/dev/null; then fail "merge took 2 of 4"; fi

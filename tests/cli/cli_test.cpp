@@ -139,16 +139,20 @@ TEST(Cli, RunWritesTheWindowsOutputFileByteForByte) {
     fs::remove(out);
 }
 
-// The list's rows without its value rows are what count prints (one row a line).
+// The list's rows without its value rows are what count prints (one row a line); the longer
+// range is walked in several slices, joined inside runs of primes and blocks.
 TEST(Cli, CountPrintsTheListWithoutItsValueRows) {
-    const Inputs in{"", "1", "1", "41", generation::EndWith, "100000000"};
-    const WindowRun window = windowRun(in);
-    std::string expected;
-    for (const std::string& row : window.rows)
-        if (!isValueRow(row)) expected += row + "\n";
-    const CliResult r = cli({"count", "n^2 + n + 41", "--to", "10000"});
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, expected);
+    for (const auto& [bound, to] : {std::pair<const char*, const char*>{"100000000", "10000"},
+                                    {"1210000000000", "1100000"}}) {
+        const Inputs in{"", "1", "-1", "41", generation::EndWith, bound};
+        const WindowRun window = windowRun(in);
+        std::string expected;
+        for (const std::string& row : window.rows)
+            if (!isValueRow(row)) expected += row + "\n";
+        const CliResult r = cli({"count", "n^2 - n + 41", "--to", to});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, expected) << to;
+    }
 }
 
 // With O pressed, the list shows each value row annotated; --annotate prints those rows.
@@ -213,7 +217,9 @@ TEST(Cli, FailuresGiveTheWindowsMessagesAndStatuses) {
     }
     for (const Inputs& in :
          {Inputs{"", "1", "1", "abc", generation::EndWith, "100"},
-          Inputs{"", "1", "1", "41", generation::StartFrom, "1000000002000000002"}}) {
+          Inputs{"", "1", "1", "41", generation::StartFrom, "1000000002000000002"},
+          // Random to... whose status line divides by a total of 0.
+          Inputs{"", "1", "1", "41", generation::RandomTo, "1000", false, "25"}}) {
         const WindowRun window = windowRun(in);
         ASSERT_EQ(window.boxes.size(), 1u);
         const CliResult r = cli(runArgs(in, out.string()));
