@@ -125,9 +125,12 @@ void countSquare(Form1& f, RunState& run, const Decimal& value, bool marked, Run
 bool judgePrime(Form1& f, const RunState& run, const Decimal& value,
                 std::optional<VerdictsAhead>& ahead) {
     if (ahead) {
-        const std::optional<bool> known = ahead->verdict(run.n - 1);
-        const std::optional<u128> whole = wholeValue(value);
-        if (known && whole) noteVerdictAhead(*whole, *known);
+        // Noted for the sieve's own value: the test takes it only if that is this value.
+        if (const std::optional<bool> known = ahead->verdict(run.n - 1)) {
+            const i128 exact = ahead->valueAt(run.n - 1);
+            noteVerdictAhead(exact < 0 ? static_cast<u128>(-exact) : static_cast<u128>(exact),
+                             *known);
+        }
     }
     return f.testPrime(value) == -1;
 }
