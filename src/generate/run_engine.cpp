@@ -49,7 +49,8 @@ std::string trimmedSquares(const std::string& text) {
     return squares.empty() ? "none" : squares;
 }
 
-// One value's share of a slice or a random run: its text, verdict and square.
+// What a slice or a random run keeps of one value: its verdict, whether it is a perfect square,
+// and its sign.
 struct ValueFacts {
     bool prime = false;
     bool square = false;
@@ -93,12 +94,13 @@ std::string pronicText(const Decimal& v) {
 PolySieve& sieveFor(const WholeCoefficients& w, const PolyRootTable* table) {
     thread_local std::unique_ptr<PolySieve> sieve;
     thread_local WholeCoefficients kept;
-    thread_local const PolyRootTable* keptTable = nullptr;
-    if (!sieve || kept.a != w.a || kept.b != w.b || kept.c != w.c || keptTable != table) {
+    thread_local uint64_t keptTable = 0;
+    const uint64_t tableId = table ? table->id : 0;
+    if (!sieve || kept.a != w.a || kept.b != w.b || kept.c != w.c || keptTable != tableId) {
         sieve = table ? std::make_unique<PolySieve>(w.a, w.b, w.c, table)
                       : std::make_unique<PolySieve>(w.a, w.b, w.c);
         kept = w;
-        keptTable = table;
+        keptTable = tableId;
     }
     return *sieve;
 }

@@ -1,6 +1,7 @@
 #include "primes/poly_sieve.h"
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 #include <utility>
 
@@ -127,6 +128,8 @@ PolySieve::PolySieve(int64_t a, int64_t b, i128 c, const PolyRootTable* table)
 
 PolyRootTable::PolyRootTable(int64_t a, int64_t b, i128 c, uint32_t limit, unsigned threads)
     : bound(std::min(limit, kPolySieveCap)) {
+    static std::atomic<uint64_t> made{0};
+    id = ++made;
     const std::vector<uint32_t> all = primesBetween(0, bound);
     const size_t count = all.size();
     roots.resize(count);

@@ -41,6 +41,7 @@ struct PolyRootTable {
     PolyRootTable(int64_t a, int64_t b, i128 c, uint32_t bound, unsigned threads);
     uint32_t bound;
     std::vector<PolyRoot> roots;
+    uint64_t id;  // unique in the process: a table made where an old one was is told apart
 };
 
 class PolySieve {
