@@ -197,6 +197,13 @@ void walkSieved(SliceWalk& walk, const RunSpec& spec, int64_t from, int64_t to,
     }
 }
 
+// Whether the window forms every value of n = from .. to as the exact polynomial: both parts
+// exact, and the sum inside the Decimal range (beyond it the window cannot form the value).
+bool sievedAsFormed(const WholeCoefficients& w, int64_t from, int64_t to) {
+    return formsExactlyTo(w, to) &&
+           largestMagnitude(w.a, w.b, w.c, from, to) <= Decimal::kMaxMagnitude;
+}
+
 // The facts of a formed value (any Decimal): false when it could not be formed.
 bool formedFacts(const RunSpec& spec, int64_t n, Decimal& value, ValueFacts& f) {
     const MaybeDecimal formed = formValue(spec.k, n);
@@ -271,7 +278,7 @@ SliceStats computeSlice(const RunSpec& spec, int64_t first, int64_t last, std::s
     for (int64_t from = first; from <= last; from += kSliceBlock) {
         if (stop && stop->load(std::memory_order_relaxed)) break;
         const int64_t to = std::min(last, from + kSliceBlock - 1);
-        if (spec.whole && (spec.exact || formsExactlyTo(*spec.whole, to))) {
+        if (spec.whole && (spec.exact || sievedAsFormed(*spec.whole, from, to))) {
             walkSieved(walk, spec, from, to, verdicts);
         } else if (!walkFormed(walk, spec, from, to)) {
             break;

@@ -218,6 +218,8 @@ TEST(Cli, FailuresGiveTheWindowsMessagesAndStatuses) {
     for (const Inputs& in :
          {Inputs{"", "1", "1", "abc", generation::EndWith, "100"},
           Inputs{"", "1", "1", "41", generation::StartFrom, "1000000002000000002"},
+          // Values that leave the Decimal range at n = 225.
+          Inputs{"", "1", "0", "79228162514264337593543900000", generation::EndWith, "100000000"},
           // Random to... whose status line divides by a total of 0.
           Inputs{"", "1", "1", "41", generation::RandomTo, "1000", false, "25"}}) {
         const WindowRun window = windowRun(in);
