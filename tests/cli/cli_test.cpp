@@ -115,6 +115,10 @@ const Inputs kRuns[] = {
     {"the famous polynomial, primes only", "1", "1", "41", generation::EndWith, "100000000", true},
     {"negative values, answered OK", "1", "0", "-10", generation::EndWith, "10000000"},
     {"a short run without blocks", "2", "3", "5", generation::EndWith, "1521"},
+    {"last n 999: still no blocks", "1", "1", "41", generation::EndWith, "998001"},
+    {"last n 1000: blocks, the first reported at once", "1", "1", "41", generation::EndWith,
+     "1000000"},
+    {"negative values, primes only", "-1", "0", "100", generation::EndWith, "4000000", true},
     {"linear, every value even", "0", "4", "2", generation::EndWith, "4000000"},
     {"fractional coefficients", "0.5", "0.5", "41", generation::EndWith, "4000000"},
     {"from near the last n: rounded parts, blocks reported late", "1", "1", "41",
@@ -131,7 +135,9 @@ TEST(Cli, RunWritesTheWindowsOutputFileByteForByte) {
         SCOPED_TRACE(in.what);
         const WindowRun window = windowRun(in);
         ASSERT_TRUE(window.fileWritten);
-        ASSERT_TRUE(window.boxes.empty() || in.c == "-10");
+        // The only box a run may show here: the first negative value's, answered OK.
+        for (const std::string& box : window.boxes)
+            ASSERT_EQ(box, "The series contains negative integers.\r\nTo stop, click Cancel.");
         const CliResult r = cli(runArgs(in, out.string()));
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(slurp(out), window.file);
