@@ -3,11 +3,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <string_view>
 
 namespace vorlo::cli {
 
-Progress::Progress(int64_t total)
+Progress::Progress(int64_t total, const char* unit)
     : total_(total > 0 ? total : 1),
+      unit_(unit),
       shown_(::isatty(2) != 0),
       start_(std::chrono::steady_clock::now()),
       last_(start_) {}
@@ -32,8 +34,13 @@ void Progress::update(int64_t done) {
     for (int i = 0; i < kWidth; ++i) bar[i] = i < filled ? '#' : '.';
     bar[kWidth] = '\0';
     const long whole = static_cast<long>(left);
-    std::fprintf(stderr, "\r\033[K[%s] %3d%%  %.1f M values/s  %ld:%02ld left", bar,
-                 static_cast<int>(fraction * 100), rate / 1e6, whole / 60, whole % 60);
+    char speed[48];
+    if (std::string_view(unit_) == "values")
+        std::snprintf(speed, sizeof speed, "%.1f M values/s", rate / 1e6);
+    else
+        std::snprintf(speed, sizeof speed, "%.0f %s/s", rate, unit_);
+    std::fprintf(stderr, "\r\033[K[%s] %3d%%  %s  %ld:%02ld left", bar,
+                 static_cast<int>(fraction * 100), speed, whole / 60, whole % 60);
     std::fflush(stderr);
 }
 

@@ -10,12 +10,14 @@ namespace vorlo::cli {
 
 class Progress {
   public:
-    explicit Progress(int64_t total);
+    // unit: what is counted ("values" are shown in millions a second, anything else as is).
+    explicit Progress(int64_t total, const char* unit = "values");
     ~Progress();
     void update(int64_t done);
 
   private:
     int64_t total_;
+    const char* unit_;
     bool shown_;
     bool drawn_ = false;
     std::chrono::steady_clock::time_point start_, last_;

@@ -2,6 +2,7 @@
 // every core and written as the window writes its output file (run) or as its list stands
 // without the value rows (count). With --chunk K/M the job computes one slice of n (aligned to
 // blocks of 1000) and writes it as a part that merge joins with the others.
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -175,10 +176,17 @@ int runCommand(Args& args) {
 
     out.line(spec.header);
     if (random) {
+        // The samples rise block by block: a line's n tells how far the run has come.
+        Progress progress(int64_t{spec.lastN} - spec.firstN + 1);
+        int64_t lines = 0;
         const RunTotals t = generation::runRandom(
             spec,
             [&](std::string_view line) {
                 if (!job.summary) out.write(line);
+                if (++lines % 256 == 0)
+                    progress.update(
+                        std::strtoll(std::string(line.substr(0, 12)).c_str(), nullptr, 10) -
+                        spec.firstN);
             },
             &interrupted());
         return closeRun(out, job, t, interrupted().load());

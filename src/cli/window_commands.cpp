@@ -7,10 +7,12 @@
 
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/progress.h"
 #include "cli/window.h"
 #include "runtime/toolkit/keys.h"
 #include "ui/module1.h"
@@ -123,7 +125,7 @@ std::string trimStart(const std::string& s) {
 
 // Windows [from, to) of the seed list in a fresh window of this process; their lines to out.
 int analyse(const BatchJob& job, const std::vector<std::string>& starts, size_t from, size_t to,
-            std::FILE* out) {
+            std::FILE* out, bool showProgress) {
     Window w(0);
     w.completeCaching();
     seedList(w, job.range);  // arms the batch as the user's seed search does
@@ -133,10 +135,23 @@ int analyse(const BatchJob& job, const std::vector<std::string>& starts, size_t 
     // the text after the last window of this share (or when Ctrl+C asks).
     const std::string after = trimStart(starts[to]);
     const bool last = to + 1 == starts.size();
+    // Progress (one process draws it, for its share): how many windows the remaining text has
+    // left behind, by its length, which falls from window to window.
+    std::optional<Progress> progress;
+    std::vector<size_t> lengths;  // of the box's text after each window of the share
+    if (showProgress) {
+        progress.emplace(static_cast<int64_t>(to - from), "windows");
+        for (size_t i = from + 1; i <= to; ++i) lengths.push_back(trimStart(starts[i]).size());
+    }
+    size_t done = 0;
     std::function<void()> change = f.Text1.Change;
-    f.Text1.Change = [&f, change, after, last] {
+    f.Text1.Change = [&, change, after, last] {
         if (change) change();
         if ((!last && f.Text1.Text() == after) || interrupted().load()) batchStopRequested = true;
+        if (!progress) return;
+        const size_t length = f.Text1.Text().size();
+        while (done < lengths.size() && lengths[done] >= length) ++done;
+        progress->update(static_cast<int64_t>(done));
     };
     f.state.includeNonQuadratic = job.nonQuadratic;
     f.state.absRootsRequested = job.absRoots;
@@ -189,7 +204,7 @@ int batchCommand(Args& args) {
             outs.push_back(out);
             const pid_t child = ::fork();
             if (child == 0) {
-                const int code = analyse(job, starts, a, b, out);
+                const int code = analyse(job, starts, a, b, out, p == 0);
                 std::fclose(out);
                 ::_exit(code);
             }
