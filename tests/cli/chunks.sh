@@ -27,6 +27,10 @@ check run41 run "n^2 - n + 41" --end-with 4000000000
 check summary run "n^2 + n + 41" --end-with 1000000000000 --summary
 check from run "n^2 + n + 41" --start-from 999992246015031129
 check count count "2n^2 + 29" --to 1234567
+# 80 primes in a row, n = 951 to 1030, across the slices' boundary at n = 1000 (two of the four
+# slices are empty: the range has two blocks of 1000).
+check crossing count "n^2 - 1981n + 981131" --to 1999
+grep -q '^Most Consecutive Primes: 80$' "$work/crossing.merged" || fail "the run across slices"
 check batch batch 0-3000 --non-quadratic
 # The random modes: each slice moves the generator on to its first draw.
 check random run "n^2 + n + 41" --end-with 10000000000 --random 100 --seed 7
