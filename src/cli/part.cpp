@@ -75,6 +75,8 @@ int writeCount(Output& out, const RunTotals& t, const std::string& header, const
         for (const std::string& row : t.listBlockRows) out.write(row + "\n");
     }
     out.flush();
+    // Ctrl+C before the first value leaves no totals to reckon (0 of 0): that is no failure.
+    if (cut && !t.unformedAt) return kExitInterrupted;
     failIfFailed(boxes, t);
     return cut ? kExitInterrupted : 0;
 }

@@ -129,6 +129,8 @@ int closeRun(Output& out, const JobInputs& job, const RunTotals& t, bool cut) {
         for (const std::string& row : t.fileBlockRows) out.line(row);
     out.line(t.caption);
     out.flush();
+    // Ctrl+C before the first value leaves no totals to reckon (0 of 0): that is no failure.
+    if (cut && !t.unformedAt) return kExitInterrupted;
     failIfFailed(job.boxes, t);
     return cut ? kExitInterrupted : 0;
 }

@@ -42,7 +42,11 @@ if "$cli" merge "$work/run41.part1" "$work/run41.part2" 2>/dev/null; then fail "
 # Ctrl+C: a run that would take minutes, interrupted; every line whole, the totals at the end.
 "$cli" run "n^2 + n + 41" --start-from 100000000 --threads 2 >"$work/cut" &
 pid=$!
-sleep 1
+# Once a few thousand values are out (the first block row is then due), however slow the machine.
+for _ in $(seq 600); do
+    [ "$(wc -l <"$work/cut")" -gt 3000 ] && break
+    sleep 0.1
+done
 kill -INT "$pid"
 status=0
 wait "$pid" || status=$?
@@ -62,8 +66,9 @@ status=0
 wait "$pid" || status=$?
 [ "$status" -eq 130 ] || fail "Ctrl+C in the batch gave status $status"
 "$cli" batch 0-100000 --non-quadratic >"$work/bwhole"
-[ -s "$work/bcut" ] && [ "$(wc -l <"$work/bcut")" -lt "$(wc -l <"$work/bwhole")" ] ||
-    fail "the batch was not cut short"
+# On a slow machine Ctrl+C may come before the first window: then nothing is printed.
+[ "$(wc -l <"$work/bcut")" -lt "$(wc -l <"$work/bwhole")" ] || fail "the batch was not cut short"
 cmp -n "$(stat -c %s "$work/bcut")" "$work/bcut" "$work/bwhole" || fail "the cut batch is no prefix"
-[ "$(tail -c 1 "$work/bcut" | od -An -c | tr -d ' ')" = '\n' ] || fail "the batch ends mid-line"
+[ ! -s "$work/bcut" ] || [ "$(tail -c 1 "$work/bcut" | od -An -c | tr -d ' ')" = '\n' ] ||
+    fail "the batch ends mid-line"
 echo "ok: Ctrl+C in a batch"
