@@ -40,21 +40,31 @@ void expectVerdictsOfGmp(const std::vector<std::string>& rows, long long a, long
         const size_t eq = row.find(" = ");
         const long long n = std::stoll(row.substr(0, eq));
         const bool prime = row.size() > 2 && row.compare(row.size() - 2, 2, ":P") == 0;
-        const std::string digits = row.substr(eq + 3, row.size() - eq - 3 - (prime ? 2 : 0));
+        std::string digits = row.substr(eq + 3, row.size() - eq - 3 - (prime ? 2 : 0));
+        const bool marked = !digits.empty() && digits[0] == '-';  // a negative value, by its size
+        if (marked) digits.erase(0, 1);
         const __int128 exact = formed ? formedSquare(n) + static_cast<__int128>(b) * n + c
                                       : (static_cast<__int128>(a) * n + b) * n + c;
-        ASSERT_EQ(digits, testing::text(static_cast<u128>(exact))) << row;
-        ASSERT_EQ(prime, gmpIsPrime(static_cast<u128>(exact))) << row;
+        ASSERT_EQ(marked, exact < 0) << row;
+        const u128 size = static_cast<u128>(exact < 0 ? -exact : exact);
+        ASSERT_EQ(digits, testing::text(size)) << row;
+        ASSERT_EQ(prime, gmpIsPrime(size)) << row;
         ++checked;
     }
     EXPECT_GT(checked, 0);
 }
 
+// Values to 2.5e13, and the same with every value negative (OK on the warning: each is listed
+// by its size with "-" before it, and judged by its size).
 TEST_F(GenerationTest, SievedRunAgreesWithGmpRowByRow) {
-    coefficients("999983", "-7", "104729");
-    generate(EndWith, "25000000");  // n = 0 to 5000, values to 2.5e13
-    EXPECT_EQ(f.lbStatus.Caption(), "100% complete... click Clear to generate a new series");
-    expectVerdictsOfGmp(valueRows(), 999983, -7, 104729);
+    for (const long long sign : {1, -1}) {
+        f.cmClear_Click();
+        coefficients(std::to_string(sign * 999983), std::to_string(sign * -7),
+                     std::to_string(sign * 104729));
+        generate(EndWith, "25000000");  // n = 0 to 5000
+        EXPECT_EQ(f.lbStatus.Caption(), "100% complete... click Clear to generate a new series");
+        expectVerdictsOfGmp(valueRows(), sign * 999983, sign * -7, sign * 104729);
+    }
 }
 
 // From n = 31622776 on, n^2 passes 10^15 and the formed value is rounded: the first values are
