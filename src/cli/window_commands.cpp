@@ -124,11 +124,9 @@ std::string trimStart(const std::string& s) {
 }
 
 // Windows [from, to) of the seed list in a fresh window of this process; their lines to out.
-int analyse(const BatchJob& job, const std::vector<std::string>& starts, size_t from, size_t to,
-            std::FILE* out, bool showProgress) {
-    Window w(0);
-    w.completeCaching();
-    seedList(w, job.range);  // arms the batch as the user's seed search does
+// w: the window as the seed search left it (cached, armed), in this process of its own.
+int analyse(Window& w, const BatchJob& job, const std::vector<std::string>& starts, size_t from,
+            size_t to, std::FILE* out, bool showProgress) {
     Form1& f = w.form;
     f.Text1.setText(trimStart(starts[from]));
     // The analysis sets the box to the remaining text after each window: stop once it holds
@@ -175,12 +173,11 @@ int batchCommand(Args& args) {
         else
             throw UsageError("unknown argument '" + args.peek() + "'");
     }
-    std::vector<std::string> starts;
-    {
-        Window w(0);
-        w.completeCaching();
-        starts = windowTexts(seedList(w, job.range));
-    }
+    // The caching and the seed search once: each process of the analysis starts from a copy of
+    // this window as they left it.
+    Window w(0);
+    w.completeCaching();
+    const std::vector<std::string> starts = windowTexts(seedList(w, job.range));
     const size_t windows = starts.size() - 1;
     size_t from = 0, to = windows;
     if (job.common.chunk) {
@@ -204,7 +201,7 @@ int batchCommand(Args& args) {
             outs.push_back(out);
             const pid_t child = ::fork();
             if (child == 0) {
-                const int code = analyse(job, starts, a, b, out, p == 0);
+                const int code = analyse(w, job, starts, a, b, out, p == 0);
                 std::fclose(out);
                 ::_exit(code);
             }
