@@ -92,6 +92,12 @@ void MillionValuesToFile(benchmark::State& st) {
 }
 BENCHMARK(MillionValuesToFile)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// G7: n = 0 to 10^7, values to 10^14, every value listed and written to the file.
+void TenMillionValuesToFile(benchmark::State& st) {
+    runFromTheClick(st, "100000000000000", 10000001, true);
+}
+BENCHMARK(TenMillionValuesToFile)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void MillionPrimeTests(benchmark::State& st) {
     Window& w = window();
     int64_t primes = 0;

@@ -5,11 +5,13 @@
 # slow when everything is present.
 set -euo pipefail
 want=(cmake g++ make pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev
-      qt6-svg-dev librsvg2-bin desktop-file-utils appstream qt6-charts-dev libqt6opengl6-dev)
+      qt6-svg-dev librsvg2-bin desktop-file-utils appstream qt6-charts-dev libqt6opengl6-dev
+      parallel)
 # qt6-svg-dev: the window icon drawn from the SVG, the pictures saved as SVG; librsvg2-bin: the
 # PNG icons drawn at build time; desktop-file-utils and appstream: the tests validating the
 # desktop entry and metainfo; qt6-charts-dev: the chart windows (libqt6opengl6-dev: its CMake
-# package asks for Qt's OpenGL module, which Debian's qt6-charts-dev does not bring).
+# package asks for Qt's OpenGL module, which Debian's qt6-charts-dev does not bring); parallel:
+# GNU parallel, through which the test of vorlo-cli's --chunk runs its slices.
 for option in "$@"; do
     case "$option" in
         --e2e) want+=(xvfb xdotool xclip imagemagick) ;;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,20 @@ struct Range {
 // The bound holds a bound on n^2. InvalidArgument for a negative bound, Overflow when its
 // square root does not fit 32 bits.
 Range rangeOf(int mode, double bound);
+
+// The message that refuses a "from" mode's bound whose square root lies beyond kLastNFrom
+// (the run could take no value); nothing for any other mode or bound. modeName is the mode's
+// entry in the drop-down.
+std::optional<std::string> startBeyondLargest(int mode, std::string_view modeName,
+                                              std::string_view boundText);
+
+// A sample rate outside 25 to 975, as the rate box turns it away: its message and the rate the
+// box puts in its place; nothing for a rate inside.
+struct RateRefusal {
+    const char* message;
+    const char* replacement;
+};
+std::optional<RateRefusal> refuseRate(double rate);
 
 // Row 0 of the list and line 1 of the file.
 std::string headerText(int mode, bool primesOnly, std::string_view equation,

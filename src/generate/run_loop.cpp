@@ -6,10 +6,12 @@
 // Handlers run inside the yields (and inside the primality test): Esc sets stopRequested, O
 // sets annotateOutput, ckPrimes may change. So the flags are read where they are used, and no
 // row of the list is held across a yield.
+#include <optional>
 #include <string>
 
 #include "generate/generation.h"
 #include "generate/run_state.h"
+#include "generate/run_values.h"
 #include "primes/primality.h"
 #include "runtime/errors.h"
 #include "runtime/numbers.h"
@@ -61,94 +63,166 @@ bool chooseN(Form1& f, RunState& run) {
 
 }  // namespace
 
+namespace {
+
+// What a step tells the loop: go on with this value, go on with the next pass, or leave.
+enum class Pass { Go, Next, Leave };
+
+// The texts of one pass, built in place and kept for the whole run.
+struct PassTexts {
+    RunText value;
+    RunText line;
+    std::string fileLine;  // the file takes a string: one kept for the whole run
+};
+
+// Step 3: the value for this n. A value that cannot be formed ends the run with its reason.
+Decimal formedValue(Form1& f, const RunState& run) {
+    const MaybeDecimal formed = f.evaluateTerm(run.n, false);
+    if (!formed) raiseUnformable(f, run.n);
+    return *formed;
+}
+
+// Step 4: the sign. In batch manner a negative value clears derivedFlag; otherwise the first one
+// asks whether to go on. Once negatives are accepted a negative value is listed by its size
+// with a "-" before it. Sets marked; Leave when the user stopped the run.
+Pass settleSign(Form1& f, RunState& run, Decimal& value, bool& marked) {
+    if (f.state.batchMode) {
+        if (value.isNegative())
+            f.state.derivedFlag = false;
+        else
+            run.negativesAccepted = true;
+    } else if (value.isNegative() && !run.negativesAccepted) {
+        if (tk::platform().messageBox(kNegativeWarning, tk::MsgIcon::Warning,
+                                      tk::MsgButtons::OkCancel) == tk::kButtonCancel)
+            return Pass::Leave;
+        run.negativesAccepted = true;
+    }
+    marked = false;
+    if (run.negativesAccepted) {
+        marked = value.isNegative();
+        // Only where it changes something (a negative value, or a zero that may carry a
+        // sign): the copy back through memory costs more than the test.
+        if (marked || value.isZero()) value = value.abs();
+    }
+    return Pass::Go;
+}
+
+// Step 6: the value's text, and the perfect squares (at most nine in batch manner).
+void countSquare(Form1& f, RunState& run, const Decimal& value, bool marked, RunText& text) {
+    text.clear();
+    if (marked) text.put('-');
+    text.putValue(value);
+    if (!isPerfectSquare(value)) return;
+    run.squares = add32(run.squares, 1);
+    if (f.state.batchMode && run.squares > 9) return;
+    f.state.squaresText += text.view();
+    f.state.squaresText += ", ";
+}
+
+// Step 7: the window's test of the value, which a sequential run has decided ahead where the
+// value is the polynomial's exact one: the test keeps its yields, stop checks and cache.
+bool judgePrime(Form1& f, const RunState& run, const Decimal& value,
+                std::optional<VerdictsAhead>& ahead) {
+    if (ahead) {
+        // Noted for the sieve's own value: the test takes it only if that is this value.
+        if (const std::optional<bool> known = ahead->verdict(run.n - 1)) {
+            const i128 exact = ahead->valueAt(run.n - 1);
+            noteVerdictAhead(exact < 0 ? static_cast<u128>(-exact) : static_cast<u128>(exact),
+                             *known);
+        }
+    }
+    return f.testPrime(value) == -1;
+}
+
+// A composite while ckPrimes is ticked: reported but neither listed, painted nor yielded for.
+// A polynomial with no prime values at all (every value even, say) would then never yield:
+// the window would freeze and Esc could not stop the run. So a yield every 1024th pass.
+Pass skipUnlisted(Form1& f, const RunState& run) {
+    f.reportProgress(run.count, run.primes, run.rate);
+    if (run.count % 1024 == 0) {
+        tk::platform().yieldToEvents();
+        if (stopRequested) return Pass::Leave;
+    }
+    return Pass::Next;
+}
+
+// Steps 10 and 11: the row (annotated when O asked for it) and the file line.
+void listLine(Form1& f, const Decimal& value, PassTexts& texts) {
+    if (f.state.annotateOutput)
+        f.List1.addItem(std::string(texts.line.view()) + " (" + f.pronicOffset(value) + ")");
+    else
+        f.List1.addItem(texts.line.view());
+    if (f.outputFile.isOpen()) {
+        texts.fileLine.assign(texts.line.view());
+        f.outputFile.writeLine(texts.fileLine);
+    }
+}
+
+// Steps 2 to 12 of one pass, after the count.
+Pass onePass(Form1& f, RunState& run, PassTexts& texts, std::optional<VerdictsAhead>& ahead) {
+    if (!chooseN(f, run)) return Pass::Leave;
+    Decimal value = formedValue(f, run);
+    bool marked = false;
+    if (settleSign(f, run, value, marked) == Pass::Leave) return Pass::Leave;
+    run.n = add32(run.n, 1);
+    // A negative value still here (batch manner, before any value that is not) ends the
+    // window's run quietly: derivedFlag is already down, so the window gets no line, and the
+    // batch goes on with the next window.
+    if (value.isNegative()) return Pass::Leave;
+    countSquare(f, run, value, marked, texts.value);
+
+    texts.line.clear();
+    texts.line.putWhole(run.n - 1);
+    texts.line.put(" = ");
+    texts.line.put(texts.value.view());
+    if (judgePrime(f, run, value, ahead)) {
+        if (!run.primesOnly) texts.line.put(":P");
+        run.primes = add32(run.primes, 1);
+        run.run = add32(run.run, 1);
+    } else {
+        if (run.run > run.longest) run.longest = run.run;
+        run.run = 0;
+        // Read now: the box is not locked during a run.
+        if (f.ckPrimes.Value() != 0) return skipUnlisted(f, run);
+    }
+    f.reportProgress(run.count, run.primes, run.rate);
+    listLine(f, value, texts);
+
+    f.Refresh();
+    tk::platform().yieldToEvents();
+    return stopRequested ? Pass::Leave : Pass::Go;
+}
+
+// The sieve ahead, for the sequential modes whose coefficients are whole. Not in batch manner:
+// a window's run stops after its first block of 1000 values, all below the primality test's
+// own lookup table, which answers them for less than sieving a block would cost. Nor for the
+// random modes, whose values are scattered over blocks of 1001 n.
+std::optional<VerdictsAhead> verdictsAheadFor(const Form1& f, const RunState& run) {
+    if (run.random || f.state.batchMode) return std::nullopt;
+    const std::optional<WholeCoefficients> whole =
+        wholeCoefficients(readCoefficients(f.txA.Text(), f.txB.Text(), f.txC.Text()));
+    if (!whole) return std::nullopt;
+    return std::optional<VerdictsAhead>(std::in_place, *whole, run.lastN);
+}
+
+}  // namespace
+
+std::string unformableReason(const Form1& f, int32_t n) {
+    try {
+        raiseUnformable(f, n);
+    } catch (const RuntimeError& e) {
+        return e.description();
+    }
+}
+
 void runLoop(Form1& f, RunState& run) {
     run.n = run.firstN;
     run.blockLow = run.firstN;
-    RunText valueText;
-    RunText line;
-    std::string fileLine;  // the file takes a string: one kept for the whole run
+    PassTexts texts;
+    std::optional<VerdictsAhead> ahead = verdictsAheadFor(f, run);
     while (run.n <= run.lastN && !stopRequested) {
         run.count = add32(run.count, 1);
-        if (!chooseN(f, run)) break;
-
-        const MaybeDecimal formed = f.evaluateTerm(run.n, false);
-        if (!formed) raiseUnformable(f, run.n);
-        Decimal value = *formed;
-
-        if (f.state.batchMode) {
-            if (value.isNegative())
-                f.state.derivedFlag = false;
-            else
-                run.negativesAccepted = true;
-        } else if (value.isNegative() && !run.negativesAccepted) {
-            if (tk::platform().messageBox(kNegativeWarning, tk::MsgIcon::Warning,
-                                          tk::MsgButtons::OkCancel) == tk::kButtonCancel)
-                break;
-            run.negativesAccepted = true;
-        }
-        bool marked = false;  // the value was negative: its row shows "-" before it
-        if (run.negativesAccepted) {
-            marked = value.isNegative();
-            // Only where it changes something (a negative value, or a zero that may carry a
-            // sign): the copy back through memory costs more than the test.
-            if (marked || value.isZero()) value = value.abs();
-        }
-        run.n = add32(run.n, 1);
-
-        // A negative value still here (batch manner, before any value that is not) ends the
-        // window's run quietly: derivedFlag is already down, so the window gets no line, and
-        // the batch goes on with the next window.
-        if (value.isNegative()) break;
-        valueText.clear();
-        if (marked) valueText.put('-');
-        valueText.putValue(value);
-        if (isPerfectSquare(value)) {
-            run.squares = add32(run.squares, 1);
-            if (!(f.state.batchMode && run.squares > 9)) {
-                f.state.squaresText += valueText.view();
-                f.state.squaresText += ", ";
-            }
-        }
-
-        line.clear();
-        line.putWhole(run.n - 1);
-        line.put(" = ");
-        line.put(valueText.view());
-        if (f.testPrime(value) == -1) {
-            if (!run.primesOnly) line.put(":P");
-            run.primes = add32(run.primes, 1);
-            run.run = add32(run.run, 1);
-        } else {
-            if (run.run > run.longest) run.longest = run.run;
-            run.run = 0;
-            // Read now: the box is not locked during a run.
-            if (f.ckPrimes.Value() != 0) {
-                f.reportProgress(run.count, run.primes, run.rate);
-                // An unlisted composite is neither painted nor yielded for, but a polynomial
-                // with no prime values at all (every value even, say) would then never yield:
-                // the window would freeze and Esc could not stop the run. So a yield every
-                // 1024th pass.
-                if (run.count % 1024 == 0) {
-                    tk::platform().yieldToEvents();
-                    if (stopRequested) break;
-                }
-                continue;
-            }
-        }
-        f.reportProgress(run.count, run.primes, run.rate);
-
-        if (f.state.annotateOutput)
-            f.List1.addItem(std::string(line.view()) + " (" + f.pronicOffset(value) + ")");
-        else
-            f.List1.addItem(line.view());
-        if (f.outputFile.isOpen()) {
-            fileLine.assign(line.view());
-            f.outputFile.writeLine(fileLine);
-        }
-
-        f.Refresh();
-        tk::platform().yieldToEvents();
-        if (stopRequested) break;
+        if (onePass(f, run, texts, ahead) == Pass::Leave) break;
     }
 }
 

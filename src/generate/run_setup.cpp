@@ -33,23 +33,35 @@ std::string headerText(int mode, bool primesOnly, std::string_view equation,
     return header;
 }
 
-bool acceptRunInputs(Form1& f) {
-    const int mode = f.Combo1.ListIndex();
-    if (isRandomMode(mode)) f.txPer_LostFocus();
-    if (!startsFromBound(mode)) return true;
+std::optional<std::string> startBeyondLargest(int mode, std::string_view modeName,
+                                              std::string_view boundText) {
+    if (!startsFromBound(mode)) return std::nullopt;
     try {
         // The first n is the bound's square root rounded, ties to even; past the fixed last n
         // the run could take no value at all.
-        const double bound = parseLeadingNumber(f.NTimes.Text());
-        if (!(bound >= 0) || std::nearbyint(std::sqrt(bound)) <= kLastNFrom) return true;
+        const double bound = parseLeadingNumber(boundText);
+        if (!(bound >= 0) || std::nearbyint(std::sqrt(bound)) <= kLastNFrom) return std::nullopt;
     } catch (const RuntimeError&) {
-        return true;  // the set-up meets the same failure and reports it
+        return std::nullopt;  // the set-up meets the same failure and reports it
     }
-    tk::platform().messageBox("The bound " + f.NTimes.Text() +
-                                  " is beyond the largest start that \"" + f.Combo1.List(mode) +
-                                  "\" allows: n = " + textOf(kLastNFrom) +
-                                  ", the square root of the bound 1000000000000000000.",
-                              tk::MsgIcon::Information, tk::MsgButtons::Ok);
+    return "The bound " + std::string(boundText) + " is beyond the largest start that \"" +
+           std::string(modeName) + "\" allows: n = " + textOf(kLastNFrom) +
+           ", the square root of the bound 1000000000000000000.";
+}
+
+std::optional<RateRefusal> refuseRate(double rate) {
+    if (rate < 25) return RateRefusal{"The minimum random sample rate is 25.", "25"};
+    if (rate > 975) return RateRefusal{"The maximum random sample rate is 975.", "975"};
+    return std::nullopt;
+}
+
+bool acceptRunInputs(Form1& f) {
+    const int mode = f.Combo1.ListIndex();
+    if (isRandomMode(mode)) f.txPer_LostFocus();
+    const std::optional<std::string> beyond =
+        startBeyondLargest(mode, f.Combo1.List(mode), f.NTimes.Text());
+    if (!beyond) return true;
+    tk::platform().messageBox(*beyond, tk::MsgIcon::Information, tk::MsgButtons::Ok);
     return false;
 }
 

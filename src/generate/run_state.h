@@ -47,6 +47,8 @@ void setUpRun(Form1& form, RunState& run);
 void evaluateFirstTen(Form1& form);
 // Every value of the range: sign, square, primality, the row, the file line, a yield.
 void runLoop(Form1& form, RunState& run);
+// The message of a run whose value for n cannot be formed from the coefficient boxes.
+std::string unformableReason(const Form1& form, int32_t n);
 // Block rows to the file, the buttons, the last report and the three summary rows.
 void endOfRun(Form1& form, RunState& run);
 // The file's last line, unlocking, the final status and, after a failure, its message.

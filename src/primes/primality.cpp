@@ -299,7 +299,21 @@ std::span<const TrialDivisor> trialDivisors() {
     return table;
 }
 
+namespace {
+struct VerdictAhead {
+    u128 n = 0;
+    bool prime = false;
+    bool noted = false;
+};
+thread_local VerdictAhead gAhead;
+}  // namespace
+
+void noteVerdictAhead(u128 n, bool prime) {
+    gAhead = {n, prime, true};
+}
+
 bool isPrimeWide(u128 n) {
+    if (gAhead.noted && gAhead.n == n) return gAhead.prime;
     if ((n >> 64) == 0) return isPrime64(static_cast<u64>(n));
     u64 words[2] = {static_cast<u64>(n), static_cast<u64>(n >> 64)};
     mpz_t z;

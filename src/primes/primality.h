@@ -54,8 +54,14 @@ bool isPrime64(uint64_t n);
 // The same answer without the sieve, for any 64-bit n (what isPrime64 falls back on; tests
 // check it on its own).
 bool millerRabin64(uint64_t n);
-// Any width: isPrime64 below 2^64, GMP's BPSW test with extra rounds beyond.
+// Any width: isPrime64 below 2^64, GMP's BPSW test with extra rounds beyond. A verdict noted
+// ahead for this very n (below) is answered at once.
 bool isPrimeWide(u128 n);
+// A run that decides its values ahead (a sieve over n) notes the verdict of the value it is
+// about to hand to the window's test: the test keeps its own steps (its trial divisions, its
+// yields, its stop checks, the cache) and takes this answer where it would run the strong
+// test. One value per thread; a verdict noted must be the exact one.
+void noteVerdictAhead(u128 n, bool prime);
 // The primality of a value as the program judges it (exact; see the header's first lines).
 bool isPrimeValue(const Decimal& v);
 

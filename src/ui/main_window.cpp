@@ -87,15 +87,9 @@ void Form1::txPer_GotFocus() {
 }
 
 void Form1::txPer_LostFocus() {
-    double r = parseLeadingNumber(txPer.Text());
-    if (r < 25) {
-        tk::platform().messageBox("The minimum random sample rate is 25.", tk::MsgIcon::Information,
-                                  tk::MsgButtons::Ok);
-        txPer.setText("25");
-    } else if (r > 975) {
-        tk::platform().messageBox("The maximum random sample rate is 975.",
-                                  tk::MsgIcon::Information, tk::MsgButtons::Ok);
-        txPer.setText("975");
+    if (const auto refused = generation::refuseRate(parseLeadingNumber(txPer.Text()))) {
+        tk::platform().messageBox(refused->message, tk::MsgIcon::Information, tk::MsgButtons::Ok);
+        txPer.setText(refused->replacement);
     }
     txPer.selectAll();
 }

@@ -38,3 +38,23 @@ TEST(Random, UniformInUnitInterval) {
 
 }  // namespace
 }  // namespace vorlo
+
+namespace vorlo {
+namespace {
+
+// Moving the generator on by n draws leaves it where n draws leave it, for small and large n.
+TEST(Random, AdvanceMatchesDrawing) {
+    for (uint64_t n : {uint64_t{0}, uint64_t{1}, uint64_t{2}, uint64_t{1001}, uint64_t{250251},
+                       uint64_t{3000017}}) {
+        seedRandom(99);
+        for (uint64_t i = 0; i < n; ++i) (void)nextRandom();
+        float drawn[4];
+        for (float& x : drawn) x = nextRandom();
+        seedRandom(99);
+        advanceRandom(n);
+        for (float x : drawn) EXPECT_EQ(nextRandom(), x) << "after " << n;
+    }
+}
+
+}  // namespace
+}  // namespace vorlo

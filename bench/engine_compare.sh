@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# The run engine beside its peers, in one invocation: Vorlo's headless window runs (the Form1
+# path on the headless platform, as the benchmarks drive it) and vorlo-cli, against Perl's
+# Math::Prime::Util and PARI/GP on the same work, every job once per round in turn so all of
+# them meet the same machine load; prints the median of each and the ratios the run engine is
+# held to. The peers are installed here when missing (for this measurement only; the program
+# never uses them). Every job's count is checked before its time is trusted.
+#
+# Jobs: G7 = n^2 + n + 41 for n = 0 to 10^7 (values to 10^14); M = the same to 10^6; B = the
+# batch over the seeds below 100000 with D (every window run for n = 0 to 999).
+# Usage: bench/engine_compare.sh [build folder] [rounds] [--long | --window]
+#   --long adds count to 10^9 (once); --window adds G7 in the real window under Xvfb
+#   (bench/window_g7.sh, display :113 unless VORLO_BENCH_DISPLAY names another).
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+build="${1:-$here/../build}"
+rounds="${2:-5}"
+long="${3:-}"
+peers="$here/../../shared/peers"
+[ -d "$peers" ] || peers=/work/shared/peers
+
+need=()
+perl -MMath::Prime::Util -e1 2>/dev/null || need+=(libmath-prime-util-perl)
+command -v gp >/dev/null || need+=(pari-gp)
+if [ ${#need[@]} -gt 0 ]; then
+    sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get install -y -qq --no-install-recommends "${need[@]}"
+fi
+for f in "$build/src/vorlo-cli" "$build/bench/bench_generation" "$build/bench/bench_batch"; do
+    [ -x "$f" ] || { echo "no $f: build the project (benchmarks on) first" >&2; exit 1; }
+done
+
+python3 - "$build" "$peers" "$here" "$rounds" "$long" <<'PY'
+import json, os, re, statistics, subprocess, sys, tempfile, time
+
+build, peers, here, rounds, long_ = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4]), sys.argv[5]
+cli = f"{build}/src/vorlo-cli"
+out = tempfile.mktemp(suffix=".txt")
+cores = os.cpu_count()
+
+def bench(binary, name):
+    """A Google Benchmark of the project: its real time in seconds, and its label."""
+    def run():
+        r = subprocess.run([binary, f"--benchmark_filter={name}", "--benchmark_format=json"],
+                           capture_output=True, text=True, check=True)
+        b = json.loads(r.stdout)["benchmarks"][0]
+        if b.get("error_occurred"): raise SystemExit(f"{name}: {b.get('error_message')}")
+        return b["real_time"] / 1000.0, b.get("label", "") + " " + json.dumps(
+            {k: v for k, v in b.items() if k in ("lines", "windows")})
+    return run
+
+def process(args, **kw):
+    """A process timed from start to end: its wall time in seconds and its output."""
+    def run():
+        t = time.perf_counter()
+        r = subprocess.run(args, capture_output=True, text=True, check=True, **kw)
+        return time.perf_counter() - t, r.stdout
+    return run
+
+def from_output(args, pattern):
+    """A peer that prints its own time in milliseconds first (PARI's getabstime)."""
+    def run():
+        r = subprocess.run(args, capture_output=True, text=True, check=True)
+        ms, rest = r.stdout.split(None, 1)
+        return float(ms) / 1000.0, rest
+    return run
+
+G7 = "n^2 + n + 41"
+jobs = [
+    ("window G7 +file", bench(f"{build}/bench/bench_generation", "TenMillionValuesToFile/"), "2208197"),
+    ("window M", bench(f"{build}/bench/bench_generation", "^MillionValues/"), "261081"),
+    ("window B", bench(f"{build}/bench/bench_batch", "BM_BatchFullRange"), "lines"),
+    ("cli count G7 1 thread", process([cli, "count", G7, "--to", "10000000", "--threads", "1"]), "2208197"),
+    (f"cli count G7 {cores} threads", process([cli, "count", G7, "--to", "10000000"]), "2208197"),
+    ("cli run G7 -o 1 thread", process([cli, "run", G7, "--end-with", "100000000000000", "-o", out, "--threads", "1"]), ""),
+    (f"cli run G7 -o {cores} threads", process([cli, "run", G7, "--end-with", "100000000000000", "-o", out]), ""),
+    (f"cli batch B {cores} threads", process([cli, "batch", "0-100000", "--non-quadratic"]), ""),
+    ("MPU G7", process(["perl", f"{peers}/mpu_g7.pl"]), "primes=2208197"),
+    ("MPU B", process(["perl", f"{peers}/mpu_batch_all.pl"]), ""),
+    ("PARI M", from_output(["gp", "-q", f"{here}/pari_isprime.gp"], ""), "261081"),
+    (f"PARI parsum G7", process(["gp", "-q", f"{peers}/pari_g7_parallel.gp"]), "primes=2208197"),
+]
+if long_ == "--long":
+    jobs.append(("cli count 10^9", process([cli, "count", G7, "--to", "1000000000"]), "Total Primes"))
+if long_ == "--window":
+    display = os.environ.get("VORLO_BENCH_DISPLAY", "113")
+    def window_g7():
+        r = subprocess.run([f"{here}/window_g7.sh", build, display], capture_output=True,
+                           text=True, check=True)
+        return float(r.stdout.split()[2]), r.stdout
+    jobs.insert(1, ("real window G7 +file", window_g7, "Primes: 2208197"))
+
+times = {name: [] for name, _, _ in jobs}
+for r in range(rounds):
+    for name, run, expect in jobs:
+        if name == "cli count 10^9" and r > 0: continue
+        seconds, text = run()
+        if expect and expect not in text:
+            raise SystemExit(f"{name}: its output lacks '{expect}':\n{text[:500]}")
+        times[name].append(seconds)
+    print(f"round {r + 1}: " + ", ".join(f"{n} {t[-1]:.2f}" for n, t in times.items() if t), flush=True)
+if os.path.exists(out): os.remove(out)
+
+med = {n: statistics.median(t) for n, t in times.items() if t}
+SIEVE = 0.71  # the one-core polynomial sieve on G7, the issues' anchor on this machine
+print()
+print(f"{'job':34} {'median s':>9}")
+for n, m in med.items(): print(f"{n:34} {m:9.3f}")
+print()
+def ratio(label, a, b, bar):
+    if a in med and (b in med or isinstance(b, float)):
+        den = b if isinstance(b, float) else med[b]
+        print(f"{label:58} {med[a] / den:6.2f}   (bar {bar})")
+ratio("window G7 +file / MPU G7", "window G7 +file", "MPU G7", "<= 0.3")
+ratio("real window G7 +file / MPU G7", "real window G7 +file", "MPU G7", "<= 0.4")
+ratio("real window G7 +file / window G7 +file", "real window G7 +file", "window G7 +file", "<= 1.3")
+ratio("window G7 +file / one-core sieve (0.71 s)", "window G7 +file", SIEVE, "<= 2.5")
+ratio("window B / MPU B", "window B", "MPU B", "<= 0.5")
+ratio("window M / PARI M", "window M", "PARI M", "<= 0.25")
+ratio("cli count G7 1 thread / one-core sieve (0.71 s)", "cli count G7 1 thread", SIEVE, "<= 1.5")
+ratio(f"cli count G7 {cores} threads / PARI parsum G7", f"cli count G7 {cores} threads", "PARI parsum G7", "<= 0.25")
+ratio("cli run G7 -o 1 thread / MPU G7", "cli run G7 -o 1 thread", "MPU G7", "<= 1")
+ratio(f"cli batch B / MPU B", f"cli batch B {cores} threads", "MPU B", "-")
+print(f"{'cli count G7 all cores (s)':58} {med[f'cli count G7 {cores} threads']:6.2f}   (bar <= 0.15)")
+print(f"{'cli run G7 -o all cores (s)':58} {med[f'cli run G7 -o {cores} threads']:6.2f}   (bar <= 2)")
+if "cli count 10^9" in med: print(f"{'cli count 10^9 (s)':58} {med['cli count 10^9']:6.2f}   (bar <= 60)")
+PY

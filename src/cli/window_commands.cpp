@@ -1,0 +1,253 @@
+// derive and batch: the window's own handlers run in a window without a display, so their
+// texts are the window's by construction. batch shares its seed windows out to processes (the
+// window is one thread by design; each process holds a window of its own), each writing its
+// output window's lines to a file of its own, printed in order when all are done.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/cli.h"
+#include "cli/progress.h"
+#include "cli/window.h"
+#include "runtime/toolkit/keys.h"
+#include "ui/module1.h"
+
+namespace vorlo::cli {
+
+namespace {
+
+std::string jsonText(const std::string& s) {
+    std::string out = "\"";
+    for (unsigned char c : s) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+// Message boxes the window showed: their texts to standard error; true when there were any.
+bool reportBoxes(const Window& w) {
+    for (const auto& box : w.platform.boxes()) std::fprintf(stderr, "%s\n", box.text.c_str());
+    return !w.platform.boxes().empty();
+}
+
+}  // namespace
+
+int deriveCommand(Args& args) {
+    const std::string terms = args.take("TERMS");
+    bool json = false;
+    while (!args.empty()) {
+        if (args.flag("--json"))
+            json = true;
+        else
+            throw UsageError("unknown argument '" + args.peek() + "'");
+    }
+    Window w(0);
+    w.form.Text1.setText(terms);
+    w.form.cmDerive.click();
+    if (reportBoxes(w)) return kExitFailed;
+    const Form1& f = w.form;
+    const std::pair<const char*, std::string> fields[] = {
+        {"a", f.txA.Text()},          {"b", f.txB.Text()},          {"c", f.txC.Text()},
+        {"equation", f.txEq.Text()},  {"type", f.lbtype.Caption()}, {"roots", f.lbRoots.Caption()},
+        {"root 1", f.txRoot1.Text()}, {"root 2", f.txRoot2.Text()}, {"sequence", f.Text1.Text()},
+    };
+    if (json) {
+        std::string out = "{";
+        for (const auto& [name, value] : fields) {
+            if (out.size() > 1) out += ", ";
+            out += jsonText(name) + ": " + jsonText(value);
+        }
+        std::printf("%s}\n", out.c_str());
+    } else {
+        for (const auto& [name, value] : fields) std::printf("%s: %s\n", name, value.c_str());
+    }
+    return 0;
+}
+
+namespace {
+
+struct BatchJob {
+    std::string range;
+    bool nonQuadratic = false;
+    bool absRoots = false;
+    Common common;
+};
+
+// The seed list the seed search writes for the range, as the user gets it: a derived
+// equation, the range typed into the sequence box, P, then Generate.
+std::string seedList(Window& w, const std::string& range) {
+    w.form.Text1.setText("41, 43, 47, 53");
+    w.form.cmDerive.click();
+    w.form.Text1.setText(range);
+    w.form.pressKey('P', 0);
+    w.form.cmGenerate.click();
+    if (!w.form.state.batchArmed) {
+        reportBoxes(w);
+        throw RunFailed(w.form.lbStatus.Caption().empty() ? "The seed search found no seeds."
+                                                          : w.form.lbStatus.Caption());
+    }
+    return w.form.Text1.Text();
+}
+
+// The remaining texts at the start of each window, as the analysis advances through them.
+std::vector<std::string> windowTexts(const std::string& seeds) {
+    const char separator = seeds.find(',') != std::string::npos ? ',' : ' ';
+    std::vector<std::string> starts;
+    std::string remaining = seeds;
+    while (remaining.size() > 14) {
+        starts.push_back(remaining);
+        const size_t at = remaining.find(separator);
+        if (at == std::string::npos) break;  // the window would repeat until stopped
+        remaining = remaining.substr(at + 1);
+    }
+    starts.push_back(remaining);  // after the last window
+    return starts;
+}
+
+std::string trimStart(const std::string& s) {
+    const size_t first = s.find_first_not_of(' ');
+    return first == std::string::npos ? "" : s.substr(first);
+}
+
+// Windows [from, to) of the seed list in a fresh window of this process; their lines to out.
+// w: the window as the seed search left it (cached, armed), in this process of its own.
+int analyse(Window& w, const BatchJob& job, const std::vector<std::string>& starts, size_t from,
+            size_t to, std::FILE* out, bool showProgress) {
+    Form1& f = w.form;
+    f.Text1.setText(trimStart(starts[from]));
+    // The analysis sets the box to the remaining text after each window: stop once it holds
+    // the text after the last window of this share (or when Ctrl+C asks).
+    const std::string after = trimStart(starts[to]);
+    const bool last = to + 1 == starts.size();
+    // Progress (one process draws it, for its share): how many windows the remaining text has
+    // left behind, by its length, which falls from window to window.
+    std::optional<Progress> progress;
+    std::vector<size_t> lengths;  // of the box's text after each window of the share
+    if (showProgress) {
+        progress.emplace(static_cast<int64_t>(to - from), "windows");
+        for (size_t i = from + 1; i <= to; ++i) lengths.push_back(trimStart(starts[i]).size());
+    }
+    size_t done = 0;
+    std::function<void()> change = f.Text1.Change;
+    f.Text1.Change = [&, change, after, last] {
+        if (change) change();
+        if ((!last && f.Text1.Text() == after) || interrupted().load()) batchStopRequested = true;
+        if (!progress) return;
+        const size_t length = f.Text1.Text().size();
+        while (done < lengths.size() && lengths[done] >= length) ++done;
+        progress->update(static_cast<int64_t>(done));
+    };
+    f.state.includeNonQuadratic = job.nonQuadratic;
+    f.state.absRootsRequested = job.absRoots;
+    f.pressKey('G', 0);
+    for (const std::string& line : f.form2.List1.items()) std::fprintf(out, "%s\n", line.c_str());
+    std::fflush(out);
+    return interrupted().load() ? kExitInterrupted : 0;
+}
+
+}  // namespace
+
+int batchCommand(Args& args) {
+    BatchJob job;
+    job.range = args.take("LOW-HIGH");
+    while (!args.empty()) {
+        if (takeCommon(args, job.common)) continue;
+        if (args.flag("--non-quadratic"))
+            job.nonQuadratic = true;
+        else if (args.flag("--abs-roots"))
+            job.absRoots = true;
+        else
+            throw UsageError("unknown argument '" + args.peek() + "'");
+    }
+    // The caching and the seed search once: each process of the analysis starts from a copy of
+    // this window as they left it.
+    Window w(0);
+    w.completeCaching();
+    const std::vector<std::string> starts = windowTexts(seedList(w, job.range));
+    const size_t windows = starts.size() - 1;
+    size_t from = 0, to = windows;
+    if (job.common.chunk) {
+        from = windows * (job.common.chunk - 1) / job.common.chunks;
+        to = windows * job.common.chunk / job.common.chunks;
+        std::printf("#vorlo-part 1\n#job batch\n#chunk %d/%d\n#inputs %s %d %d\n", job.common.chunk,
+                    job.common.chunks, job.range.c_str(), job.nonQuadratic, job.absRoots);
+    }
+    const size_t share = to - from;
+    const unsigned processes = static_cast<unsigned>(
+        std::max<size_t>(1, std::min<size_t>(threadCount(job.common), share / 16)));
+    std::fflush(stdout);
+    int status = 0;
+    if (share > 0) {
+        std::vector<std::FILE*> outs;
+        std::vector<pid_t> children;
+        for (unsigned p = 0; p < processes; ++p) {
+            const size_t a = from + share * p / processes, b = from + share * (p + 1) / processes;
+            std::FILE* out = std::tmpfile();
+            if (!out) throw RunFailed("No room for the batch's temporary files.");
+            outs.push_back(out);
+            const pid_t child = ::fork();
+            if (child == 0) {
+                const int code = analyse(w, job, starts, a, b, out, p == 0);
+                std::fclose(out);
+                ::_exit(code);
+            }
+            if (child < 0) throw RunFailed("The batch cannot start its processes.");
+            children.push_back(child);
+        }
+        // Ctrl+C reaches the whole process group from a terminal; a signal sent to this process
+        // alone is passed on, so every share stops after its current window.
+        std::vector<int> codes(children.size(), 0);
+        size_t running = children.size();
+        bool passedOn = false;
+        while (running > 0) {
+            for (size_t p = 0; p < children.size(); ++p) {
+                if (children[p] == 0) continue;
+                if (::waitpid(children[p], &codes[p], WNOHANG) == children[p]) {
+                    children[p] = 0;
+                    --running;
+                }
+            }
+            if (interrupted().load() && !passedOn) {
+                for (pid_t c : children)
+                    if (c != 0) ::kill(c, SIGINT);
+                passedOn = true;
+            }
+            if (running > 0) ::usleep(10000);
+        }
+        bool cut = false;
+        for (size_t p = 0; p < codes.size(); ++p) {
+            const int code = codes[p];
+            const bool childCut = WIFEXITED(code) ? WEXITSTATUS(code) == kExitInterrupted : true;
+            // A share cut short ends the output: later shares would leave a gap behind it.
+            if (!cut) {
+                std::rewind(outs[p]);
+                char buf[1 << 16];
+                size_t n;
+                while ((n = std::fread(buf, 1, sizeof buf, outs[p])) > 0)
+                    std::fwrite(buf, 1, n, stdout);
+            }
+            cut = cut || childCut;
+            std::fclose(outs[p]);
+        }
+        if (cut) status = kExitInterrupted;
+    }
+    if (job.common.chunk && status == 0) std::printf("#end\n");
+    std::fflush(stdout);
+    return status;
+}
+
+}  // namespace vorlo::cli

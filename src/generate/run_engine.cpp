@@ -1,0 +1,517 @@
+#include "generate/run_engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "primes/primality.h"
+#include "runtime/errors.h"
+#include "runtime/numbers.h"
+#include "runtime/random.h"
+#include "runtime/text.h"
+
+namespace vorlo::generation {
+
+namespace {
+
+// Values sieved at once, and between two looks at stop: long blocks carry the pass over the
+// sieve's primes less often (see VerdictsAhead::kBlockLength), and take some 40 ms.
+constexpr int64_t kSliceBlock = int64_t{1} << 20;
+
+u128 magnitudeOf(i128 v) {
+    return v < 0 ? static_cast<u128>(-v) : static_cast<u128>(v);
+}
+
+// The block row of a report: the new block start and the block's prime rate.
+std::string blockRow(int32_t blockStart, int64_t k, double per) {
+    return textOf(blockStart) + ": " + textOf(static_cast<long long>(k)) +
+           " Primes = " + formatNumber(quotient(static_cast<double>(k), per) * 100, "#0.00") + "%";
+}
+
+// The prime total of lbPrimes for count values, primes of them prime. Throws as the window's
+// report does for a run without values (0 / 0).
+std::string captionOf(int64_t count, int64_t primes) {
+    RunText caption;
+    caption.put("Primes: ");
+    caption.putWhole(primes);
+    caption.put(" = ");
+    if (count > 0)
+        caption.putPercent(static_cast<int32_t>(primes), static_cast<int32_t>(count));
+    else
+        caption.put(formatNumber(quotient(static_cast<double>(primes), 0) * 100, "#0.00"));
+    caption.put('%');
+    return std::string(caption.view());
+}
+
+std::string trimmedSquares(const std::string& text) {
+    std::string squares = trim(text);
+    if (!squares.empty() && squares.back() == ',') squares.pop_back();
+    return squares.empty() ? "none" : squares;
+}
+
+// What a slice or a random run keeps of one value: its verdict, whether it is a perfect square,
+// and its sign.
+struct ValueFacts {
+    bool prime = false;
+    bool square = false;
+    bool marked = false;  // negative: listed by its size with "-" before it
+};
+
+// The line of a value (n, " = ", the mark and digits, ":P"), with the annotation when asked.
+void appendLine(std::string& out, const RunSpec& spec, int64_t n, const ValueFacts& f,
+                std::string_view digits, std::string_view annotation) {
+    NumberChars nText;
+    out += textOf(static_cast<long long>(n), nText);
+    out += " = ";
+    if (f.marked) out += '-';
+    out += digits;
+    if (f.prime && !spec.primesOnly) out += ":P";
+    if (spec.annotate) {
+        out += " (";
+        out += annotation;
+        out += ')';
+    }
+    out += "\r\n";
+}
+
+// The annotation of a whole value: its distance from r^2 + r and that pronic number.
+std::string pronicText(u128 v) {
+    const u128 r = integerSqrt(v);
+    const u128 m = r * r + r;
+    const Decimal value = Decimal::fromParts(v, 0, false);
+    const Decimal middle = Decimal::fromParts(m, 0, false);
+    return textOf(value - middle) + " : " + textOf(middle);
+}
+
+std::string pronicText(const Decimal& v) {
+    const u128 r = integerSqrt(*wholeValue(v.floor()));
+    const Decimal m = Decimal::fromParts(r * r + r, 0, false);
+    return textOf(v - m) + " : " + textOf(m);
+}
+
+// One sieve per thread, kept while the coefficients stay the same, so consecutive slices on a
+// thread share the roots it found.
+PolySieve& sieveFor(const WholeCoefficients& w, const PolyRootTable* table) {
+    thread_local std::unique_ptr<PolySieve> sieve;
+    thread_local WholeCoefficients kept;
+    thread_local uint64_t keptTable = 0;
+    const uint64_t tableId = table ? table->id : 0;
+    if (!sieve || kept.a != w.a || kept.b != w.b || kept.c != w.c || keptTable != tableId) {
+        sieve = table ? std::make_unique<PolySieve>(w.a, w.b, w.c, table)
+                      : std::make_unique<PolySieve>(w.a, w.b, w.c);
+        kept = w;
+        keptTable = tableId;
+    }
+    return *sieve;
+}
+
+// Walks a slice's values and keeps its statistics.
+class SliceWalk {
+  public:
+    SliceWalk(const RunSpec& spec, int64_t first, int64_t last, std::string* lines)
+        : spec_(spec), lines_(lines) {
+        s_.first = first;
+        s_.last = last;
+        // The first block report at or after the slice's first pass.
+        const int64_t pass = first - spec.firstN + 1;
+        if (reportPass(spec, 1)) {
+            report_ = std::max<int64_t>(1, (pass - 1000) / 1000);
+            while (*reportPass(spec, report_) < pass) ++report_;
+            nextReport_ = *reportPass(spec, report_);
+        }
+    }
+
+    // digits() gives the value's digits, annotation() its annotation: each is worked out only
+    // when something needs it (a listed line, a perfect square).
+    template <typename Digits, typename Annotation>
+    void take(int64_t n, const ValueFacts& f, Digits digits, Annotation annotation) {
+        ++s_.count;
+        if (f.prime) {
+            ++s_.primes;
+            ++run_;
+            if (run_ == s_.count) s_.lead = run_;
+        } else {
+            s_.longest = std::max(s_.longest, run_);
+            run_ = 0;
+        }
+        const bool listed = lines_ && (f.prime || !spec_.primesOnly);
+        if (!f.square && !listed && n - spec_.firstN + 1 != nextReport_) return;
+        const std::string_view text = f.square || listed ? digits() : std::string_view();
+        if (f.square) {
+            if (f.marked) s_.squares += '-';
+            s_.squares += text;
+            s_.squares += ", ";
+        }
+        if (n - spec_.firstN + 1 == nextReport_) {
+            s_.primesAtReports.push_back(s_.primes);
+            nextReport_ = *reportPass(spec_, ++report_);
+        }
+        if (listed) appendLine(*lines_, spec_, n, f, text, spec_.annotate ? annotation() : "");
+    }
+
+    SliceStats done() {
+        s_.trail = run_;
+        s_.longest = std::max(s_.longest, run_);
+        s_.values = s_.count;
+        s_.reported = s_.count;
+        return std::move(s_);
+    }
+    SliceStats& stats() { return s_; }
+
+  private:
+    const RunSpec& spec_;
+    std::string* lines_;
+    SliceStats s_;
+    int64_t run_ = 0;
+    int64_t report_ = 0;
+    int64_t nextReport_ = -1;
+};
+
+// The values of n = from .. to through the sieve (the formed values are exact there).
+void walkSieved(SliceWalk& walk, const RunSpec& spec, int64_t from, int64_t to,
+                std::vector<uint8_t>& verdicts) {
+    const WholeCoefficients& w = *spec.whole;
+    PolySieve& sieve = sieveFor(w, spec.roots.get());
+    const size_t len = static_cast<size_t>(to - from + 1);
+    verdicts.resize(len);
+    sieve.decide(from, len, verdicts.data());
+    i128 v = sieve.valueAt(from);
+    i128 step = static_cast<i128>(w.a) * (2 * static_cast<i128>(from) + 1) + w.b;
+    const i128 twoA = 2 * static_cast<i128>(w.a);
+    char digits[40];
+    for (size_t i = 0; i < len; ++i) {
+        const u128 m = magnitudeOf(v);
+        ValueFacts f;
+        f.marked = v < 0;
+        f.prime = verdicts[i] != 0;
+        f.square = isSquareWhole(m);
+        walk.take(
+            from + static_cast<int64_t>(i), f,
+            [&digits, m] {
+                return std::string_view(digits,
+                                        static_cast<size_t>(Decimal::writeDigits(m, digits)));
+            },
+            [m] { return pronicText(m); });
+        v += step;
+        step += twoA;
+    }
+}
+
+// Whether the window forms every value of n = from .. to as the exact polynomial: both parts
+// exact, and the sum inside the Decimal range (beyond it the window cannot form the value).
+bool sievedAsFormed(const WholeCoefficients& w, int64_t from, int64_t to) {
+    return formsExactlyTo(w, to) &&
+           largestMagnitude(w.a, w.b, w.c, from, to) <= Decimal::kMaxMagnitude;
+}
+
+// The facts of a formed value (any Decimal): false when it could not be formed.
+bool formedFacts(const RunSpec& spec, int64_t n, Decimal& value, ValueFacts& f) {
+    const MaybeDecimal formed = formValue(spec.k, n);
+    if (!formed) return false;
+    value = *formed;
+    f.marked = value.isNegative();
+    if (f.marked || value.isZero()) value = value.abs();
+    const std::optional<u128> whole = wholeValue(value);
+    f.prime = whole && *whole >= 2 && strongVerdict(*whole);
+    f.square = isPerfectSquare(value);
+    return true;
+}
+
+// The values of n = from .. to, each formed as the window forms it. False at an unformable one.
+bool walkFormed(SliceWalk& walk, const RunSpec& spec, int64_t from, int64_t to) {
+    NumberChars text;
+    for (int64_t n = from; n <= to; ++n) {
+        Decimal value;
+        ValueFacts f;
+        if (!formedFacts(spec, n, value, f)) {
+            walk.stats().unformedAt = n;
+            return false;
+        }
+        walk.take(
+            n, f, [&] { return textOf(value, text); }, [&value] { return pronicText(value); });
+    }
+    return true;
+}
+
+}  // namespace
+
+bool strongVerdict(u128 v) {
+    if (v < 2) return false;
+    return (v >> 64) == 0 ? millerRabin64(static_cast<uint64_t>(v)) : isPrimeWide(v);
+}
+
+RunSpec runSpec(int mode, bool primesOnly, std::string_view equation, std::string_view boundText,
+                std::string_view rateText, const Coefficients& k) {
+    RunSpec spec;
+    spec.mode = mode;
+    spec.primesOnly = primesOnly;
+    spec.header = headerText(mode, primesOnly, equation, rateText);
+    if (isRandomMode(mode)) spec.rate = toInt16(parseLeadingNumber(rateText));
+    spec.bound = parseLeadingNumber(boundText);
+    const Range range = rangeOf(mode, spec.bound);
+    spec.firstN = range.firstN;
+    spec.lastN = range.lastN;
+    spec.k = k;
+    spec.whole = wholeCoefficients(k);
+    return spec;
+}
+
+void shareRoots(RunSpec& spec, int64_t first, int64_t last, unsigned threads) {
+    if (!spec.whole || last < first) return;
+    const WholeCoefficients& w = *spec.whole;
+    const uint64_t need = integerSqrt(largestMagnitude(w.a, w.b, w.c, first, last));
+    const uint32_t bound = static_cast<uint32_t>(std::min<uint64_t>(need, kPolySieveCap));
+    spec.roots = std::make_shared<const PolyRootTable>(w.a, w.b, w.c, bound, threads);
+}
+
+std::optional<int64_t> reportPass(const RunSpec& spec, int64_t b) {
+    if (spec.lastN <= 999 || isRandomMode(spec.mode)) return std::nullopt;
+    const int64_t offset = spec.firstN % 1000;
+    const int64_t end = (offset == 0 ? 1000 : 1000 - offset) + 1000 * (b - 1);
+    return end == 1 ? 1 : (end + 9) / 10 * 10;
+}
+
+SliceStats computeSlice(const RunSpec& spec, int64_t first, int64_t last, std::string* lines,
+                        const std::atomic<bool>* stop) {
+    SliceWalk walk(spec, first, last, lines);
+    std::vector<uint8_t> verdicts;
+    for (int64_t from = first; from <= last; from += kSliceBlock) {
+        if (stop && stop->load(std::memory_order_relaxed)) break;
+        const int64_t to = std::min(last, from + kSliceBlock - 1);
+        if (spec.whole && (spec.exact || sievedAsFormed(*spec.whole, from, to))) {
+            walkSieved(walk, spec, from, to, verdicts);
+        } else if (!walkFormed(walk, spec, from, to)) {
+            break;
+        }
+    }
+    SliceStats s = walk.done();
+    if (!s.unformedAt && s.count < last - first + 1) s.last = first + s.count - 1;  // stopped
+    return s;
+}
+
+RunJoin::RunJoin(const RunSpec& spec) : spec_(spec) {
+    blockStart_ = startsFromBound(spec.mode) ? spec.firstN : 0;
+}
+
+void RunJoin::add(const SliceStats& s) {
+    if (stopped_) return;
+    const double per = isRandomMode(spec_.mode) ? spec_.rate : 1000;
+    for (int64_t atReport : s.primesAtReports) {
+        const int64_t p = t_.primes + atReport;
+        blockStart_ = add32(blockStart_, 1000);
+        t_.fileBlockRows.push_back(blockRow(blockStart_, p - basePrimes_, per));
+        basePrimes_ = p;
+        ++reportsDone_;
+    }
+    if (s.values > 0 && s.lead == s.values) {
+        run_ += s.values;
+    } else if (s.values > 0) {
+        t_.longest = std::max({t_.longest, run_ + s.lead, s.longest});
+        run_ = s.trail;
+    }
+    t_.count += s.count;
+    t_.primes += s.primes;
+    reported_ += s.reported;
+    t_.squaresText += s.squares;
+    pending_ = s.pending;
+    if (s.unformedAt) t_.unformedAt = s.unformedAt;
+    if (s.failure) t_.failure = s.failure;
+    if (s.unformedAt || s.failure || s.endsRun) stopped_ = true;
+}
+
+RunTotals RunJoin::finish() {
+    RunTotals t = t_;
+    t.longest = std::max(t.longest, run_);
+    t.squaresText = trimmedSquares(t.squaresText);
+    t.listBlockRows = t.fileBlockRows;
+    try {
+        if (t.unformedAt || t.failure) {
+            // The run ends in its loop: no end-of-run steps; the caption is the last report's
+            // (a failing report never reached its caption).
+            const int64_t last = t.failure ? reported_ - 1 : reported_;
+            if (last > 0) t.caption = captionOf(last, t.primes);
+            return t;
+        }
+        t.ended = true;
+        // The last report, one tick after the loop's: a block completed but not yet reported
+        // is reported now when that tick makes a status update (into the list only).
+        const int64_t tick = reported_ + 1;
+        const bool update = tick == 1 || tick % 10 == 0 || t.count % 10 == 0;
+        bool pending = pending_;
+        if (!isRandomMode(spec_.mode)) {
+            const int64_t offset = spec_.firstN % 1000;
+            const int64_t pendingEnd = (offset == 0 ? 1000 : 1000 - offset) + 1000 * reportsDone_;
+            pending = reportPass(spec_, reportsDone_ + 1) && pendingEnd <= t.count;
+        }
+        // Until the last report has made its caption, the file gets the loop's last one.
+        if (reported_ > 0) t.caption = captionOf(reported_, t.primes);
+        if (update) statusCheck(spec_, t.count);
+        if (update && pending) {
+            const double per = isRandomMode(spec_.mode) ? spec_.rate : 1000;
+            t.listBlockRows.push_back(
+                blockRow(add32(blockStart_, 1000), t.primes - basePrimes_, per));
+        }
+        t.caption = captionOf(t.count, t.primes);
+    } catch (const RuntimeError& e) {
+        t.failure = e.description();
+    }
+    return t;
+}
+
+std::vector<std::string> summaryRows(const RunTotals& t) {
+    return {"Perfect Squares: " + t.squaresText, "Total " + t.caption,
+            "Most Consecutive Primes: " + textOf(static_cast<long long>(t.longest))};
+}
+
+namespace {
+
+// The random modes as the window's loop runs them, pass by pass, for the blocks j0 to j1 - 1
+// (block j: its rate + 1 draws from firstN + 1000 j). The generator stands where block j0's
+// first draw is. Block reports fall inside the slice of their block: a block is reported within
+// nine passes of its start, and a block has at least 26.
+class RandomSlice {
+  public:
+    RandomSlice(const RunSpec& spec, int64_t j0, int64_t j1,
+                const std::function<void(std::string_view)>& emit)
+        : spec_(spec), j0_(j0), j1_(j1), emit_(emit) {
+        s_.first = j0;
+        s_.last = j1 - 1;
+        s_.values = 0;
+    }
+
+    void run(const std::atomic<bool>* stop) {
+        const int64_t draws = int64_t{spec_.rate} + 1;
+        int64_t pass = j0_ * draws;  // passes before the slice
+        // The pass before the slice closed block j0 - 1: the first pass here starts block j0.
+        int32_t blockLow =
+            static_cast<int32_t>(spec_.firstN + 1000 * std::max<int64_t>(j0_ - 1, 0));
+        int32_t blockFill = j0_ > 0 ? spec_.rate + 1 : 0;
+        int64_t block = std::max<int64_t>(j0_ - 1, 0);
+        const int64_t blocks = randomBlocks(spec_);
+        int32_t n = spec_.firstN;
+        std::string line;
+        while (n <= spec_.lastN && !(stop && stop->load(std::memory_order_relaxed))) {
+            if (blockFill > spec_.rate) {
+                // Block j1 belongs to the next slice, unless it is the one past the range, whose
+                // first pass ends the run.
+                if (block + 1 == j1_ && j1_ < blocks) return;
+                ++block;
+                blockLow = add32(blockLow, 1000);
+                blockFill = 0;
+                blockDone_ = true;
+            }
+            ++pass;
+            ++s_.count;
+            const int32_t span = add32(sub32(add32(blockLow, 1000), blockLow), 1);
+            const double x = nextRandom();
+            n = toInt32(std::floor(x * span) + blockLow);
+            blockFill = add32(blockFill, 1);
+            if (blockLow > spec_.lastN) {
+                s_.endsRun = true;
+                s_.pending = blockDone_;
+                return;
+            }
+            Decimal value;
+            ValueFacts f;
+            if (!formedFacts(spec_, n, value, f)) {
+                s_.unformedAt = n;
+                return;
+            }
+            n = add32(n, 1);
+            take(f, value);
+            report(pass);
+            if (f.prime || !spec_.primesOnly) {
+                line.clear();
+                NumberChars text;
+                appendLine(line, spec_, n - 1, f, textOf(value, text),
+                           spec_.annotate ? pronicText(value) : "");
+                emit_(line);
+            }
+        }
+        s_.endsRun = true;  // a sample at or above the last n
+        s_.pending = blockDone_;
+    }
+
+    SliceStats done() {
+        s_.trail = run_;
+        s_.longest = std::max(s_.longest, run_);
+        return std::move(s_);
+    }
+
+  private:
+    void take(const ValueFacts& f, const Decimal& value) {
+        ++s_.values;
+        if (f.prime) {
+            ++s_.primes;
+            ++run_;
+            if (run_ == s_.values) s_.lead = run_;
+        } else {
+            s_.longest = std::max(s_.longest, run_);
+            run_ = 0;
+        }
+        if (f.square) {
+            if (f.marked) s_.squares += '-';
+            s_.squares += textOf(value);
+            s_.squares += ", ";
+        }
+    }
+
+    // reportProgress, once per pass with a value (the pass count is the report count then):
+    // the status line's arithmetic, which may fail, and the block report.
+    void report(int64_t pass) {
+        ++s_.reported;
+        if (pass != 1 && pass % 10 != 0) return;
+        statusCheck(spec_, pass);
+        if (blockDone_) {
+            s_.primesAtReports.push_back(s_.primes);
+            blockDone_ = false;
+        }
+    }
+
+    const RunSpec& spec_;
+    int64_t j0_, j1_;
+    const std::function<void(std::string_view)>& emit_;
+    SliceStats s_;
+    int64_t run_ = 0;
+    bool blockDone_ = false;
+};
+
+}  // namespace
+
+void statusCheck(const RunSpec& spec, int64_t count) {
+    if (spec.mode != RandomTo || spec.bound <= 100) return;
+    const double total = quotient(squareRoot(spec.bound), quotient(1000, spec.rate));
+    const int32_t whole = toInt32(wholePart(total));
+    // A sample of less than one value has no percentage to show, as the window's status says.
+    if (whole == 0) return;
+    (void)toInt16(wholePart(quotient(static_cast<double>(count), whole) * 100));
+}
+
+int64_t randomBlocks(const RunSpec& spec) {
+    return spec.lastN < spec.firstN ? 1 : (int64_t{spec.lastN} - spec.firstN) / 1000 + 1;
+}
+
+SliceStats computeRandomSlice(const RunSpec& spec, int64_t j0, int64_t j1,
+                              const std::function<void(std::string_view)>& emit,
+                              const std::atomic<bool>* stop) {
+    RandomSlice r(spec, j0, j1, emit);
+    SliceStats failed;
+    try {
+        r.run(stop);
+    } catch (const RuntimeError& e) {
+        // A failure in a report: the run closes there, with the caption it had.
+        SliceStats s = r.done();
+        s.failure = e.description();
+        return s;
+    }
+    return r.done();
+}
+
+RunTotals runRandom(const RunSpec& spec, const std::function<void(std::string_view)>& emit,
+                    const std::atomic<bool>* stop) {
+    RunJoin join(spec);
+    join.add(computeRandomSlice(spec, 0, randomBlocks(spec), emit, stop));
+    return join.finish();
+}
+
+}  // namespace vorlo::generation

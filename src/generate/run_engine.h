@@ -1,0 +1,144 @@
+// A generation run computed without the window: the lines its output file receives (header,
+// value lines, block rows, the prime total) and the summary rows its list ends with, for a run
+// started on a fresh window with the same inputs, as the window computes them. The command
+// line drives it; tests hold it against the window itself.
+//
+// A sequential run is cut into slices of consecutive n that can be computed apart (on several
+// threads, or on several machines) and joined: each slice gives its value lines and its
+// statistics (primes, the runs of primes at its ends, its primes at each block report that
+// falls inside it, its perfect squares), and the join rebuilds the block rows and totals the
+// whole run gives, whatever the slicing. The random modes draw their n one after another from
+// the program's generator and run as one piece.
+//
+// Where the window asks the user (the first negative value), the run answers OK: negative
+// values are listed by their size with a "-" before them.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "generate/generation.h"
+#include "generate/run_values.h"
+
+namespace vorlo::generation {
+
+struct RunSpec {
+    int mode = EndWith;
+    bool primesOnly = false;
+    // Value lines as the list shows them after O: the annotation follows each value.
+    bool annotate = false;
+    std::string header;
+    int32_t firstN = 0;
+    int32_t lastN = 0;
+    int16_t rate = 0;  // random modes
+    double bound = 0;  // the leading number of the bound box
+    Coefficients k;
+    std::optional<WholeCoefficients> whole;
+    // The sieve's roots, worked out once for every thread (see shareRoots); without them each
+    // thread finds its own.
+    std::shared_ptr<const PolyRootTable> roots;
+    // The values as the polynomial's exact integers wherever the coefficients are whole, also
+    // beyond the region where the window's evaluation rounds its parts (count's reckoning).
+    bool exact = false;
+};
+
+// Works out the sieve's roots for the values of n = first to last on the given threads.
+void shareRoots(RunSpec& spec, int64_t first, int64_t last, unsigned threads);
+
+// The set-up's reading of the inputs. Throws RuntimeError where the window's set-up fails
+// (a negative bound, a rate or a range beyond their integers), with the same description.
+RunSpec runSpec(int mode, bool primesOnly, std::string_view equation, std::string_view boundText,
+                std::string_view rateText, const Coefficients& k);
+
+// What one slice of a sequential run, n = first to last, contributes.
+struct SliceStats {
+    int64_t first = 0;
+    int64_t last = -1;
+    int64_t count = 0;  // values taken (the n before unformedAt, or all of them)
+    int64_t primes = 0;
+    int64_t lead = 0;     // primes from the slice's start to its first value that is not
+    int64_t trail = 0;    // primes at its end
+    int64_t longest = 0;  // the longest run of primes inside it (lead and trail included)
+    std::vector<int64_t> primesAtReports;  // its primes through each block report inside it
+    std::string squares;                   // "mark digits, " for each perfect square
+    std::optional<int64_t> unformedAt;     // the value of this n could not be formed
+    // The random modes, whose slices are blocks of draws (first and last: block numbers):
+    int64_t values = 0;    // passes with a value (count: every pass, the run's last included)
+    int64_t reported = 0;  // passes that reported progress
+    bool endsRun = false;  // the run's loop ended in this slice
+    bool pending = false;  // ... with a block begun and not yet reported
+    std::optional<std::string> failure;  // a report failed (the loop ended there)
+};
+
+// Computes the slice; appends its value lines (each with CR LF) to lines when given. Returns
+// early, with the values so far, when stop is set (checked between blocks of values).
+SliceStats computeSlice(const RunSpec& spec, int64_t first, int64_t last, std::string* lines,
+                        const std::atomic<bool>* stop = nullptr);
+
+// What the window holds at the end of the run.
+struct RunTotals {
+    int64_t count = 0;
+    int64_t primes = 0;
+    int64_t longest = 0;
+    std::vector<std::string> fileBlockRows;  // the block rows the file receives
+    std::vector<std::string> listBlockRows;  // the list's: one more when the last report added it
+    std::string caption;                     // the prime total, the file's last line
+    std::string squaresText;                 // as the summary row shows it ("none" when empty)
+    // The run failed: the message of its closing. An unformable value names its n.
+    std::optional<std::string> failure;
+    std::optional<int64_t> unformedAt;
+    bool ended = false;  // the end-of-run steps ran (no failure before them)
+};
+
+// Joins the slices of one run in order of n; each starts where the one before ended.
+class RunJoin {
+  public:
+    explicit RunJoin(const RunSpec& spec);
+    void add(const SliceStats& slice);
+    // After the last slice (or the last one computed before a stop).
+    RunTotals finish();
+
+  private:
+    const RunSpec& spec_;
+    RunTotals t_;
+    int64_t run_ = 0;       // the run of primes going on at the join
+    bool stopped_ = false;  // a slice ended at an unformable value: later ones do not count
+    int64_t reportsDone_ = 0;
+    int64_t reported_ = 0;  // progress reports so far (the window's report tick)
+    bool pending_ = false;
+    int64_t basePrimes_ = 0;  // primes at the last block report
+    int32_t blockStart_ = 0;
+};
+
+// The list's three summary rows, in their order.
+std::vector<std::string> summaryRows(const RunTotals& totals);
+
+// The pass (1-based count of values) at which the b-th block (b from 1) of a sequential run
+// is reported, or nothing when the run has no block reports.
+std::optional<int64_t> reportPass(const RunSpec& spec, int64_t b);
+
+// The blocks of draws of a random run (each of rate + 1 draws, the last one's first draw ending
+// the run), and the passes of blocks j0 to j1 - 1, the generator standing where block j0's first
+// draw is (advanceRandom moves it there: j0 (rate + 1) draws on from the seed).
+int64_t randomBlocks(const RunSpec& spec);
+SliceStats computeRandomSlice(const RunSpec& spec, int64_t j0, int64_t j1,
+                              const std::function<void(std::string_view)>& emit,
+                              const std::atomic<bool>* stop = nullptr);
+// The status line's arithmetic at the count, which fails where the window's fails.
+void statusCheck(const RunSpec& spec, int64_t count);
+
+// A random mode, from the generator's current state: the value lines go to emit as they come,
+// then the totals.
+RunTotals runRandom(const RunSpec& spec, const std::function<void(std::string_view)>& emit,
+                    const std::atomic<bool>* stop = nullptr);
+
+// The strong test, safe on any thread (no shared table).
+bool strongVerdict(u128 v);
+
+}  // namespace vorlo::generation

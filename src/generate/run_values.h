@@ -1,0 +1,78 @@
+// The values of a run and their verdicts, free of the window: the coefficients read as the
+// window reads its three boxes, the value for n formed exactly as the term evaluation forms it,
+// and, where that value is the polynomial's exact integer value, the verdicts of whole blocks
+// of consecutive n decided ahead by the polynomial sieve. The window's loop and the command
+// line both read their values from here.
+//
+// The term evaluation rounds each of a n^2 and b n to 15 significant digits (they pass through
+// 64-bit floats), so its value is the exact polynomial only while both parts stay below 10^15
+// in size (and a, b are whole); outside that region a run takes each value as formed, and its
+// verdict from the strong test.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "primes/poly_sieve.h"
+#include "runtime/decimal.h"
+
+namespace vorlo::generation {
+
+// What the term evaluation reads from the boxes: the leading numbers of the first two, the
+// whole third as a Decimal (nothing when it is not a number).
+struct Coefficients {
+    double a = 0;
+    double b = 0;
+    MaybeDecimal c;
+};
+Coefficients readCoefficients(std::string_view a, std::string_view b, std::string_view c);
+
+// The value for n exactly as the term evaluation forms it; nothing where it fails (no constant,
+// or a part beyond the Decimal range).
+MaybeDecimal formValue(const Coefficients& k, int64_t n);
+
+// The coefficients as whole numbers, when they are: a and b whole doubles below 2^53 in size,
+// c a whole Decimal of scale 0.
+struct WholeCoefficients {
+    int64_t a = 0;
+    int64_t b = 0;
+    i128 c = 0;
+};
+std::optional<WholeCoefficients> wholeCoefficients(const Coefficients& k);
+
+// Whether the formed value of every n in [0, n] is the exact polynomial (both parts below 10^15).
+bool formsExactlyTo(const WholeCoefficients& w, int64_t n);
+
+// The verdicts of consecutive n, a block at a time, decided the first time a value of the block
+// is asked for. Blocks start at the n asked for, so a sequential run asks for each block once.
+class VerdictsAhead {
+  public:
+    // Blocks never reach past lastN, so a short run sieves only its own values.
+    VerdictsAhead(const WholeCoefficients& w, int64_t lastN, size_t blockLength = kBlockLength);
+
+    // The verdict of |f(n)|, when n lies in the region where the formed value is exact.
+    std::optional<bool> verdict(int64_t n);
+    // The exact value of n (valid in the same region).
+    i128 valueAt(int64_t n) const { return sieve_.valueAt(n); }
+
+    // Measured on n^2 + n + 41 to n = 10^7: longer blocks carry the per-block pass over the
+    // primes less often (2^15: 1.37 s, 2^17: 0.66 s, 2^20: 0.43 s for the whole range). But a
+    // block is decided between two yields of the window, and Esc must stop a run within 100 ms:
+    // the worst block of 2^17 values (the first ones past 10^14, while the table of roots still
+    // grows and more survivors go to the strong test) takes about 55 ms, one of 2^19 120 ms.
+    static constexpr size_t kBlockLength = size_t{1} << 17;
+
+  private:
+    WholeCoefficients w_;
+    PolySieve sieve_;
+    int64_t lastN_;
+    size_t blockLength_;
+    size_t decided_ = 0;  // the length of the block decided
+    int64_t blockFirst_ = -1;
+    std::vector<uint8_t> verdicts_;
+};
+
+}  // namespace vorlo::generation
