@@ -123,10 +123,17 @@ std::string trimStart(const std::string& s) {
     return first == std::string::npos ? "" : s.substr(first);
 }
 
-// Windows [from, to) of the seed list in a fresh window of this process; their lines to out.
-// w: the window as the seed search left it (cached, armed), in this process of its own.
-int analyse(Window& w, const BatchJob& job, const std::vector<std::string>& starts, size_t from,
-            size_t to, std::FILE* out, bool showProgress) {
+// The windows [from, to) of the seed list that one process analyses.
+struct Share {
+    size_t from = 0;
+    size_t to = 0;
+};
+
+// The share's windows in a fresh window of this process; their lines to out. w: the window as
+// the seed search left it (cached, armed), in this process of its own.
+int analyse(Window& w, const BatchJob& job, const std::vector<std::string>& starts, Share share,
+            std::FILE* out, bool showProgress) {
+    const size_t from = share.from, to = share.to;
     Form1& f = w.form;
     f.Text1.setText(trimStart(starts[from]));
     // The analysis sets the box to the remaining text after each window: stop once it holds
@@ -159,9 +166,7 @@ int analyse(Window& w, const BatchJob& job, const std::vector<std::string>& star
     return interrupted().load() ? kExitInterrupted : 0;
 }
 
-}  // namespace
-
-int batchCommand(Args& args) {
+BatchJob readBatchJob(Args& args) {
     BatchJob job;
     job.range = args.take("LOW-HIGH");
     while (!args.empty()) {
@@ -173,77 +178,105 @@ int batchCommand(Args& args) {
         else
             throw UsageError("unknown argument '" + args.peek() + "'");
     }
+    return job;
+}
+
+// The processes of a batch, each analysing its share into a temporary file of its own.
+struct Shares {
+    std::vector<std::FILE*> outs;
+    std::vector<pid_t> children;
+};
+
+Shares startShares(Window& w, const BatchJob& job, const std::vector<std::string>& starts,
+                   Share all, unsigned processes) {
+    Shares shares;
+    const size_t size = all.to - all.from;
+    for (unsigned p = 0; p < processes; ++p) {
+        const Share mine{all.from + size * p / processes, all.from + size * (p + 1) / processes};
+        std::FILE* out = std::tmpfile();
+        if (!out) throw RunFailed("No room for the batch's temporary files.");
+        shares.outs.push_back(out);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const int code = analyse(w, job, starts, mine, out, p == 0);
+            std::fclose(out);
+            ::_exit(code);
+        }
+        if (child < 0) throw RunFailed("The batch cannot start its processes.");
+        shares.children.push_back(child);
+    }
+    return shares;
+}
+
+// Waits for every share; their exit codes, in order.
+std::vector<int> waitForShares(std::vector<pid_t> children) {
+    // Ctrl+C reaches the whole process group from a terminal; a signal sent to this process
+    // alone is passed on, so every share stops after its current window.
+    std::vector<int> codes(children.size(), 0);
+    size_t running = children.size();
+    bool passedOn = false;
+    while (running > 0) {
+        for (size_t p = 0; p < children.size(); ++p) {
+            if (children[p] != 0 && ::waitpid(children[p], &codes[p], WNOHANG) == children[p]) {
+                children[p] = 0;
+                --running;
+            }
+        }
+        if (interrupted().load() && !passedOn) {
+            for (pid_t c : children)
+                if (c != 0) ::kill(c, SIGINT);
+            passedOn = true;
+        }
+        if (running > 0) ::usleep(10000);
+    }
+    return codes;
+}
+
+// The shares' lines to standard output in order, up to the first share cut short (later ones
+// would leave a gap behind it); true when one was.
+bool joinShares(const std::vector<std::FILE*>& outs, const std::vector<int>& codes) {
+    bool cut = false;
+    for (size_t p = 0; p < codes.size(); ++p) {
+        const int code = codes[p];
+        const bool childCut = WIFEXITED(code) ? WEXITSTATUS(code) == kExitInterrupted : true;
+        if (!cut) {
+            std::rewind(outs[p]);
+            char buf[1 << 16];
+            size_t n;
+            while ((n = std::fread(buf, 1, sizeof buf, outs[p])) > 0)
+                std::fwrite(buf, 1, n, stdout);
+        }
+        cut = cut || childCut;
+        std::fclose(outs[p]);
+    }
+    return cut;
+}
+
+}  // namespace
+
+int batchCommand(Args& args) {
+    const BatchJob job = readBatchJob(args);
     // The caching and the seed search once: each process of the analysis starts from a copy of
     // this window as they left it.
     Window w(0);
     w.completeCaching();
     const std::vector<std::string> starts = windowTexts(seedList(w, job.range));
     const size_t windows = starts.size() - 1;
-    size_t from = 0, to = windows;
+    Share all{0, windows};
     if (job.common.chunk) {
-        from = windows * (job.common.chunk - 1) / job.common.chunks;
-        to = windows * job.common.chunk / job.common.chunks;
+        all.from = windows * (job.common.chunk - 1) / job.common.chunks;
+        all.to = windows * job.common.chunk / job.common.chunks;
         std::printf("#vorlo-part 1\n#job batch\n#chunk %d/%d\n#inputs %s %d %d\n", job.common.chunk,
                     job.common.chunks, job.range.c_str(), job.nonQuadratic, job.absRoots);
     }
-    const size_t share = to - from;
+    const size_t share = all.to - all.from;
     const unsigned processes = static_cast<unsigned>(
         std::max<size_t>(1, std::min<size_t>(threadCount(job.common), share / 16)));
     std::fflush(stdout);
     int status = 0;
     if (share > 0) {
-        std::vector<std::FILE*> outs;
-        std::vector<pid_t> children;
-        for (unsigned p = 0; p < processes; ++p) {
-            const size_t a = from + share * p / processes, b = from + share * (p + 1) / processes;
-            std::FILE* out = std::tmpfile();
-            if (!out) throw RunFailed("No room for the batch's temporary files.");
-            outs.push_back(out);
-            const pid_t child = ::fork();
-            if (child == 0) {
-                const int code = analyse(w, job, starts, a, b, out, p == 0);
-                std::fclose(out);
-                ::_exit(code);
-            }
-            if (child < 0) throw RunFailed("The batch cannot start its processes.");
-            children.push_back(child);
-        }
-        // Ctrl+C reaches the whole process group from a terminal; a signal sent to this process
-        // alone is passed on, so every share stops after its current window.
-        std::vector<int> codes(children.size(), 0);
-        size_t running = children.size();
-        bool passedOn = false;
-        while (running > 0) {
-            for (size_t p = 0; p < children.size(); ++p) {
-                if (children[p] == 0) continue;
-                if (::waitpid(children[p], &codes[p], WNOHANG) == children[p]) {
-                    children[p] = 0;
-                    --running;
-                }
-            }
-            if (interrupted().load() && !passedOn) {
-                for (pid_t c : children)
-                    if (c != 0) ::kill(c, SIGINT);
-                passedOn = true;
-            }
-            if (running > 0) ::usleep(10000);
-        }
-        bool cut = false;
-        for (size_t p = 0; p < codes.size(); ++p) {
-            const int code = codes[p];
-            const bool childCut = WIFEXITED(code) ? WEXITSTATUS(code) == kExitInterrupted : true;
-            // A share cut short ends the output: later shares would leave a gap behind it.
-            if (!cut) {
-                std::rewind(outs[p]);
-                char buf[1 << 16];
-                size_t n;
-                while ((n = std::fread(buf, 1, sizeof buf, outs[p])) > 0)
-                    std::fwrite(buf, 1, n, stdout);
-            }
-            cut = cut || childCut;
-            std::fclose(outs[p]);
-        }
-        if (cut) status = kExitInterrupted;
+        const Shares shares = startShares(w, job, starts, all, processes);
+        if (joinShares(shares.outs, waitForShares(shares.children))) status = kExitInterrupted;
     }
     if (job.common.chunk && status == 0) std::printf("#end\n");
     std::fflush(stdout);
