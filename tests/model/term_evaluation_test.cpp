@@ -11,12 +11,6 @@ namespace {
 
 using testing::Harness;
 
-void setCoefficients(Form1& f, const char* a, const char* b, const char* c) {
-    f.txA.setText(a);
-    f.txB.setText(b);
-    f.txC.setText(c);
-}
-
 std::string textOfValue(const MaybeDecimal& v) {
     return v ? v->toString() : "(empty)";
 }
@@ -38,7 +32,7 @@ TEST(EvaluateTerm, ValuesAndParts) {
     for (const auto& c : cases) {
         Harness h;
         Form1& f = h.form;
-        setCoefficients(f, c.a, c.b, c.c);
+        h.setCoefficients(c.a, c.b, c.c);
         const MaybeDecimal v = f.evaluateTerm(c.n, false);
         EXPECT_EQ(textOfValue(v), c.value) << c.a << " " << c.b << " " << c.c;
         EXPECT_EQ(f.lbA.Caption(), c.lbA) << c.a;
@@ -52,7 +46,7 @@ TEST(EvaluateTerm, AConstantThatIsNotANumberGivesNothingAndLeavesTheLabels) {
     for (const char* constant : {"", "abc", "+ -41", "41x"}) {
         Harness h;
         Form1& f = h.form;
-        setCoefficients(f, "1", "1", constant);
+        h.setCoefficients("1", "1", constant);
         f.lbA.setCaption("a");
         f.lbB.setCaption("b");
         f.lbC.setCaption("c");
@@ -72,7 +66,7 @@ TEST(EvaluateTerm, AConstantThatIsNotANumberGivesNothingAndLeavesTheLabels) {
 TEST(EvaluateTerm, FollowsEveryChangeOfTheBoxes) {
     Harness h;
     Form1& f = h.form;
-    setCoefficients(f, "1", "1", "41");
+    h.setCoefficients("1", "1", "41");
     EXPECT_EQ(textOfValue(f.evaluateTerm(2, false)), "47");
     f.txC.setText("x");
     EXPECT_EQ(textOfValue(f.evaluateTerm(2, false)), "(empty)");
@@ -85,7 +79,7 @@ TEST(EvaluateTerm, FollowsEveryChangeOfTheBoxes) {
     EXPECT_EQ(f.lbB.Caption(), "-4");
 
     Harness other;
-    setCoefficients(other.form, "1", "1", "41");
+    other.setCoefficients("1", "1", "41");
     EXPECT_EQ(textOfValue(other.form.evaluateTerm(2, false)), "47");
     EXPECT_EQ(textOfValue(f.evaluateTerm(2, false)), "9");
 }
@@ -93,7 +87,7 @@ TEST(EvaluateTerm, FollowsEveryChangeOfTheBoxes) {
 TEST(EvaluateTerm, TooLargeAValueGivesNothing) {
     Harness h;
     Form1& f = h.form;
-    setCoefficients(f, "1e28", "0", "0");
+    h.setCoefficients("1e28", "0", "0");
     EXPECT_FALSE(f.evaluateTerm(100, false));
     EXPECT_TRUE(h.platform.boxes().empty());
 }
@@ -117,7 +111,7 @@ TEST(EvaluateTerm, TheFirstTenValuesFillAnEmptySequenceBox) {
     for (const auto& c : cases) {
         Harness h;
         Form1& f = h.form;
-        setCoefficients(f, "1", "1", "41");
+        h.setCoefficients("1", "1", "41");
         f.Text1.setText(c.box);
         f.state.firstTenText = c.before;
         for (int32_t n = 1; n <= 10; ++n) f.evaluateTerm(n, c.append);
@@ -129,7 +123,7 @@ TEST(EvaluateTerm, TheFirstTenValuesFillAnEmptySequenceBox) {
 TEST(EvaluateTerm, TheFillAtTheTenthValueOnlyWhenNIsTen) {
     Harness h;
     Form1& f = h.form;
-    setCoefficients(f, "1", "1", "41");
+    h.setCoefficients("1", "1", "41");
     f.Text1.setText("");
     for (int32_t n = 2; n <= 11; ++n) f.evaluateTerm(n, true);
     EXPECT_EQ(f.Text1.Text(), "47, 53, 61, 71, 83, 97, 113, 131, 151");  // filled at n = 10

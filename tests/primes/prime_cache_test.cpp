@@ -133,9 +133,7 @@ TEST(PrimeCache, ARunStartedDuringCachingEndsItForGood) {
 TEST(PrimeCache, AGenerateClickDuringCachingRunsInsideItsYieldAndEndsIt) {
     Harness h;
     Form1& f = h.form;
-    f.txA.setText("1");
-    f.txB.setText("1");
-    f.txC.setText("41");
+    h.setCoefficients("1", "1", "41");
     f.NTimes.setText("1521");
     h.platform.at(3000, [&] { f.cmGenerate.click(); });
     h.completeCaching();

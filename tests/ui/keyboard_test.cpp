@@ -24,10 +24,8 @@ bool inputsUnlocked(const Form1& f) {
 }
 
 // Coefficients of n^2 + n + 41; the composition enables Generate.
-void enterEquation(Form1& f) {
-    f.txA.setText("1");
-    f.txB.setText("1");
-    f.txC.setText("41");
+void enterEquation(Harness& h) {
+    h.setCoefficients("1", "1", "41");
 }
 
 int textFiles(const std::string& folder) {
@@ -42,7 +40,7 @@ TEST(KeyCommands, ClipboardTexts) {
     Form1& f = h.form;
     f.state.firstTenText = "43, 47, 53, 61, ";
     f.state.squaresText = "1681";
-    enterEquation(f);
+    enterEquation(h);
     const struct {
         int16_t key;
         int shift;
@@ -161,7 +159,7 @@ TEST(KeyCommands, AnEscHeldSinceItStoppedARunDoesNotEndTheProgram) {
     Harness h;
     Form1& f = h.form;
     h.completeCaching();
-    enterEquation(f);
+    enterEquation(h);
     h.platform.at(h.platform.yieldCount() + 100, [&] { f.keyDown(tk::vk::Escape); });
     f.cmGenerate.click();
     ASSERT_EQ(f.lbStatus.Caption(), "Interrupted... click Clear to generate a new series");
@@ -180,7 +178,7 @@ TEST(KeyCommands, KeysDuringARun) {
     Harness h;
     Form1& f = h.form;
     h.completeCaching();
-    enterEquation(f);
+    enterEquation(h);
     bool lockedAfterRelease = false;
     uint64_t start = h.platform.yieldCount();
     h.platform.at(start + 100, [&] {
@@ -207,7 +205,7 @@ TEST(KeyCommands, OptionsHeldAtTheGenerateClick) {
         Harness h;
         Form1& f = h.form;
         h.completeCaching();
-        enterEquation(f);
+        enterEquation(h);
         f.NTimes.setText("1521");
         if (c.held) {
             f.keyDown(c.key);
@@ -227,7 +225,7 @@ TEST(KeyCommands, PThenGenerateRunsTheSeedSearch) {
     Harness h;
     Form1& f = h.form;
     h.completeCaching();
-    enterEquation(f);
+    enterEquation(h);
     h.typeInto(f.Text1, "2-10");
     h.press('P');
     h.press('Z');  // other releases leave P armed
