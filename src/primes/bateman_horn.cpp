@@ -24,6 +24,8 @@
 #include <numbers>
 #include <vector>
 
+#include "primes/primality.h"
+
 namespace vorlo::primes {
 
 namespace {
@@ -281,18 +283,7 @@ int kronecker(int64_t d, int64_t n) {
         const int64_t r = mod(d, 8);
         if (r == 3 || r == 5) t = -t;
     }
-    int64_t a = mod(d, n);
-    while (a != 0) {
-        while (a % 2 == 0) {
-            a /= 2;
-            const int64_t r = n % 8;
-            if (r == 3 || r == 5) t = -t;
-        }
-        std::swap(a, n);
-        if (a % 4 == 3 && n % 4 == 3) t = -t;
-        a %= n;
-    }
-    return n == 1 ? t : 0;
+    return t * jacobi(static_cast<uint64_t>(mod(d, n)), static_cast<uint64_t>(n));
 }
 
 double dirichletL(int64_t fundamentalDiscriminant, int s) {

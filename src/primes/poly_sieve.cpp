@@ -43,21 +43,9 @@ u64 inverseMod(u64 x, u64 p) {
     return static_cast<u64>(s0 < 0 ? s0 + static_cast<int64_t>(p) : s0);
 }
 
-// The Legendre symbol (d / p) for an odd prime p, as a Jacobi symbol: no power needed.
+// The Legendre symbol (d / p) for an odd prime p.
 int legendre(u64 d, u64 p) {
-    int t = 1;
-    u64 a = d % p, n = p;
-    while (a != 0) {
-        while (a % 2 == 0) {
-            a /= 2;
-            const u64 r = n % 8;
-            if (r == 3 || r == 5) t = -t;
-        }
-        std::swap(a, n);
-        if (a % 4 == 3 && n % 4 == 3) t = -t;
-        a %= n;
-    }
-    return n == 1 ? t : 0;
+    return jacobi(d % p, p);
 }
 
 // The primes p with from < p <= to (odd numbers only sieved), for the table as it grows.

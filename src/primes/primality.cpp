@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 namespace vorlo {
@@ -355,6 +356,21 @@ bool isPerfectSquare(const Decimal& v) {
     if (((kSquaresModulo64 >> (static_cast<u64>(*whole) & 63)) & 1) == 0) return false;
     u128 s = integerSqrt(*whole);
     return s * s == *whole;
+}
+
+int jacobi(uint64_t a, uint64_t n) {
+    int t = 1;
+    while (a != 0) {
+        while (a % 2 == 0) {
+            a /= 2;
+            const uint64_t r = n % 8;
+            if (r == 3 || r == 5) t = -t;
+        }
+        std::swap(a, n);
+        if (a % 4 == 3 && n % 4 == 3) t = -t;
+        a %= n;
+    }
+    return n == 1 ? t : 0;
 }
 
 }  // namespace vorlo

@@ -67,6 +67,9 @@ bool isPrimeValue(const Decimal& v);
 
 // Exact integer square root (the largest s with s * s <= n).
 uint64_t integerSqrt(u128 n);
+// The Jacobi symbol (a / n) for an odd n > 0 and 0 <= a < n (the Legendre symbol when n is an
+// odd prime), by quadratic reciprocity: no power needed.
+int jacobi(uint64_t a, uint64_t n);
 // Whether the value is the square of a whole number: exact on the whole 96-bit range.
 bool isPerfectSquare(const Decimal& v);
 
