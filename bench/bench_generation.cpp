@@ -69,8 +69,8 @@ void runFromTheClick(benchmark::State& st, const char* bound, int64_t values, bo
         st.ResumeTiming();
         w.form.cmGenerate.click();
     }
-    // A saved run's status line says where the file went.
-    if (w.form.lbStatus.Caption().rfind("100% complete... ", 0) != 0 || !w.platform.boxes().empty())
+    if (w.form.lbStatus.Caption() != "100% complete... click Clear to generate a new series" ||
+        !w.platform.boxes().empty())
         st.SkipWithError("the run did not end at its bound");
     st.counters["values/s"] = benchmark::Counter(static_cast<double>(values * st.iterations()),
                                                  benchmark::Counter::kIsRate);
