@@ -24,7 +24,7 @@ constexpr char kSeparator = '/';
 
 std::string outputFileName(int mode, std::string_view equation, std::string_view boundText) {
     std::string name(equation);
-    name += mode == RandomTo || mode == RandomFrom ? "-RS " : "-SQ ";
+    name += isRandomMode(mode) ? "-RS " : "-SQ ";
     if (!startsFromBound(mode)) name += "0-";
     name += boundText;
     if (startsFromBound(mode)) name += "+";
