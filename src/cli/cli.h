@@ -83,5 +83,6 @@ int runCommand(Args& args);
 int countCommand(Args& args);
 int batchCommand(Args& args);
 int mergeCommand(Args& args);
+int constantCommand(Args& args);
 
 }  // namespace vorlo::cli

@@ -25,18 +25,18 @@ constexpr const char* kUsage =
     "K/M]\n"
     "       vorlo-cli batch LOW-HIGH [--non-quadratic] [--abs-roots] [--threads N] [--chunk "
     "K/M]\n"
-    "       vorlo-cli merge PART...\n";
+    "       vorlo-cli merge PART...\n"
+    "       vorlo-cli constant (EQUATION | --coefficients A B C)\n";
 
 struct Subcommand {
     const char* name;
     int (*run)(Args&);
 };
 
-// New subcommands join this table (the prediction of a polynomial's prime density will be
-// `constant EQUATION`, beside `count`).
+// New subcommands join this table.
 constexpr Subcommand kSubcommands[] = {
     {"derive", deriveCommand}, {"run", runCommand},     {"count", countCommand},
-    {"batch", batchCommand},   {"merge", mergeCommand},
+    {"batch", batchCommand},   {"merge", mergeCommand}, {"constant", constantCommand},
 };
 
 std::atomic<bool> gInterrupted{false};

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "cli/predict.h"
 #include "cli/window.h"
 #include "generate/run_state.h"
 #include "runtime/errors.h"
@@ -76,12 +77,14 @@ void failIfFailed(const Boxes& boxes, const RunTotals& t) {
     if (t.failure) throw RunFailed(*t.failure);
 }
 
-int writeCount(Output& out, const RunTotals& t, const std::string& header, const Boxes& boxes,
-               bool cut) {
-    out.write(header + "\n");
+int writeCount(Output& out, const RunTotals& t, const RunSpec& spec, const Boxes& boxes, bool cut,
+               unsigned threads) {
+    out.write(spec.header + "\n");
     if (t.ended && !t.failure) {
         for (const std::string& row : generation::summaryRows(t)) out.write(row + "\n");
         for (const std::string& row : t.listBlockRows) out.write(row + "\n");
+        // After the list's rows, which stay as the window shows them.
+        out.write(predictionLine(boxes, spec.firstN, spec.firstN + t.count - 1, threads) + "\n");
     }
     out.flush();
     // Ctrl+C before the first value leaves no totals to reckon (0 of 0): that is no failure.
@@ -258,7 +261,7 @@ int mergeCommand(Args& args) {
         if (s.unformedAt || s.failure || s.endsRun) break;  // the run ended in this part
     }
     const RunTotals t = join.finish();
-    if (!isRun) return writeCount(out, t, spec.header, boxes, false);
+    if (!isRun) return writeCount(out, t, spec, boxes, false, threadCount(Common{}));
     if (t.ended)
         for (const std::string& row : t.fileBlockRows) out.line(row);
     out.line(t.caption);

@@ -46,8 +46,9 @@ void failIfFailed(const Boxes& boxes, const generation::RunTotals& t);
 
 void writePartHead(Output& out, const JobInputs& job, const generation::RunSpec& spec);
 void writePartTail(Output& out, const generation::SliceStats& s, bool cut);
-// count's output: the list as the run leaves it, without its value rows.
-int writeCount(Output& out, const generation::RunTotals& t, const std::string& header,
-               const Boxes& boxes, bool cut);
+// count's output: the list as the run leaves it, without its value rows, then the predicted
+// number of primes among the values it tested (threads: for that sum).
+int writeCount(Output& out, const generation::RunTotals& t, const generation::RunSpec& spec,
+               const Boxes& boxes, bool cut, unsigned threads);
 
 }  // namespace vorlo::cli

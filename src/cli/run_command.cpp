@@ -217,7 +217,7 @@ int countCommand(Args& args) {
         walk(spec, spec.firstN, spec.lastN, threadCount(job.common), kCountSlice, nullptr);
     RunJoin join(spec);
     join.add(w.stats);
-    return writeCount(out, join.finish(), spec.header, job.boxes, w.cut);
+    return writeCount(out, join.finish(), spec, job.boxes, w.cut, threadCount(job.common));
 }
 
 }  // namespace vorlo::cli

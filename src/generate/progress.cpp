@@ -35,6 +35,8 @@ constexpr int kRowsAfterTrim = 28000;
 // The most block rows a list keeps, and how many a trim of them leaves.
 constexpr int32_t kMostBlockRows = 20000;
 constexpr int32_t kBlockRowsAfterTrim = 16000;
+int32_t mostBlockRows = kMostBlockRows;
+int32_t blockRowsAfterTrim = kBlockRowsAfterTrim;
 
 // Removes the oldest value rows, those just below the block rows, so the header, the block
 // rows and the newest values stay. Rows of other kinds met on the way (an earlier run's header
@@ -44,8 +46,14 @@ void limitRows(Form1& f) {
     // A block row comes every thousand values, so a run of tens of millions of values would
     // pass the limit with block rows alone and grow for as long as it goes on: past
     // kMostBlockRows the oldest go, down to kBlockRowsAfterTrim, and the newest stay.
-    if (f.state.blockRow > kMostBlockRows && list.ListCount() > f.state.blockRow) {
-        const int32_t drop = f.state.blockRow - kBlockRowsAfterTrim;
+    if (f.state.blockRow > mostBlockRows && list.ListCount() > f.state.blockRow) {
+        const int32_t drop = f.state.blockRow - blockRowsAfterTrim;
+        // The output file takes every block row of its run at the end: the run's own among
+        // those going are put aside on the disk first, so memory stays flat and the file whole.
+        if (f.outputFile.isOpen())
+            for (int32_t row = std::max(f.fileBlockBase + 1, 1); row <= drop; ++row)
+                f.fileBlockSpill.append(list.List(row));
+        f.fileBlockBase = std::max(f.fileBlockBase - drop, 0);
         list.removeItems(1, drop);
         f.state.blockRow -= drop;
     }
@@ -64,6 +72,15 @@ void limitRows(Form1& f) {
         excess -= end - row;
     }
 }
+
+}  // namespace
+
+void setBlockRowTrimForTesting(int32_t most, int32_t after) {
+    mostBlockRows = most ? most : kMostBlockRows;
+    blockRowsAfterTrim = most ? after : kBlockRowsAfterTrim;
+}
+
+namespace {
 
 // The count of values the status line measures a run against: none for a bound up to 100.
 // The mode and the bound are read anew for every status line (both may change during a run),

@@ -228,7 +228,10 @@ void runLoop(Form1& f, RunState& run) {
 
 void endOfRun(Form1& f, RunState& run) {
     if (f.outputFile.isOpen()) {
-        for (int32_t row = 1; row <= f.state.blockRow; ++row)
+        // The run's block rows in order: those the list trimmed, then the ones it holds.
+        f.fileBlockSpill.forEach([&f](const std::string& row) { f.outputFile.writeLine(row); });
+        f.fileBlockSpill.clear();
+        for (int32_t row = f.fileBlockBase + 1; row <= f.state.blockRow; ++row)
             f.outputFile.writeLine(f.List1.List(row));
     }
     f.cmGenerate.setEnabled(false);

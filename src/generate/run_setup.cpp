@@ -86,6 +86,9 @@ void setUpRun(Form1& f, RunState& run) {
     run.lastN = range.lastN;
     if (startsFromBound(run.mode)) f.state.blockStart = run.firstN;
 
+    // This run's block rows will be inserted below any the list holds now.
+    f.fileBlockBase = f.state.blockRow;
+    f.fileBlockSpill.clear();
     if (f.state.saveToFile) openOutputFile(f, run);
 }
 

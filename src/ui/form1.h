@@ -11,6 +11,7 @@
 
 #include "runtime/decimal.h"
 #include "runtime/files.h"
+#include "runtime/line_spill.h"
 #include "runtime/toolkit/control.h"
 #include "runtime/toolkit/window.h"
 #include "ui/form2.h"
@@ -68,6 +69,11 @@ class Form1 : public tk::Window {
     Form2 form2;
     // The output file of the current run (open only between set-up and closing).
     TextFile outputFile;
+    // The block rows that file takes at the run's end: those the list trimmed during the run
+    // (put aside on the disk, oldest first), then the list's rows after fileBlockBase, the
+    // block rows above the run's own (an earlier run's that ended by an error, without Clear).
+    LineSpill fileBlockSpill;
+    int32_t fileBlockBase = 0;
 
     // ---- window (src/ui/main_window.cpp; the design and the bindings in src/ui/form1.cpp) ----
     void setUpDesign();

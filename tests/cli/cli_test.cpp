@@ -145,8 +145,9 @@ TEST(Cli, RunWritesTheWindowsOutputFileByteForByte) {
     fs::remove(out);
 }
 
-// The list's rows without its value rows are what count prints (one row a line); the longer
-// range is walked in several slices, joined inside runs of primes and blocks.
+// The list's rows without its value rows are what count prints (one row a line), then the
+// prediction on a line of its own; the longer range is walked in several slices, joined inside
+// runs of primes and blocks.
 TEST(Cli, CountPrintsTheListWithoutItsValueRows) {
     for (const auto& [bound, to] : {std::pair<const char*, const char*>{"100000000", "10000"},
                                     {"1210000000000", "1100000"}}) {
@@ -157,7 +158,68 @@ TEST(Cli, CountPrintsTheListWithoutItsValueRows) {
             if (!isValueRow(row)) expected += row + "\n";
         const CliResult r = cli({"count", "n^2 - n + 41", "--to", to});
         EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.out, expected) << to;
+        ASSERT_GE(r.out.size(), expected.size());
+        EXPECT_EQ(r.out.substr(0, expected.size()), expected) << to;
+        const std::string last = r.out.substr(expected.size());
+        EXPECT_TRUE(last.starts_with("Predicted Primes: ") && last.ends_with(")\n") &&
+                    last.find('\n') == last.size() - 1)
+            << last;
+    }
+}
+
+// The predicted number of primes beside the actual one: n^2 + n + 41 to n = 10^4 has 4149
+// primes and Bateman-Horn predicts 4132; a polynomial without a constant says why instead.
+TEST(Cli, CountPredictsThePrimes) {
+    const CliResult r = cli({"count", "n^2 + n + 41", "--to", "10000"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\nTotal Primes: 4149 = 41.49%\n"), std::string::npos);
+    EXPECT_TRUE(
+        r.out.ends_with("\n10000: 363 Primes = 36.30%\n"
+                        "Predicted Primes: 4132 (Bateman-Horn, C = 6.6395463549)\n"))
+        << r.out;
+    const CliResult even = cli({"count", "--coefficients", "1", "1", "2", "--to", "100"});
+    ASSERT_EQ(even.status, 0) << even.err;
+    EXPECT_TRUE(even.out.ends_with(
+        "\nPredicted Primes: none. The values have the fixed divisor 2: only finitely many of "
+        "them can be prime.\n"))
+        << even.out;
+}
+
+// constant: C_f with its digits (status 0), or the library's sentence where there is no number
+// (status 1); what cannot be read as a quadratic with whole coefficients is a usage error.
+TEST(Cli, ConstantPrintsTheBatemanHornConstantOrWhyNot) {
+    const CliResult euler = cli({"constant", "n^2 + n + 41"});
+    ASSERT_EQ(euler.status, 0) << euler.err;
+    ASSERT_TRUE(euler.out.starts_with("C_f = ")) << euler.out;
+    // Twice the Hardy-Littlewood constant of n^2 + n + 41, 3.31977317747142...
+    EXPECT_NEAR(std::stod(euler.out.substr(6)), 2 * 3.31977317747142, 1e-11);
+    EXPECT_EQ(cli({"constant", "--coefficients", "1", "+ 1", "41"}).out, euler.out);
+
+    struct Case {
+        std::vector<std::string> args;
+        const char* sentence;  // the start of the line printed
+        int status;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{"n^2 + n + 2"}, "The values have the fixed divisor 2", 1},
+             {{"n^2 - 1"}, "The polynomial is reducible", 1},
+             {{"-n^2 + n + 41"}, "The leading coefficient is negative", 1},
+             {{"--coefficients", "0", "0", "41"}, "The polynomial is a constant", 1},
+             {{"--coefficients", "0", "3", "1"}, "The polynomial is linear", 1},
+             {{"n + 1"}, "", 2},
+             {{"--coefficients", "1", "0.5", "1"}, "", 2},
+             {{"n^2 + 1", "extra"}, "", 2},
+             {{}, "", 2},
+         }) {
+        std::vector<std::string> args{"constant"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const CliResult r = cli(args);
+        EXPECT_EQ(r.status, c.status) << args.back();
+        EXPECT_TRUE(r.out.starts_with(c.sentence) && r.out.ends_with(c.status == 1 ? ".\n" : ""))
+            << args.back() << ": " << r.out;
+        if (c.status == 2) {
+            EXPECT_TRUE(r.out.empty()) << args.back();
+        }
     }
 }
 

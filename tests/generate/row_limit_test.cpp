@@ -1,7 +1,9 @@
 // The row limit: a long "Start from..." run keeps the list below the 16-bit row count by
 // dropping its oldest values, while the header, the block rows and the newest values stay.
 #include <algorithm>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "generate/generation.h"
 #include "generation_fixture.h"
@@ -56,6 +58,67 @@ TEST_F(GenerationTest, TheOldestBlockRowsGoOnceThereAreTwentyThousand) {
     EXPECT_EQ(f.List1.List(16001), "20001000 = 400040001041");
     f.reportProgress(20, 3, 0);  // below the mark: nothing more goes
     EXPECT_EQ(f.List1.ListCount(), 16002);
+}
+
+// A saved run keeps every block row of its run in its file, also those the list trimmed: the
+// same run with the trim twenty thousand rows away and with it a few rows away writes the same
+// bytes (the trim brought near through its test seam; the list itself is trimmed as ever).
+TEST_F(GenerationTest, TheFileKeepsTheBlockRowsTheListTrimmed) {
+    coefficients("1", "1", "41");
+    const std::string name = "n^2 + n + 41-SQ 0-144000000.txt";  // n = 0 to 12000
+    f.state.saveToFile = true;
+    generate(generation::EndWith, "144000000", true);
+    ASSERT_TRUE(h.platform.boxes().empty());
+    const std::string whole = fileBytes(name);
+    ASSERT_NE(whole.find("\r\n1000: 581 Primes = 58.10%\r\n"), std::string::npos);
+    ASSERT_NE(whole.find("\r\n12000: "), std::string::npos);
+
+    f.cmClear.click();
+    struct NearTrim {
+        NearTrim() { generation::setBlockRowTrimForTesting(5, 3); }
+        ~NearTrim() { generation::setBlockRowTrimForTesting(0, 0); }
+    } nearTrim;
+    f.state.saveToFile = true;
+    generate(generation::EndWith, "144000000", true);
+    ASSERT_TRUE(h.platform.boxes().empty());
+    // The list lost its oldest block rows.
+    EXPECT_LE(f.state.blockRow, 6);
+    EXPECT_NE(f.List1.List(4), "1000: 581 Primes = 58.10%");
+    EXPECT_TRUE(fileBytes(name) == whole);
+}
+
+// After a run that ended by an error the list keeps its rows, and the next run (without Clear)
+// inserts its block rows below the failed run's: its file takes only its own.
+TEST_F(GenerationTest, TheFileHoldsOnlyTheBlockRowsOfItsOwnRun) {
+    // The values leave the Decimal range near n = 1500, after the first block row.
+    coefficients("1", "1", "79228162514264337593541700000");
+    generate(generation::EndWith, "100000000", true);
+    ASSERT_EQ(h.platform.boxes().size(), 1u);
+    ASSERT_EQ(f.state.blockRow, 1);
+    ASSERT_TRUE(f.cmGenerate.Enabled());
+
+    coefficients("1", "1", "41");
+    f.state.saveToFile = true;
+    generate(generation::EndWith, "4000000");  // n = 0 to 2000: two blocks
+    ASSERT_EQ(h.platform.boxes().size(), 1u);
+    ASSERT_EQ(f.state.blockRow, 3);
+    // The lines of its file that are not value lines: its header, its block rows as its list
+    // shows them, its prime total.
+    std::istringstream file(fileBytes("n^2 + n + 41-SQ 0-4000000.txt"));
+    std::vector<std::string> others;
+    int values = 0;
+    for (std::string line; std::getline(file, line);) {
+        ASSERT_TRUE(line.ends_with('\r')) << line;
+        line.pop_back();
+        if (generation::isValueRow(line))
+            ++values;
+        else
+            others.push_back(line);
+    }
+    EXPECT_EQ(values, 2001);
+    EXPECT_EQ(others,
+              (std::vector<std::string>{"Series for n^2 + n + 41 (primes and composites)",
+                                        f.List1.List(5), f.List1.List(6), f.lbPrimes.Caption()}));
 }
 
 }  // namespace
