@@ -76,6 +76,17 @@ void setUpRun(Form1& f, RunState& run) {
     f.Text1.setToolTipText("Press S to add first 10 generated integers.");
     run.primesOnly = f.ckPrimes.Value() == 1;
 
+    // The counters of a run's blocks and texts start from nothing, as Clear leaves them: after
+    // a run that ended by an error (Generate stays enabled, Clear may not have been clicked) the
+    // next run would otherwise go on with that run's block label, prime base, squares and first
+    // ten values. A batch keeps its own way between its windows.
+    if (!f.state.batchMode) {
+        f.state.reportTick = 0;
+        f.state.blockStart = 0;
+        f.state.blockPrimeBase = 0;
+        f.state.firstTenText.clear();
+        f.state.squaresText.clear();
+    }
     run.mode = f.Combo1.ListIndex();
     f.state.runMode = run.mode;
     f.List1.addItem(headerText(run.mode, run.primesOnly, f.txEq.Text(), f.txPer.Text()));

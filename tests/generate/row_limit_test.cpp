@@ -88,7 +88,8 @@ TEST_F(GenerationTest, TheFileKeepsTheBlockRowsTheListTrimmed) {
 }
 
 // After a run that ended by an error the list keeps its rows, and the next run (without Clear)
-// inserts its block rows below the failed run's: its file takes only its own.
+// inserts its block rows below the failed run's: its file takes only its own, and its blocks,
+// squares and first ten values are counted from its own start.
 TEST_F(GenerationTest, TheFileHoldsOnlyTheBlockRowsOfItsOwnRun) {
     // The values leave the Decimal range near n = 1500, after the first block row.
     coefficients("1", "1", "79228162514264337593541700000");
@@ -116,6 +117,10 @@ TEST_F(GenerationTest, TheFileHoldsOnlyTheBlockRowsOfItsOwnRun) {
             others.push_back(line);
     }
     EXPECT_EQ(values, 2001);
+    EXPECT_EQ(f.List1.List(5), "1000: 581 Primes = 58.10%");
+    EXPECT_TRUE(f.List1.List(6).starts_with("2000: ")) << f.List1.List(6);
+    EXPECT_EQ(f.List1.List(1), "Perfect Squares: 1681");  // 41^2 at n = 40, the only one
+    EXPECT_EQ(f.state.firstTenText, "43, 47, 53, 61, 71, 83, 97, 113, 131, 151, ");
     EXPECT_EQ(others,
               (std::vector<std::string>{"Series for n^2 + n + 41 (primes and composites)",
                                         f.List1.List(5), f.List1.List(6), f.lbPrimes.Caption()}));
