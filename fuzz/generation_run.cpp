@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "generate/generation.h"
 #include "generate/output_file.h"
+#include "generate/run_setup.h"
 #include "runtime/files.h"
 #include "runtime/headless/headless_platform.h"
 #include "runtime/numbers.h"

@@ -13,7 +13,7 @@
 
 #include "chart/chart_window.h"
 #include "chart/run_watch.h"
-#include "generate/generation.h"
+#include "generate/run_setup.h"
 #include "runtime/errors.h"
 #include "runtime/numbers.h"
 #include "runtime/toolkit/menu.h"

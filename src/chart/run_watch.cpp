@@ -10,7 +10,8 @@
 #include <cstdio>
 
 #include "equation/parsing.h"
-#include "generate/generation.h"
+#include "generate/progress.h"
+#include "generate/run_setup.h"
 #include "runtime/errors.h"
 #include "runtime/numbers.h"
 #include "runtime/text.h"

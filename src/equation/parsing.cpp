@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "generate/generation.h"
+#include "generate/run_setup.h"
 #include "runtime/errors.h"
 #include "runtime/numbers.h"
 #include "runtime/text.h"

@@ -8,7 +8,7 @@
 
 #include <cerrno>
 
-#include "generate/generation.h"
+#include "generate/run_setup.h"
 #include "generate/run_state.h"
 #include "runtime/errors.h"
 #include "runtime/files.h"

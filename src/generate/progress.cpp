@@ -5,7 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "generate/generation.h"
+#include "generate/progress.h"
+#include "generate/run_setup.h"
+#include "generate/run_text.h"
 #include "runtime/errors.h"
 #include "runtime/numbers.h"
 #include "ui/form1.h"

@@ -1,4 +1,6 @@
 #include "generate/run_engine.h"
+#include "generate/progress.h"
+#include "generate/run_text.h"
 
 #include <algorithm>
 #include <cmath>

@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-#include "generate/generation.h"
+#include "generate/run_setup.h"
 #include "generate/run_values.h"
 
 namespace vorlo::generation {

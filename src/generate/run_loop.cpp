@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "generate/generation.h"
 #include "generate/run_state.h"
+#include "generate/run_text.h"
 #include "generate/run_values.h"
 #include "primes/primality.h"
 #include "runtime/errors.h"

@@ -3,8 +3,8 @@
 // Nothing here yields, so every read of the mode sees the same entry.
 #include <cmath>
 
-#include "generate/generation.h"
 #include "generate/output_file.h"
+#include "generate/run_setup.h"
 #include "generate/run_state.h"
 #include "runtime/errors.h"
 #include "runtime/numbers.h"

@@ -1,6 +1,6 @@
 // Start-up, closing, Clear, the range-mode drop-down and the sample-rate check of the main
 // window.
-#include "generate/generation.h"
+#include "generate/run_setup.h"
 #include "runtime/numbers.h"
 #include "runtime/random.h"
 #include "runtime/toolkit/platform.h"

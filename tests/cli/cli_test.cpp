@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "generate/generation.h"
+#include "generate/progress.h"
+#include "generate/run_setup.h"
 #include "runtime/random.h"
 #include "runtime/toolkit/keys.h"
 #include "support/harness.h"

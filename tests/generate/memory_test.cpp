@@ -11,7 +11,7 @@
 
 #include <unistd.h>
 
-#include "generate/generation.h"
+#include "generate/run_setup.h"
 #include "runtime/files.h"
 #include "runtime/headless/headless_platform.h"
 #include "runtime/numbers.h"

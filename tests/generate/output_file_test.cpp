@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "generate/generation.h"
 #include "generate/output_file.h"
+#include "generate/run_setup.h"
 #include "generation_fixture.h"
 #include "runtime/files.h"
 #include "runtime/toolkit/platform.h"

@@ -7,7 +7,9 @@
 #include <set>
 #include <string>
 
-#include "generate/generation.h"
+#include "generate/progress.h"
+#include "generate/run_setup.h"
+#include "generate/run_text.h"
 #include "runtime/errors.h"
 #include "runtime/numbers.h"
 #include "runtime/random.h"

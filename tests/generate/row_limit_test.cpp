@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "generate/generation.h"
+#include "generate/progress.h"
+#include "generate/run_setup.h"
 #include "generation_fixture.h"
 
 namespace vorlo {

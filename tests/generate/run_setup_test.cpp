@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "generate/generation.h"
+#include "generate/run_setup.h"
 #include "generation_fixture.h"
 #include "runtime/toolkit/keys.h"
 #include "runtime/toolkit/platform.h"

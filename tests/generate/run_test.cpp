@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "generate/generation.h"
+#include "generate/run_setup.h"
 #include "generation_fixture.h"
 #include "runtime/toolkit/keys.h"
 #include "runtime/toolkit/platform.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "generate/generation.h"
+#include "generate/run_setup.h"
 #include "generation_fixture.h"
 #include "runtime/random.h"
 

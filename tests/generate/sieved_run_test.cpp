@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "../primes/prime_values.h"
-#include "generate/generation.h"
+#include "generate/progress.h"
+#include "generate/run_setup.h"
 #include "generation_fixture.h"
 
 namespace vorlo {

@@ -1,19 +1,10 @@
-// The random draw of the sampling modes and the annotation of a value row.
-#include <cmath>
-
+// The annotation of a value row (O): the value's offset from the pronic number near it.
 #include "primes/primality.h"
 #include "runtime/errors.h"
 #include "runtime/numbers.h"
-#include "runtime/random.h"
 #include "ui/form1.h"
 
 namespace vorlo {
-
-int32_t Form1::Rand(int32_t Low, int32_t High) {
-    const int32_t span = add32(sub32(High, Low), 1);
-    const double x = nextRandom();
-    return toInt32(std::floor(x * span) + Low);
-}
 
 // The distance of the value from the pronic number r^2 + r that lies midway between the
 // squares r^2 and (r + 1)^2 around it. r is the exact integer square root of the value's whole

@@ -1,6 +1,6 @@
 // The texts written for every value of a run: the n, the value and the prime total, put into
 // a RunText on the stack, so a value costs no string allocation of its own.
-#include "generate/generation.h"
+#include "generate/run_text.h"
 #include "runtime/numbers.h"
 
 namespace vorlo::generation {
