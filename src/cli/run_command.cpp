@@ -147,7 +147,7 @@ int runCommand(Args& args) {
         seedRandom(clockSeed());
 
     Output out(job.output);
-    const bool random = spec.mode == generation::RandomTo || spec.mode == generation::RandomFrom;
+    const bool random = generation::isRandomMode(spec.mode);
     if (job.common.chunk && random) {
         // Blocks of draws shared out evenly; the generator moved on to the slice's first draw.
         const int64_t blocks = generation::randomBlocks(spec);

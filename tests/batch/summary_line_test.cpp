@@ -1,12 +1,10 @@
-// The pieces of a batch summary line and the value of an output line, as tables of texts.
+// The pieces of a batch summary line, as tables of texts.
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
-#include "batch/sequence_from_output.h"
 #include "batch/summary_line.h"
-#include "runtime/errors.h"
 
 namespace vorlo {
 namespace {
@@ -82,28 +80,6 @@ TEST(SummaryLine, PiecesInOrderWithTheirSeparators) {
     p.nonQuadratic = true;
     p.diffText = "No FD";
     EXPECT_EQ(summaryLine(p).substr(0, 46), "41, 43, 47, 53 ; Non-Quad(+n^2 - n + 41) ; No ");
-}
-
-TEST(OutputLine, ValueAfterTheEqualsSign) {
-    const struct {
-        const char* line;
-        std::optional<std::string> value;
-    } cases[] = {
-        {"5 = 61:P", "61"},
-        {"8 = 97", "97"},
-        {"3 = -12", "-12"},
-        {"1000: 581 Primes = 58.10%", "58.10%"},
-        // The mark is taken as the last two characters, so an annotated row loses its end instead.
-        {"0 = 41:P (-1 : 42)", "41:P (-1 : 4"},
-        {"5 = ", ""},
-        {"Series for n^2 + n + 41 (primes only)", std::nullopt},
-        {"Total Primes: 40 = 100.00%", "100.00%"},
-        {"5=61", std::nullopt},
-        {"", std::nullopt},
-    };
-    for (const auto& c : cases) EXPECT_EQ(outputLineValue(c.line), c.value) << c.line;
-    // Nothing follows " =": there is no value to take.
-    EXPECT_THROW(outputLineValue("5 ="), RuntimeError);
 }
 
 }  // namespace

@@ -22,9 +22,7 @@ class GenerationTest : public ::testing::Test {
 
     // Coefficient boxes as written by code; the equation text composes from them.
     void coefficients(const std::string& a, const std::string& b, const std::string& c) {
-        f.txA.setText(a);
-        f.txB.setText(b);
-        f.txC.setText(c);
+        h.setCoefficients(a, b, c);
     }
     // Mode, bound and whether composites are listed, then the click.
     void generate(int mode, const std::string& bound, bool primesOnly = false) {
