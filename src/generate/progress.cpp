@@ -115,6 +115,17 @@ void showStatus(Form1& f, int mode, int32_t count, int16_t rate) {
     f.lbStatus.setCaption(status.view());
 }
 
+// lbPrimes for primes of count values (0 <= primes, 0 < count).
+void formPrimesCaption(std::string& out, const tk::CaptionNumbers& numbers) {
+    RunText caption;
+    caption.put("Primes: ");
+    caption.putWhole(numbers.first);
+    caption.put(" = ");
+    caption.putPercent(static_cast<int32_t>(numbers.first), static_cast<int32_t>(numbers.second));
+    caption.put('%');
+    out.assign(caption.view());
+}
+
 }  // namespace
 }  // namespace generation
 
@@ -148,15 +159,17 @@ void Form1::reportProgress(int32_t count, int32_t primes, int16_t rate) {
         Refresh();
     }
 
-    // Written for every value: built in place, so the caption costs no allocation.
+    // Written for every value: the usual caption keeps its two numbers until it is read; the
+    // rare one whose percentage may fail (no value yet, a negative total) is formed at once.
+    if (primes >= 0 && count > 0) {
+        lbPrimes.setCaptionFrom(formPrimesCaption, {Decimal(), primes, count});
+        return;
+    }
     RunText caption;
     caption.put("Primes: ");
     caption.putWhole(primes);
     caption.put(" = ");
-    if (primes >= 0 && count > 0)
-        caption.putPercent(primes, count);
-    else
-        caption.put(formatNumber(quotient(primes, count) * 100, "#0.00"));
+    caption.put(formatNumber(quotient(primes, count) * 100, "#0.00"));
     caption.put('%');
     lbPrimes.setCaption(caption.view());
 }
