@@ -39,6 +39,8 @@ constexpr int32_t kBlockRowsAfterTrim = 16000;
 // Removes the oldest value rows, those just below the block rows, so the header, the block
 // rows and the newest values stay. Rows of other kinds met on the way (an earlier run's header
 // after a failed run) are stepped over, never removed.
+constexpr int kRowsFetchedAhead = 16;
+
 void limitRows(Form1& f) {
     tk::ListBox& list = f.List1;
     // A block row comes every thousand values, so a run of tens of millions of values would
@@ -55,7 +57,15 @@ void limitRows(Form1& f) {
     while (excess > 0 && row < list.ListCount()) {
         const auto& items = list.items();
         int end = row;
-        while (end < list.ListCount() && end - row < excess && isValueRow(items[end])) ++end;
+        const int count = list.ListCount();
+        while (end < count && end - row < excess) {
+            // The rows about to be read were written thousands of rows ago and their texts
+            // have left the cache: fetch a few ahead, so the misses overlap.
+            if (end + kRowsFetchedAhead < count)
+                __builtin_prefetch(items[end + kRowsFetchedAhead].data());
+            if (!isValueRow(items[end])) break;
+            ++end;
+        }
         if (end == row) {
             ++row;
             continue;
