@@ -23,9 +23,17 @@ trap 'kill $ppid 2>/dev/null; kill $xpid 2>/dev/null' EXIT
 sleep 3  # start-up and the prime cache
 export DISPLAY=$disp
 win="$(xdotool search --sync --onlyvisible --name Vorlo | head -1)"
+# The window is centred on the screen once shown: read its place after it has settled.
 eval "$(xdotool getwindowgeometry --shell "$win")"
-at() { xdotool mousemove $((X + $1)) $((Y + $2)) click 1; sleep 0.2; }
-# Places in pixels at 96 dpi: twips / 15.
+for _ in $(seq 20); do
+    sleep 0.1
+    was="$X,$Y"
+    eval "$(xdotool getwindowgeometry --shell "$win")"
+    [ "$was" = "$X,$Y" ] && break
+done
+at() { xdotool mousemove $((X + $1)) $((Y + menu + $2)) click 1; sleep 0.2; }
+# Places in pixels at 96 dpi: twips / 15, below the menu bar.
+menu=19
 at 119 128; xdotool type --delay 20 "1"     # the coefficient boxes: the equation follows
 at 167 128; xdotool type --delay 20 "1"
 at 215 128; xdotool type --delay 20 "41"
@@ -35,7 +43,7 @@ for _ in $(seq 30); do xdotool key BackSpace; done
 xdotool type --delay 20 "$bound"
 at 375 56                                   # untick "Primes Only"
 sleep 0.5
-xdotool mousemove $((X + 225)) $((Y + 219)) keydown ctrl click 1 keyup ctrl
+xdotool mousemove $((X + 225)) $((Y + menu + 219)) keydown ctrl click 1 keyup ctrl
 start=$(date +%s.%N)
 while :; do
     if [ -f "$file" ] && tail -n 1 "$file" | grep -q '^Primes: '; then break; fi

@@ -1,11 +1,13 @@
 // The batch analysis: walks the seed list in the sequence box one window at a time, deriving,
 // evaluating terms 5 to 15 and running one block for each window, and writes a summary line per
 // window to the output window.
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "batch/summary_line.h"
+#include "model/derivation.h"
 #include "runtime/errors.h"
 #include "runtime/text.h"
 #include "runtime/toolkit/platform.h"
@@ -60,9 +62,13 @@ void Form1::batchAnalysis() {
     std::string remaining;
     size_t start = 0;
     char separator = ' ';
+    // When the whole text needs no cleaning neither does any window's remainder of it, so the
+    // derivation of each window may skip that pass over tens of thousands of characters.
+    bool cleanRemainders = false;
     skipOnError([&] {
         remaining = Text1.Text();
         separator = remaining.find(',') != std::string::npos ? ',' : ' ';
+        cleanRemainders = cleanWithEveryRemainder(remaining);
     });
     skipOnError([&] {
         form2.ensureLoaded();
@@ -93,7 +99,12 @@ void Form1::batchAnalysis() {
             else
                 start = at + 1;
         });
-        skipOnError([&] { Text1.setText(trimStart(std::string_view(remaining).substr(start))); });
+        skipOnError([&] {
+            std::string_view rest = std::string_view(remaining).substr(start);
+            rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));  // trimStart
+            Text1.setText(rest);
+            if (cleanRemainders) state.cleanSequenceStamp = Text1.textStamp();
+        });
         tk::platform().yieldToEvents();
         state.nonQuadratic = false;
         state.batchTermsText.clear();

@@ -43,6 +43,8 @@ int32_t blockRowsAfterTrim = kBlockRowsAfterTrim;
 // Removes the oldest value rows, those just below the block rows, so the header, the block
 // rows and the newest values stay. Rows of other kinds met on the way (an earlier run's header
 // after a failed run) are stepped over, never removed.
+constexpr int kRowsFetchedAhead = 16;
+
 void limitRows(Form1& f) {
     tk::ListBox& list = f.List1;
     // A block row comes every thousand values, so a run of tens of millions of values would
@@ -65,7 +67,15 @@ void limitRows(Form1& f) {
     while (excess > 0 && row < list.ListCount()) {
         const auto& items = list.items();
         int end = row;
-        while (end < list.ListCount() && end - row < excess && isValueRow(items[end])) ++end;
+        const int count = list.ListCount();
+        while (end < count && end - row < excess) {
+            // The rows about to be read were written thousands of rows ago and their texts
+            // have left the cache: fetch a few ahead, so the misses overlap.
+            if (end + kRowsFetchedAhead < count)
+                __builtin_prefetch(items[end + kRowsFetchedAhead].data());
+            if (!isValueRow(items[end])) break;
+            ++end;
+        }
         if (end == row) {
             ++row;
             continue;
@@ -134,6 +144,17 @@ void showStatus(Form1& f, int mode, int32_t count, int16_t rate) {
     f.lbStatus.setCaption(status.view());
 }
 
+// lbPrimes for primes of count values (0 <= primes, 0 < count).
+void formPrimesCaption(std::string& out, const tk::CaptionNumbers& numbers) {
+    RunText caption;
+    caption.put("Primes: ");
+    caption.putWhole(numbers.first);
+    caption.put(" = ");
+    caption.putPercent(static_cast<int32_t>(numbers.first), static_cast<int32_t>(numbers.second));
+    caption.put('%');
+    out.assign(caption.view());
+}
+
 }  // namespace
 }  // namespace generation
 
@@ -167,15 +188,17 @@ void Form1::reportProgress(int32_t count, int32_t primes, int16_t rate) {
         Refresh();
     }
 
-    // Written for every value: built in place, so the caption costs no allocation.
+    // Written for every value: the usual caption keeps its two numbers until it is read; the
+    // rare one whose percentage may fail (no value yet, a negative total) is formed at once.
+    if (primes >= 0 && count > 0) {
+        lbPrimes.setCaptionFrom(formPrimesCaption, {Decimal(), primes, count});
+        return;
+    }
     RunText caption;
     caption.put("Primes: ");
     caption.putWhole(primes);
     caption.put(" = ");
-    if (primes >= 0 && count > 0)
-        caption.putPercent(primes, count);
-    else
-        caption.put(formatNumber(quotient(primes, count) * 100, "#0.00"));
+    caption.put(formatNumber(quotient(primes, count) * 100, "#0.00"));
     caption.put('%');
     lbPrimes.setCaption(caption.view());
 }

@@ -25,6 +25,11 @@ std::string cleanSequence(std::string_view text) {
     return trim(out);
 }
 
+bool cleanWithEveryRemainder(std::string_view text) {
+    auto kept = [](char ch) { return ch == ' ' || ch == ',' || (ch >= '0' && ch <= '9'); };
+    return std::all_of(text.begin(), text.end(), kept) && (text.empty() || text.back() != ' ');
+}
+
 Decimal TermSlots::at(int k) const {
     if (k < 1 || k > count) raise(IndexOutOfRange);
     return valueOf(slot[static_cast<size_t>(k - 1)]);
@@ -168,9 +173,16 @@ void Form1::cmDerive_Click() {
     bool failed = false;
     std::string failure;
     try {
-        const std::string cleaned = cleanSequence(Text1.Text());
-        // The box's Change handler may tidy it further; the terms come from this copy.
-        Text1.setText(cleaned);
+        // The box's Change handler may tidy it further; the terms come from this copy. A text
+        // the batch analysis knows to be clean already (tens of thousands of characters, one
+        // window after another) is read as it stands: cleaning would give it back unchanged.
+        std::string owned;
+        std::string_view cleaned = Text1.Text();
+        if (Text1.textStamp() != state.cleanSequenceStamp) {
+            owned = cleanSequence(Text1.Text());
+            Text1.setText(owned);
+            cleaned = owned;
+        }
         TermSlots terms = readTerms(cleaned);
 
         if (!state.batchMode && Text1.Text().empty()) {

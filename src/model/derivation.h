@@ -14,6 +14,9 @@ namespace vorlo {
 
 // Keeps blanks, commas and the digits 0 to 9, in order, then trims blanks at both ends.
 std::string cleanSequence(std::string_view text);
+// Whether cleanSequence gives the text back unchanged, and so does every text that is the
+// remainder of it from some character on with its leading blanks removed.
+bool cleanWithEveryRemainder(std::string_view text);
 
 // The term slots t1 to t5. Reading may stop early (an empty piece with nothing but 0 after
 // it, as in '5  0'); then fewer slots exist and the last of them is empty. Overflow when a

@@ -6,7 +6,7 @@
 // generates from the same coefficients, so nothing in it has become stale.
 //
 // A run evaluates millions of terms from the same three boxes, so their readings are kept
-// against the boxes' text stamps and the captions are written from stack buffers.
+// against the boxes' text stamps and the captions keep their numbers until read.
 #include "runtime/errors.h"
 #include "runtime/numbers.h"
 #include "runtime/text.h"
@@ -45,6 +45,17 @@ const Coefficients& coefficientsOf(const Form1& f) {
     return cached;
 }
 
+// The parts' captions, formed only when read: a run rewrites them for every value.
+void formValue(std::string& out, const tk::CaptionNumbers& numbers) {
+    NumberChars text;
+    out.assign(textOf(numbers.value, text));
+}
+
+void formWhole(std::string& out, const tk::CaptionNumbers& numbers) {
+    NumberChars text;
+    out.assign(textOf(numbers.first, text));
+}
+
 }  // namespace
 
 MaybeDecimal Form1::evaluateTerm(int32_t n, bool append) {
@@ -58,10 +69,11 @@ MaybeDecimal Form1::evaluateTerm(int32_t n, bool append) {
         if (!k.c) return std::nullopt;
         const Decimal constantPart = *k.c;
 
+        lbA.setCaptionFrom(formValue, {squarePart, 0, 0});
+        lbB.setCaptionFrom(formValue, {linearPart, 0, 0});
+        lbC.setCaptionFrom(formWhole, {Decimal(), n, 0});
+
         NumberChars text;
-        lbA.setCaption(textOf(squarePart, text));
-        lbB.setCaption(textOf(linearPart, text));
-        lbC.setCaption(textOf(static_cast<long long>(n), text));
 
         const Decimal value = (squarePart + linearPart) + constantPart;
 

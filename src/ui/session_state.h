@@ -21,6 +21,9 @@ struct SessionState {
     std::string squaresText;
     std::string batchTermsText;
     std::string diffText;
+    // The text stamp of a sequence box text known to need no cleaning before a derivation (0:
+    // none); text stamps are never reused, so any other text fails to match it.
+    uint64_t cleanSequenceStamp = 0;
     bool cachingPrimes = false;
     bool generating = false;
     bool seedSearchArmed = false;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,30 @@ TEST(CleanSequence, KeepsDigitsBlanksAndCommasTrimmed) {
         {"  5  0  ", "5  0"},
     };
     for (const auto& c : cases) EXPECT_EQ(cleanSequence(c.typed), c.cleaned) << c.typed;
+}
+
+// The batch analysis skips the cleaning of a window's remainder on this verdict: wherever it
+// says so, every remainder (from any character on, leading blanks removed) must come back from
+// cleanSequence unchanged.
+TEST(CleanSequence, CleanWithEveryRemainderOnlyWhenEveryRemainderIsClean) {
+    const struct {
+        const char* text;
+        bool clean;
+    } cases[] = {
+        {"", true},       {"2, 3, 5, 7", true}, {"  2 3  5", true},
+        {"2,,3", true},   {"2, 3, 5 ", false},  {"2, 3, x5", false},
+        {"2, -3", false}, {"2.5, 3", false},    {"2,\r\n3", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(cleanWithEveryRemainder(c.text), c.clean) << c.text;
+        if (!c.clean) continue;
+        const std::string text = c.text;
+        for (size_t i = 0; i <= text.size(); ++i) {
+            std::string rest = text.substr(i);
+            rest.erase(0, std::min(rest.find_first_not_of(' '), rest.size()));
+            EXPECT_EQ(cleanSequence(rest), rest) << c.text << " from " << i;
+        }
+    }
 }
 
 // Slots as read: "-" for an empty slot; the number of slots created is the vector's size.

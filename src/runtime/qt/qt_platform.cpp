@@ -28,6 +28,9 @@ QtPlatform* current = nullptr;
 
 // A yield within this long of the last event processing returns at once.
 constexpr int64_t kYieldGapNs = 4'000'000;
+// Yields that come this close together read the clock only once in kYieldsPerClockRead.
+constexpr int64_t kQuickYieldsNs = 1'000'000;
+constexpr int kYieldsPerClockRead = 32;
 // Refreshes are painted at most thirty times a second: a run or a batch looks as live as at the
 // display's full rate, and painting costs half as much.
 constexpr int64_t kPaintGapNs = 33'000'000;
@@ -124,7 +127,20 @@ QtPlatform* QtPlatform::instance() {
 // ---- events ----
 
 void QtPlatform::yieldToEvents() {
-    if (nowNs() - lastEventsNs_ < kYieldGapNs) return;
+    // A tight loop yields tens of millions of times a second, and even the coarse clock is the
+    // larger part of a skipped yield. While the yields come quickly (the last clock read is
+    // under a millisecond old), the next kYieldsPerClockRead - 1 pass without reading it: a
+    // handful of quick yields adds microseconds to the 4 ms gap. Once the clock shows slower
+    // yields, every one reads it again, so a loop with long steps between its yields handles
+    // events as promptly as before.
+    if (yieldsUnread_ > 0) {
+        --yieldsUnread_;
+        return;
+    }
+    const int64_t now = nowNs();
+    yieldsUnread_ = now - lastClockNs_ < kQuickYieldsNs ? kYieldsPerClockRead - 1 : 0;
+    lastClockNs_ = now;
+    if (now - lastEventsNs_ < kYieldGapNs) return;
     processEvents();
 }
 

@@ -2,8 +2,9 @@
 // lazily (flush) when the platform yields, refreshes, shows a box or is about to block for
 // events, so a loop that rewrites a caption a million times costs a million string writes.
 // yieldToEvents skips the event processing of a call within 4 ms of the last one (the skipped
-// path is one coarse clock read); refresh repaints at most at the display's rate. Needs a
-// QApplication; installs itself as the current platform for its lifetime.
+// path is one coarse clock read, and while yields come quickly only one in 32 reads it);
+// refresh repaints at most at the display's rate. Needs a QApplication; installs itself as the
+// current platform for its lifetime.
 #pragma once
 
 #include <QObject>
@@ -78,6 +79,8 @@ class QtPlatform : public QObject, public tk::Platform {
     bool focusPending_ = false;
     bool flushing_ = false;
     int64_t lastEventsNs_ = 0;
+    int64_t lastClockNs_ = 0;  // the last clock read of a yield
+    int yieldsUnread_ = 0;     // yields still to pass without reading the clock
     int64_t lastPaintNs_ = 0;
     int64_t lastFlushNs_ = 0;
     tk::Platform* previous_;

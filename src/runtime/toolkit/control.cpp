@@ -290,9 +290,15 @@ bool sameText(std::string_view a, std::string_view b) {
 }  // namespace
 
 void Label::setCaption(std::string_view text) {
-    if (sameText(caption_, text)) return;
+    if (sameText(Caption(), text)) return;
     caption_ = text;
     changed(DirtyText);
+}
+
+void Label::formCaption() const {
+    const CaptionForm form = form_;
+    form_ = nullptr;
+    form(caption_, numbers_);
 }
 
 void Label::setForeColor(Color c) {

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/decimal.h"
+
 namespace vorlo::tk {
 
 class Window;
@@ -207,20 +209,44 @@ class TextBox : public Control {
     Color backColor_ = Color::windowBackground();
 };
 
+// The numbers a caption formed on demand is made of; which of them count is the form's business.
+struct CaptionNumbers {
+    Decimal value;
+    long long first = 0;
+    long long second = 0;
+};
+// Writes the caption's text for the numbers into out (which it replaces); must not throw.
+using CaptionForm = void (*)(std::string& out, const CaptionNumbers& numbers);
+
 class Label : public Control {
   public:
     Label(Window& w, std::string name, Rect place, Frame* parent = nullptr)
         : Control(w, Kind::Label, std::move(name), place, parent) {
         setTabStop(false);
     }
-    const std::string& Caption() const { return caption_; }
+    const std::string& Caption() const {
+        if (form_) formCaption();
+        return caption_;
+    }
     void setCaption(std::string_view text);
+    // The caption becomes form's text of the numbers, formed when it is next read (Caption, and
+    // so the view when it catches up): a loop that rewrites a caption for every value pays for
+    // its text only as often as somebody looks. Marks the text changed, as a new caption does.
+    void setCaptionFrom(CaptionForm form, const CaptionNumbers& numbers) {
+        form_ = form;
+        numbers_ = numbers;
+        changed(DirtyText);
+    }
     const Color& ForeColor() const { return foreColor_; }
     void setForeColor(Color c);
     Align alignment = Align::Left;
 
   private:
-    std::string caption_;
+    void formCaption() const;
+
+    mutable std::string caption_;
+    mutable CaptionForm form_ = nullptr;  // set: caption_ is still to be formed from numbers_
+    CaptionNumbers numbers_;
     Color foreColor_ = Color::windowText();
 };
 
