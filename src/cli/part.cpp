@@ -15,7 +15,7 @@
 namespace vorlo::cli {
 
 using generation::RunJoin;
-using generation::RunSpec;
+using generation::RunPlan;
 using generation::RunTotals;
 using generation::SliceStats;
 
@@ -24,18 +24,18 @@ namespace {
 // Whole n beyond this would pass the window's 32-bit n when the loop steps past the last one.
 constexpr long long kLargestCountTo = 2000000000;
 
-RunSpec specOfBoxes(const JobInputs& job, const Boxes& boxes) {
+RunPlan planOfBoxes(const JobInputs& job, const Boxes& boxes) {
     const generation::Coefficients k = generation::readCoefficients(boxes.a, boxes.b, boxes.c);
     if (job.job == "count") {
         char* end = nullptr;
         const long long to = std::strtoll(job.to->c_str(), &end, 10);
         if (job.to->empty() || *end != '\0' || to < 0 || to > kLargestCountTo)
             throw UsageError("--to needs a whole number from 0 to 2000000000");
-        RunSpec spec =
-            generation::runSpec(generation::EndWith, false, boxes.equation, "0", job.rate, k);
-        spec.lastN = static_cast<int32_t>(to);
-        spec.exact = true;
-        return spec;
+        RunPlan plan =
+            generation::runPlan(generation::EndWith, false, boxes.equation, "0", job.rate, k);
+        plan.lastN = static_cast<int32_t>(to);
+        plan.exact = true;
+        return plan;
     }
     const int mode = job.fromBound ? (job.random ? generation::RandomFrom : generation::StartFrom)
                                    : (job.random ? generation::RandomTo : generation::EndWith);
@@ -48,15 +48,15 @@ RunSpec specOfBoxes(const JobInputs& job, const Boxes& boxes) {
     if (const auto beyond =
             generation::startBeyondLargest(mode, w.form.Combo1.List(mode), job.bound))
         throw RunFailed(*beyond);
-    RunSpec spec =
-        generation::runSpec(mode, job.primesOnly, boxes.equation, job.bound, job.rate, k);
-    spec.annotate = job.annotate;
-    return spec;
+    RunPlan plan =
+        generation::runPlan(mode, job.primesOnly, boxes.equation, job.bound, job.rate, k);
+    plan.annotate = job.annotate;
+    return plan;
 }
 
 }  // namespace
 
-RunSpec JobInputs::spec() {
+RunPlan JobInputs::plan() {
     Window w(0);
     const bool usable = coefficients ? w.applyCoefficients((*coefficients)[0], (*coefficients)[1],
                                                            (*coefficients)[2])
@@ -65,7 +65,7 @@ RunSpec JobInputs::spec() {
         throw UsageError("the window does not generate from '" + w.form.txEq.Text() +
                          "' (an equation in n, such as 'n^2 + n + 41')");
     boxes = {w.form.txEq.Text(), w.form.txA.Text(), w.form.txB.Text(), w.form.txC.Text()};
-    return specOfBoxes(*this, boxes);
+    return planOfBoxes(*this, boxes);
 }
 
 void failIfFailed(const Boxes& boxes, const RunTotals& t) {
@@ -77,14 +77,14 @@ void failIfFailed(const Boxes& boxes, const RunTotals& t) {
     if (t.failure) throw RunFailed(*t.failure);
 }
 
-int writeCount(Output& out, const RunTotals& t, const RunSpec& spec, const Boxes& boxes, bool cut,
+int writeCount(Output& out, const RunTotals& t, const RunPlan& plan, const Boxes& boxes, bool cut,
                unsigned threads) {
-    out.write(spec.header + "\n");
+    out.write(plan.header + "\n");
     if (t.ended && !t.failure) {
         for (const std::string& row : generation::summaryRows(t)) out.write(row + "\n");
         for (const std::string& row : t.listBlockRows) out.write(row + "\n");
         // After the list's rows, which stay as the window shows them.
-        out.write(predictionLine(boxes, spec.firstN, spec.firstN + t.count - 1, threads) + "\n");
+        out.write(predictionLine(boxes, plan.firstN, plan.firstN + t.count - 1, threads) + "\n");
     }
     out.flush();
     // Ctrl+C before the first value leaves no totals to reckon (0 of 0): that is no failure.
@@ -95,20 +95,20 @@ int writeCount(Output& out, const RunTotals& t, const RunSpec& spec, const Boxes
 
 // --- parts -------------------------------------------------------------------------------
 
-void writePartHead(Output& out, const JobInputs& job, const RunSpec& spec) {
+void writePartHead(Output& out, const JobInputs& job, const RunPlan& plan) {
     std::ostringstream head;
     head << "#vorlo-part 1\n"
          << "#job " << job.job << "\n"
          << "#chunk " << job.common.chunk << "/" << job.common.chunks << "\n"
          << "#summary " << (job.summary ? 1 : 0) << "\n"
-         << "#inputs " << spec.mode << " " << (spec.primesOnly ? 1 : 0) << " "
-         << (spec.annotate ? 1 : 0) << " " << spec.firstN << " " << spec.lastN << " " << spec.rate
+         << "#inputs " << plan.mode << " " << (plan.primesOnly ? 1 : 0) << " "
+         << (plan.annotate ? 1 : 0) << " " << plan.firstN << " " << plan.lastN << " " << plan.rate
          << "\n"
          << "#equation " << job.boxes.equation << "\n"
          << "#a " << job.boxes.a << "\n"
          << "#b " << job.boxes.b << "\n"
          << "#c " << job.boxes.c << "\n"
-         << "#header " << spec.header << "\n";
+         << "#header " << plan.header << "\n";
     out.write(head.str());
 }
 
@@ -236,32 +236,32 @@ int mergeCommand(Args& args) {
         for (const Part& p : parts) readBody(p, &out);
         return 0;
     }
-    RunSpec spec;
+    RunPlan plan;
     int primesOnly = 0, annotate = 0, rate = 0;
-    if (std::sscanf(meta["inputs"].c_str(), "%d %d %d %d %d %d", &spec.mode, &primesOnly, &annotate,
-                    &spec.firstN, &spec.lastN, &rate) != 6)
+    if (std::sscanf(meta["inputs"].c_str(), "%d %d %d %d %d %d", &plan.mode, &primesOnly, &annotate,
+                    &plan.firstN, &plan.lastN, &rate) != 6)
         throw UsageError("'" + parts.front().path + "' has a damaged #inputs line");
-    spec.primesOnly = primesOnly != 0;
-    spec.annotate = annotate != 0;
-    spec.rate = static_cast<int16_t>(rate);
-    spec.header = meta["header"];
+    plan.primesOnly = primesOnly != 0;
+    plan.annotate = annotate != 0;
+    plan.rate = static_cast<int16_t>(rate);
+    plan.header = meta["header"];
     const Boxes boxes{meta["equation"], meta["a"], meta["b"], meta["c"]};
-    spec.k = generation::readCoefficients(boxes.a, boxes.b, boxes.c);
-    spec.whole = generation::wholeCoefficients(spec.k);
+    plan.k = generation::readCoefficients(boxes.a, boxes.b, boxes.c);
+    plan.whole = generation::wholeCoefficients(plan.k);
     const bool isRun = meta["job"] == "run";
-    spec.exact = !isRun;
+    plan.exact = !isRun;
     const bool summary = meta["summary"] == "1";
 
     Output out(std::nullopt);
-    if (isRun) out.line(spec.header);
-    RunJoin join(spec);
+    if (isRun) out.line(plan.header);
+    RunJoin join(plan);
     for (const Part& p : parts) {
         const SliceStats s = readBody(p, isRun && !summary ? &out : nullptr);
         join.add(s);
         if (s.unformedAt || s.failure || s.endsRun) break;  // the run ended in this part
     }
     const RunTotals t = join.finish();
-    if (!isRun) return writeCount(out, t, spec, boxes, false, threadCount(Common{}));
+    if (!isRun) return writeCount(out, t, plan, boxes, false, threadCount(Common{}));
     if (t.ended)
         for (const std::string& row : t.fileBlockRows) out.line(row);
     out.line(t.caption);

@@ -34,21 +34,21 @@ struct JobInputs {
     std::optional<std::string> output;
     std::optional<std::string> to;  // count
     Common common;
-    Boxes boxes;  // filled by spec()
+    Boxes boxes;  // filled by plan()
 
     // The run's inputs as the window's set-up reads them from its boxes. Throws UsageError when
     // the window would not generate from the equation, RuntimeError where its set-up fails.
-    generation::RunSpec spec();
+    generation::RunPlan plan();
 };
 
 // After the job's last lines: a failure's message (exit 1).
 void failIfFailed(const Boxes& boxes, const generation::RunTotals& t);
 
-void writePartHead(Output& out, const JobInputs& job, const generation::RunSpec& spec);
+void writePartHead(Output& out, const JobInputs& job, const generation::RunPlan& plan);
 void writePartTail(Output& out, const generation::SliceStats& s, bool cut);
 // count's output: the list as the run leaves it, without its value rows, then the predicted
 // number of primes among the values it tested (threads: for that sum).
-int writeCount(Output& out, const generation::RunTotals& t, const generation::RunSpec& spec,
+int writeCount(Output& out, const generation::RunTotals& t, const generation::RunPlan& plan,
                const Boxes& boxes, bool cut, unsigned threads);
 
 }  // namespace vorlo::cli

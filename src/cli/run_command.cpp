@@ -18,7 +18,7 @@
 namespace vorlo::cli {
 
 using generation::RunJoin;
-using generation::RunSpec;
+using generation::RunPlan;
 using generation::RunTotals;
 using generation::shareRoots;
 using generation::SliceStats;
@@ -81,13 +81,13 @@ JobInputs readJob(Args& args, bool isCount) {
 }
 
 // The slice of n of part K of M: whole blocks of 1000 n, shared out evenly.
-std::pair<int64_t, int64_t> chunkRange(const RunSpec& spec, int k, int m) {
-    const int64_t firstBlock = spec.firstN / 1000, lastBlock = spec.lastN / 1000;
+std::pair<int64_t, int64_t> chunkRange(const RunPlan& plan, int k, int m) {
+    const int64_t firstBlock = plan.firstN / 1000, lastBlock = plan.lastN / 1000;
     const int64_t blocks = lastBlock - firstBlock + 1;
     const int64_t from = firstBlock + blocks * (k - 1) / m;
     const int64_t to = firstBlock + blocks * k / m - 1;
-    return {std::max<int64_t>(spec.firstN, from * 1000),
-            std::min<int64_t>(spec.lastN, to * 1000 + 999)};
+    return {std::max<int64_t>(plan.firstN, from * 1000),
+            std::min<int64_t>(plan.lastN, to * 1000 + 999)};
 }
 
 struct Walked {
@@ -96,12 +96,12 @@ struct Walked {
 };
 
 // Walks n = first to last on the pool; each slice's lines go to sink (when given) in order.
-Walked walk(const RunSpec& spec, int64_t first, int64_t last, unsigned threads, int64_t slice,
+Walked walk(const RunPlan& plan, int64_t first, int64_t last, unsigned threads, int64_t slice,
             const std::function<void(const SliceResult&)>& sink) {
     Walked w;
     w.stats.first = first;
     w.stats.last = first - 1;
-    RunSpec shared = spec;
+    RunPlan shared = plan;
     shareRoots(shared, first, last, threads);
     SlicePool pool(shared, first, last, slice, threads, static_cast<bool>(sink));
     Progress progress(last - first + 1);
@@ -139,7 +139,7 @@ int closeRun(Output& out, const JobInputs& job, const RunTotals& t, bool cut) {
 
 int runCommand(Args& args) {
     JobInputs job = readJob(args, false);
-    const RunSpec spec = job.spec();
+    const RunPlan plan = job.plan();
     // After the window's start-up, which seeds the generator from the clock.
     if (job.seed)
         seedRandom(std::stoull(*job.seed));
@@ -147,16 +147,16 @@ int runCommand(Args& args) {
         seedRandom(clockSeed());
 
     Output out(job.output);
-    const bool random = generation::isRandomMode(spec.mode);
+    const bool random = generation::isRandomMode(plan.mode);
     if (job.common.chunk && random) {
         // Blocks of draws shared out evenly; the generator moved on to the slice's first draw.
-        const int64_t blocks = generation::randomBlocks(spec);
+        const int64_t blocks = generation::randomBlocks(plan);
         const int64_t j0 = blocks * (job.common.chunk - 1) / job.common.chunks;
         const int64_t j1 = blocks * job.common.chunk / job.common.chunks;
-        advanceRandom(static_cast<uint64_t>(j0) * (static_cast<uint64_t>(spec.rate) + 1));
-        writePartHead(out, job, spec);
+        advanceRandom(static_cast<uint64_t>(j0) * (static_cast<uint64_t>(plan.rate) + 1));
+        writePartHead(out, job, plan);
         const SliceStats s = generation::computeRandomSlice(
-            spec, j0, j1,
+            plan, j0, j1,
             [&](std::string_view line) {
                 if (!job.summary) out.write(line);
             },
@@ -166,58 +166,58 @@ int runCommand(Args& args) {
         return cut ? kExitInterrupted : 0;
     }
     if (job.common.chunk) {
-        const auto [first, last] = chunkRange(spec, job.common.chunk, job.common.chunks);
-        writePartHead(out, job, spec);
+        const auto [first, last] = chunkRange(plan, job.common.chunk, job.common.chunks);
+        writePartHead(out, job, plan);
         const Walked w =
-            walk(spec, first, last, threadCount(job.common), kRunSlice, [&](const SliceResult& r) {
+            walk(plan, first, last, threadCount(job.common), kRunSlice, [&](const SliceResult& r) {
                 if (!job.summary) out.write(r.lines);
             });
         writePartTail(out, w.stats, w.cut);
         return w.cut ? kExitInterrupted : 0;
     }
 
-    out.line(spec.header);
+    out.line(plan.header);
     if (random) {
         // The samples rise block by block: a line's n tells how far the run has come.
-        Progress progress(int64_t{spec.lastN} - spec.firstN + 1);
+        Progress progress(int64_t{plan.lastN} - plan.firstN + 1);
         int64_t lines = 0;
         const RunTotals t = generation::runRandom(
-            spec,
+            plan,
             [&](std::string_view line) {
                 if (!job.summary) out.write(line);
                 if (++lines % 256 == 0)
                     progress.update(
                         std::strtoll(std::string(line.substr(0, 12)).c_str(), nullptr, 10) -
-                        spec.firstN);
+                        plan.firstN);
             },
             &interrupted());
         return closeRun(out, job, t, interrupted().load());
     }
-    const Walked w = walk(spec, spec.firstN, spec.lastN, threadCount(job.common), kRunSlice,
+    const Walked w = walk(plan, plan.firstN, plan.lastN, threadCount(job.common), kRunSlice,
                           [&](const SliceResult& r) {
                               if (!job.summary) out.write(r.lines);
                           });
-    RunJoin join(spec);
+    RunJoin join(plan);
     join.add(w.stats);
     return closeRun(out, job, join.finish(), w.cut);
 }
 
 int countCommand(Args& args) {
     JobInputs job = readJob(args, true);
-    const RunSpec spec = job.spec();
+    const RunPlan plan = job.plan();
     Output out(std::nullopt);
     if (job.common.chunk) {
-        const auto [first, last] = chunkRange(spec, job.common.chunk, job.common.chunks);
-        writePartHead(out, job, spec);
-        const Walked w = walk(spec, first, last, threadCount(job.common), kCountSlice, nullptr);
+        const auto [first, last] = chunkRange(plan, job.common.chunk, job.common.chunks);
+        writePartHead(out, job, plan);
+        const Walked w = walk(plan, first, last, threadCount(job.common), kCountSlice, nullptr);
         writePartTail(out, w.stats, w.cut);
         return w.cut ? kExitInterrupted : 0;
     }
     const Walked w =
-        walk(spec, spec.firstN, spec.lastN, threadCount(job.common), kCountSlice, nullptr);
-    RunJoin join(spec);
+        walk(plan, plan.firstN, plan.lastN, threadCount(job.common), kCountSlice, nullptr);
+    RunJoin join(plan);
     join.add(w.stats);
-    return writeCount(out, join.finish(), spec, job.boxes, w.cut, threadCount(job.common));
+    return writeCount(out, join.finish(), plan, job.boxes, w.cut, threadCount(job.common));
 }
 
 }  // namespace vorlo::cli

@@ -8,9 +8,9 @@ namespace vorlo::cli {
 
 using generation::SliceStats;
 
-SlicePool::SlicePool(const generation::RunSpec& spec, int64_t first, int64_t last,
+SlicePool::SlicePool(const generation::RunPlan& plan, int64_t first, int64_t last,
                      int64_t sliceLength, unsigned threads, bool lines)
-    : spec_(spec),
+    : plan_(plan),
       first_(first),
       last_(last),
       length_(sliceLength),
@@ -45,7 +45,7 @@ void SlicePool::work(unsigned worker) {
         const int64_t b = std::min(last_, a + length_ - 1);
         SliceResult r;
         r.stats =
-            generation::computeSlice(spec_, a, b, lines_ ? &r.lines : nullptr, &interrupted());
+            generation::computeSlice(plan_, a, b, lines_ ? &r.lines : nullptr, &interrupted());
         {
             std::lock_guard<std::mutex> lock(mutex_);
             ready_[static_cast<size_t>(i) % window] = std::move(r);

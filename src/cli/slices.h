@@ -27,7 +27,7 @@ struct SliceResult {
 class SlicePool {
   public:
     // n = first to last in slices of sliceLength; lines: keep each slice's value lines.
-    SlicePool(const generation::RunSpec& spec, int64_t first, int64_t last, int64_t sliceLength,
+    SlicePool(const generation::RunPlan& plan, int64_t first, int64_t last, int64_t sliceLength,
               unsigned threads, bool lines);
     ~SlicePool();
     SlicePool(const SlicePool&) = delete;
@@ -40,7 +40,7 @@ class SlicePool {
   private:
     void work(unsigned worker);
 
-    const generation::RunSpec& spec_;
+    const generation::RunPlan& plan_;
     int64_t first_, last_, length_, slices_;
     unsigned threads_;
     bool lines_;

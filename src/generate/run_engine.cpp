@@ -60,15 +60,15 @@ struct ValueFacts {
 };
 
 // The line of a value (n, " = ", the mark and digits, ":P"), with the annotation when asked.
-void appendLine(std::string& out, const RunSpec& spec, int64_t n, const ValueFacts& f,
+void appendLine(std::string& out, const RunPlan& plan, int64_t n, const ValueFacts& f,
                 std::string_view digits, std::string_view annotation) {
     NumberChars nText;
     out += textOf(static_cast<long long>(n), nText);
     out += " = ";
     if (f.marked) out += '-';
     out += digits;
-    if (f.prime && !spec.primesOnly) out += ":P";
-    if (spec.annotate) {
+    if (f.prime && !plan.primesOnly) out += ":P";
+    if (plan.annotate) {
         out += " (";
         out += annotation;
         out += ')';
@@ -110,16 +110,16 @@ PolySieve& sieveFor(const WholeCoefficients& w, const PolyRootTable* table) {
 // Walks a slice's values and keeps its statistics.
 class SliceWalk {
   public:
-    SliceWalk(const RunSpec& spec, int64_t first, int64_t last, std::string* lines)
-        : spec_(spec), lines_(lines) {
+    SliceWalk(const RunPlan& plan, int64_t first, int64_t last, std::string* lines)
+        : plan_(plan), lines_(lines) {
         s_.first = first;
         s_.last = last;
         // The first block report at or after the slice's first pass.
-        const int64_t pass = first - spec.firstN + 1;
-        if (reportPass(spec, 1)) {
+        const int64_t pass = first - plan.firstN + 1;
+        if (reportPass(plan, 1)) {
             report_ = std::max<int64_t>(1, (pass - 1000) / 1000);
-            while (*reportPass(spec, report_) < pass) ++report_;
-            nextReport_ = *reportPass(spec, report_);
+            while (*reportPass(plan, report_) < pass) ++report_;
+            nextReport_ = *reportPass(plan, report_);
         }
     }
 
@@ -136,19 +136,19 @@ class SliceWalk {
             s_.longest = std::max(s_.longest, run_);
             run_ = 0;
         }
-        const bool listed = lines_ && (f.prime || !spec_.primesOnly);
-        if (!f.square && !listed && n - spec_.firstN + 1 != nextReport_) return;
+        const bool listed = lines_ && (f.prime || !plan_.primesOnly);
+        if (!f.square && !listed && n - plan_.firstN + 1 != nextReport_) return;
         const std::string_view text = f.square || listed ? digits() : std::string_view();
         if (f.square) {
             if (f.marked) s_.squares += '-';
             s_.squares += text;
             s_.squares += ", ";
         }
-        if (n - spec_.firstN + 1 == nextReport_) {
+        if (n - plan_.firstN + 1 == nextReport_) {
             s_.primesAtReports.push_back(s_.primes);
-            nextReport_ = *reportPass(spec_, ++report_);
+            nextReport_ = *reportPass(plan_, ++report_);
         }
-        if (listed) appendLine(*lines_, spec_, n, f, text, spec_.annotate ? annotation() : "");
+        if (listed) appendLine(*lines_, plan_, n, f, text, plan_.annotate ? annotation() : "");
     }
 
     SliceStats done() {
@@ -161,7 +161,7 @@ class SliceWalk {
     SliceStats& stats() { return s_; }
 
   private:
-    const RunSpec& spec_;
+    const RunPlan& plan_;
     std::string* lines_;
     SliceStats s_;
     int64_t run_ = 0;
@@ -170,10 +170,10 @@ class SliceWalk {
 };
 
 // The values of n = from .. to through the sieve (the formed values are exact there).
-void walkSieved(SliceWalk& walk, const RunSpec& spec, int64_t from, int64_t to,
+void walkSieved(SliceWalk& walk, const RunPlan& plan, int64_t from, int64_t to,
                 std::vector<uint8_t>& verdicts) {
-    const WholeCoefficients& w = *spec.whole;
-    PolySieve& sieve = sieveFor(w, spec.roots.get());
+    const WholeCoefficients& w = *plan.whole;
+    PolySieve& sieve = sieveFor(w, plan.roots.get());
     const size_t len = static_cast<size_t>(to - from + 1);
     verdicts.resize(len);
     sieve.decide(from, len, verdicts.data());
@@ -207,8 +207,8 @@ bool sievedAsFormed(const WholeCoefficients& w, int64_t from, int64_t to) {
 }
 
 // The facts of a formed value (any Decimal): false when it could not be formed.
-bool formedFacts(const RunSpec& spec, int64_t n, Decimal& value, ValueFacts& f) {
-    const MaybeDecimal formed = formValue(spec.k, n);
+bool formedFacts(const RunPlan& plan, int64_t n, Decimal& value, ValueFacts& f) {
+    const MaybeDecimal formed = formValue(plan.k, n);
     if (!formed) return false;
     value = *formed;
     f.marked = value.isNegative();
@@ -220,12 +220,12 @@ bool formedFacts(const RunSpec& spec, int64_t n, Decimal& value, ValueFacts& f) 
 }
 
 // The values of n = from .. to, each formed as the window forms it. False at an unformable one.
-bool walkFormed(SliceWalk& walk, const RunSpec& spec, int64_t from, int64_t to) {
+bool walkFormed(SliceWalk& walk, const RunPlan& plan, int64_t from, int64_t to) {
     NumberChars text;
     for (int64_t n = from; n <= to; ++n) {
         Decimal value;
         ValueFacts f;
-        if (!formedFacts(spec, n, value, f)) {
+        if (!formedFacts(plan, n, value, f)) {
             walk.stats().unformedAt = n;
             return false;
         }
@@ -242,47 +242,47 @@ bool strongVerdict(u128 v) {
     return (v >> 64) == 0 ? millerRabin64(static_cast<uint64_t>(v)) : isPrimeWide(v);
 }
 
-RunSpec runSpec(int mode, bool primesOnly, std::string_view equation, std::string_view boundText,
+RunPlan runPlan(int mode, bool primesOnly, std::string_view equation, std::string_view boundText,
                 std::string_view rateText, const Coefficients& k) {
-    RunSpec spec;
-    spec.mode = mode;
-    spec.primesOnly = primesOnly;
-    spec.header = headerText(mode, primesOnly, equation, rateText);
-    if (isRandomMode(mode)) spec.rate = toInt16(parseLeadingNumber(rateText));
-    spec.bound = parseLeadingNumber(boundText);
-    const Range range = rangeOf(mode, spec.bound);
-    spec.firstN = range.firstN;
-    spec.lastN = range.lastN;
-    spec.k = k;
-    spec.whole = wholeCoefficients(k);
-    return spec;
+    RunPlan plan;
+    plan.mode = mode;
+    plan.primesOnly = primesOnly;
+    plan.header = headerText(mode, primesOnly, equation, rateText);
+    if (isRandomMode(mode)) plan.rate = toInt16(parseLeadingNumber(rateText));
+    plan.bound = parseLeadingNumber(boundText);
+    const Range range = rangeOf(mode, plan.bound);
+    plan.firstN = range.firstN;
+    plan.lastN = range.lastN;
+    plan.k = k;
+    plan.whole = wholeCoefficients(k);
+    return plan;
 }
 
-void shareRoots(RunSpec& spec, int64_t first, int64_t last, unsigned threads) {
-    if (!spec.whole || last < first) return;
-    const WholeCoefficients& w = *spec.whole;
+void shareRoots(RunPlan& plan, int64_t first, int64_t last, unsigned threads) {
+    if (!plan.whole || last < first) return;
+    const WholeCoefficients& w = *plan.whole;
     const uint64_t need = integerSqrt(largestMagnitude(w.a, w.b, w.c, first, last));
     const uint32_t bound = static_cast<uint32_t>(std::min<uint64_t>(need, kPolySieveCap));
-    spec.roots = std::make_shared<const PolyRootTable>(w.a, w.b, w.c, bound, threads);
+    plan.roots = std::make_shared<const PolyRootTable>(w.a, w.b, w.c, bound, threads);
 }
 
-std::optional<int64_t> reportPass(const RunSpec& spec, int64_t b) {
-    if (spec.lastN <= 999 || isRandomMode(spec.mode)) return std::nullopt;
-    const int64_t offset = spec.firstN % 1000;
+std::optional<int64_t> reportPass(const RunPlan& plan, int64_t b) {
+    if (plan.lastN <= 999 || isRandomMode(plan.mode)) return std::nullopt;
+    const int64_t offset = plan.firstN % 1000;
     const int64_t end = (offset == 0 ? 1000 : 1000 - offset) + 1000 * (b - 1);
     return end == 1 ? 1 : (end + 9) / 10 * 10;
 }
 
-SliceStats computeSlice(const RunSpec& spec, int64_t first, int64_t last, std::string* lines,
+SliceStats computeSlice(const RunPlan& plan, int64_t first, int64_t last, std::string* lines,
                         const std::atomic<bool>* stop) {
-    SliceWalk walk(spec, first, last, lines);
+    SliceWalk walk(plan, first, last, lines);
     std::vector<uint8_t> verdicts;
     for (int64_t from = first; from <= last; from += kSliceBlock) {
         if (stop && stop->load(std::memory_order_relaxed)) break;
         const int64_t to = std::min(last, from + kSliceBlock - 1);
-        if (spec.whole && (spec.exact || sievedAsFormed(*spec.whole, from, to))) {
-            walkSieved(walk, spec, from, to, verdicts);
-        } else if (!walkFormed(walk, spec, from, to)) {
+        if (plan.whole && (plan.exact || sievedAsFormed(*plan.whole, from, to))) {
+            walkSieved(walk, plan, from, to, verdicts);
+        } else if (!walkFormed(walk, plan, from, to)) {
             break;
         }
     }
@@ -291,13 +291,13 @@ SliceStats computeSlice(const RunSpec& spec, int64_t first, int64_t last, std::s
     return s;
 }
 
-RunJoin::RunJoin(const RunSpec& spec) : spec_(spec) {
-    blockStart_ = startsFromBound(spec.mode) ? spec.firstN : 0;
+RunJoin::RunJoin(const RunPlan& plan) : plan_(plan) {
+    blockStart_ = startsFromBound(plan.mode) ? plan.firstN : 0;
 }
 
 void RunJoin::add(const SliceStats& s) {
     if (stopped_) return;
-    const double per = isRandomMode(spec_.mode) ? spec_.rate : 1000;
+    const double per = isRandomMode(plan_.mode) ? plan_.rate : 1000;
     for (int64_t atReport : s.primesAtReports) {
         const int64_t p = t_.primes + atReport;
         blockStart_ = add32(blockStart_, 1000);
@@ -340,16 +340,16 @@ RunTotals RunJoin::finish() {
         const int64_t tick = reported_ + 1;
         const bool update = tick == 1 || tick % 10 == 0 || t.count % 10 == 0;
         bool pending = pending_;
-        if (!isRandomMode(spec_.mode)) {
-            const int64_t offset = spec_.firstN % 1000;
+        if (!isRandomMode(plan_.mode)) {
+            const int64_t offset = plan_.firstN % 1000;
             const int64_t pendingEnd = (offset == 0 ? 1000 : 1000 - offset) + 1000 * reportsDone_;
-            pending = reportPass(spec_, reportsDone_ + 1) && pendingEnd <= t.count;
+            pending = reportPass(plan_, reportsDone_ + 1) && pendingEnd <= t.count;
         }
         // Until the last report has made its caption, the file gets the loop's last one.
         if (reported_ > 0) t.caption = captionOf(reported_, t.primes);
-        if (update) statusCheck(spec_, t.count);
+        if (update) statusCheck(plan_, t.count);
         if (update && pending) {
-            const double per = isRandomMode(spec_.mode) ? spec_.rate : 1000;
+            const double per = isRandomMode(plan_.mode) ? plan_.rate : 1000;
             t.listBlockRows.push_back(
                 blockRow(add32(blockStart_, 1000), t.primes - basePrimes_, per));
         }
@@ -373,27 +373,27 @@ namespace {
 // nine passes of its start, and a block has at least 26.
 class RandomSlice {
   public:
-    RandomSlice(const RunSpec& spec, int64_t j0, int64_t j1,
+    RandomSlice(const RunPlan& plan, int64_t j0, int64_t j1,
                 const std::function<void(std::string_view)>& emit)
-        : spec_(spec), j0_(j0), j1_(j1), emit_(emit) {
+        : plan_(plan), j0_(j0), j1_(j1), emit_(emit) {
         s_.first = j0;
         s_.last = j1 - 1;
         s_.values = 0;
     }
 
     void run(const std::atomic<bool>* stop) {
-        const int64_t draws = int64_t{spec_.rate} + 1;
+        const int64_t draws = int64_t{plan_.rate} + 1;
         int64_t pass = j0_ * draws;  // passes before the slice
         // The pass before the slice closed block j0 - 1: the first pass here starts block j0.
         int32_t blockLow =
-            static_cast<int32_t>(spec_.firstN + 1000 * std::max<int64_t>(j0_ - 1, 0));
-        int32_t blockFill = j0_ > 0 ? spec_.rate + 1 : 0;
+            static_cast<int32_t>(plan_.firstN + 1000 * std::max<int64_t>(j0_ - 1, 0));
+        int32_t blockFill = j0_ > 0 ? plan_.rate + 1 : 0;
         int64_t block = std::max<int64_t>(j0_ - 1, 0);
-        const int64_t blocks = randomBlocks(spec_);
-        int32_t n = spec_.firstN;
+        const int64_t blocks = randomBlocks(plan_);
+        int32_t n = plan_.firstN;
         std::string line;
-        while (n <= spec_.lastN && !(stop && stop->load(std::memory_order_relaxed))) {
-            if (blockFill > spec_.rate) {
+        while (n <= plan_.lastN && !(stop && stop->load(std::memory_order_relaxed))) {
+            if (blockFill > plan_.rate) {
                 // Block j1 belongs to the next slice, unless it is the one past the range, whose
                 // first pass ends the run.
                 if (block + 1 == j1_ && j1_ < blocks) return;
@@ -408,25 +408,25 @@ class RandomSlice {
             const double x = nextRandom();
             n = toInt32(std::floor(x * span) + blockLow);
             blockFill = add32(blockFill, 1);
-            if (blockLow > spec_.lastN) {
+            if (blockLow > plan_.lastN) {
                 s_.endsRun = true;
                 s_.pending = blockDone_;
                 return;
             }
             Decimal value;
             ValueFacts f;
-            if (!formedFacts(spec_, n, value, f)) {
+            if (!formedFacts(plan_, n, value, f)) {
                 s_.unformedAt = n;
                 return;
             }
             n = add32(n, 1);
             take(f, value);
             report(pass);
-            if (f.prime || !spec_.primesOnly) {
+            if (f.prime || !plan_.primesOnly) {
                 line.clear();
                 NumberChars text;
-                appendLine(line, spec_, n - 1, f, textOf(value, text),
-                           spec_.annotate ? pronicText(value) : "");
+                appendLine(line, plan_, n - 1, f, textOf(value, text),
+                           plan_.annotate ? pronicText(value) : "");
                 emit_(line);
             }
         }
@@ -463,14 +463,14 @@ class RandomSlice {
     void report(int64_t pass) {
         ++s_.reported;
         if (pass != 1 && pass % 10 != 0) return;
-        statusCheck(spec_, pass);
+        statusCheck(plan_, pass);
         if (blockDone_) {
             s_.primesAtReports.push_back(s_.primes);
             blockDone_ = false;
         }
     }
 
-    const RunSpec& spec_;
+    const RunPlan& plan_;
     int64_t j0_, j1_;
     const std::function<void(std::string_view)>& emit_;
     SliceStats s_;
@@ -480,23 +480,23 @@ class RandomSlice {
 
 }  // namespace
 
-void statusCheck(const RunSpec& spec, int64_t count) {
-    if (spec.mode != RandomTo || spec.bound <= 100) return;
-    const double total = quotient(squareRoot(spec.bound), quotient(1000, spec.rate));
+void statusCheck(const RunPlan& plan, int64_t count) {
+    if (plan.mode != RandomTo || plan.bound <= 100) return;
+    const double total = quotient(squareRoot(plan.bound), quotient(1000, plan.rate));
     const int32_t whole = toInt32(wholePart(total));
     // A sample of less than one value has no percentage to show, as the window's status says.
     if (whole == 0) return;
     (void)toInt16(wholePart(quotient(static_cast<double>(count), whole) * 100));
 }
 
-int64_t randomBlocks(const RunSpec& spec) {
-    return spec.lastN < spec.firstN ? 1 : (int64_t{spec.lastN} - spec.firstN) / 1000 + 1;
+int64_t randomBlocks(const RunPlan& plan) {
+    return plan.lastN < plan.firstN ? 1 : (int64_t{plan.lastN} - plan.firstN) / 1000 + 1;
 }
 
-SliceStats computeRandomSlice(const RunSpec& spec, int64_t j0, int64_t j1,
+SliceStats computeRandomSlice(const RunPlan& plan, int64_t j0, int64_t j1,
                               const std::function<void(std::string_view)>& emit,
                               const std::atomic<bool>* stop) {
-    RandomSlice r(spec, j0, j1, emit);
+    RandomSlice r(plan, j0, j1, emit);
     SliceStats failed;
     try {
         r.run(stop);
@@ -509,10 +509,10 @@ SliceStats computeRandomSlice(const RunSpec& spec, int64_t j0, int64_t j1,
     return r.done();
 }
 
-RunTotals runRandom(const RunSpec& spec, const std::function<void(std::string_view)>& emit,
+RunTotals runRandom(const RunPlan& plan, const std::function<void(std::string_view)>& emit,
                     const std::atomic<bool>* stop) {
-    RunJoin join(spec);
-    join.add(computeRandomSlice(spec, 0, randomBlocks(spec), emit, stop));
+    RunJoin join(plan);
+    join.add(computeRandomSlice(plan, 0, randomBlocks(plan), emit, stop));
     return join.finish();
 }
 

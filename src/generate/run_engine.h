@@ -28,7 +28,7 @@
 
 namespace vorlo::generation {
 
-struct RunSpec {
+struct RunPlan {
     int mode = EndWith;
     bool primesOnly = false;
     // Value lines as the list shows them after O: the annotation follows each value.
@@ -49,11 +49,11 @@ struct RunSpec {
 };
 
 // Works out the sieve's roots for the values of n = first to last on the given threads.
-void shareRoots(RunSpec& spec, int64_t first, int64_t last, unsigned threads);
+void shareRoots(RunPlan& plan, int64_t first, int64_t last, unsigned threads);
 
 // The set-up's reading of the inputs. Throws RuntimeError where the window's set-up fails
 // (a negative bound, a rate or a range beyond their integers), with the same description.
-RunSpec runSpec(int mode, bool primesOnly, std::string_view equation, std::string_view boundText,
+RunPlan runPlan(int mode, bool primesOnly, std::string_view equation, std::string_view boundText,
                 std::string_view rateText, const Coefficients& k);
 
 // What one slice of a sequential run, n = first to last, contributes.
@@ -78,7 +78,7 @@ struct SliceStats {
 
 // Computes the slice; appends its value lines (each with CR LF) to lines when given. Returns
 // early, with the values so far, when stop is set (checked between blocks of values).
-SliceStats computeSlice(const RunSpec& spec, int64_t first, int64_t last, std::string* lines,
+SliceStats computeSlice(const RunPlan& plan, int64_t first, int64_t last, std::string* lines,
                         const std::atomic<bool>* stop = nullptr);
 
 // What the window holds at the end of the run.
@@ -99,13 +99,13 @@ struct RunTotals {
 // Joins the slices of one run in order of n; each starts where the one before ended.
 class RunJoin {
   public:
-    explicit RunJoin(const RunSpec& spec);
+    explicit RunJoin(const RunPlan& plan);
     void add(const SliceStats& slice);
     // After the last slice (or the last one computed before a stop).
     RunTotals finish();
 
   private:
-    const RunSpec& spec_;
+    const RunPlan& plan_;
     RunTotals t_;
     int64_t run_ = 0;       // the run of primes going on at the join
     bool stopped_ = false;  // a slice ended at an unformable value: later ones do not count
@@ -121,21 +121,21 @@ std::vector<std::string> summaryRows(const RunTotals& totals);
 
 // The pass (1-based count of values) at which the b-th block (b from 1) of a sequential run
 // is reported, or nothing when the run has no block reports.
-std::optional<int64_t> reportPass(const RunSpec& spec, int64_t b);
+std::optional<int64_t> reportPass(const RunPlan& plan, int64_t b);
 
 // The blocks of draws of a random run (each of rate + 1 draws, the last one's first draw ending
 // the run), and the passes of blocks j0 to j1 - 1, the generator standing where block j0's first
 // draw is (advanceRandom moves it there: j0 (rate + 1) draws on from the seed).
-int64_t randomBlocks(const RunSpec& spec);
-SliceStats computeRandomSlice(const RunSpec& spec, int64_t j0, int64_t j1,
+int64_t randomBlocks(const RunPlan& plan);
+SliceStats computeRandomSlice(const RunPlan& plan, int64_t j0, int64_t j1,
                               const std::function<void(std::string_view)>& emit,
                               const std::atomic<bool>* stop = nullptr);
 // The status line's arithmetic at the count, which fails where the window's fails.
-void statusCheck(const RunSpec& spec, int64_t count);
+void statusCheck(const RunPlan& plan, int64_t count);
 
 // A random mode, from the generator's current state: the value lines go to emit as they come,
 // then the totals.
-RunTotals runRandom(const RunSpec& spec, const std::function<void(std::string_view)>& emit,
+RunTotals runRandom(const RunPlan& plan, const std::function<void(std::string_view)>& emit,
                     const std::atomic<bool>* stop = nullptr);
 
 // The strong test, safe on any thread (no shared table).
