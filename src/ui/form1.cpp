@@ -83,6 +83,7 @@ void Form1::bindHandlers() {
     UnloadEvent = [this](int& cancel) { Form_Unload(cancel); };
     KeyDown = [this](int16_t& k, int s) { Form_KeyDown(k, s); };
     KeyUp = [this](int16_t& k, int s) { Form_KeyUp(k, s); };
+    KeyPress = [this](int16_t& c) { Form_KeyPress(c); };
 
     Text1.KeyPress = [this](int16_t& c) { Text1_KeyPress(c); };
     Text1.KeyDown = [this](int16_t& k, int s) { Text1_KeyDown(k, s); };

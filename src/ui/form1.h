@@ -91,6 +91,7 @@ class Form1 : public tk::Window {
     // ---- keyboard commands (src/ui/keyboard.cpp) ----
     void Form_KeyDown(int16_t& keyCode, int shift);
     void Form_KeyUp(int16_t& keyCode, int shift);
+    void Form_KeyPress(int16_t& keyAscii);
 
     // ---- sequence box (src/ui/sequence_box.cpp) ----
     void Text1_KeyPress(int16_t& keyAscii);

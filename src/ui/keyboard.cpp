@@ -113,6 +113,7 @@ void Form1::Form_KeyDown(int16_t& keyCode, int /*shift*/) {
     // release it took for real.
     const bool repeated = !fromMenu && (heldKeys().held(keyCode) || keyRepeated());
     if (!fromMenu) heldKeys().down(keyCode);
+    state.dropKeyPress = false;
     try {
         switch (keyCode) {
             case tk::vk::Escape:
@@ -161,14 +162,20 @@ void Form1::Form_KeyDown(int16_t& keyCode, int /*shift*/) {
             // A batch yields while G is down, and G is normally released before it ends: the
             // release has found nothing to unlock, so with no command key down any more there
             // is none to come, and a lock now would swallow the next key typed.
-            if (commandKeyHeld())
+            if (commandKeyHeld()) {
                 lockInputs();
-            else
+            } else {
                 unlockInputs();
+                state.dropKeyPress = true;
+            }
         }
     } catch (const RuntimeError&) {
         // A failing command ends the handler silently, lock step included.
     }
+}
+
+void Form1::Form_KeyPress(int16_t& keyAscii) {
+    if (std::exchange(state.dropKeyPress, false)) keyAscii = 0;
 }
 
 void Form1::Form_KeyUp(int16_t& keyCode, int /*shift*/) {

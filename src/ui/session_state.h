@@ -43,6 +43,9 @@ struct SessionState {
     // Combo1's index when the run going on was set up: its statistics follow it, whatever the
     // drop-down (unlocked by a key released in it) shows meanwhile.
     int runMode = 0;
+    // A command key whose batch outlasted the key (released during it) unlocks the inputs at
+    // its own key-down; its character, which follows, must still not reach a box.
+    bool dropKeyPress = false;
 
     // How many leading entries of primeCache are consecutive primes from 2 on (the ones the
     // caching task found). Entries after them were appended by runs and are not a prime table,

@@ -159,10 +159,15 @@ TEST_F(Batch, TheInputsAfterABatch) {
             if (c.releasedIn == 1) f.keyUp('G');
             if (c.releasedIn == 2) f.form2.keyUp('G');
         });
+        h.focus(f.Text1);
         f.keyDown('G');
         ASSERT_EQ(lines().size() > 0, true);
         EXPECT_EQ(f.NTimes.Locked(), c.locked);
         EXPECT_EQ(f.Text1.Locked(), c.locked);
+        // The key's own character follows its key-down: unlocked or not, it reaches no box.
+        const std::string left = f.Text1.Text();
+        f.keyPress('g');
+        EXPECT_EQ(f.Text1.Text(), left);
         if (c.releasedIn == 0) f.keyUp('G');
         h.typeInto(f.NTimes, "5");
         EXPECT_EQ(f.NTimes.Text(), "5");
