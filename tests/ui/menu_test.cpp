@@ -24,10 +24,8 @@ bool inputsUnlocked(const Form1& f) {
            !f.txPer.Locked() && !f.txA.Locked() && !f.txB.Locked() && !f.txC.Locked();
 }
 
-void enterEquation(Form1& f) {
-    f.txA.setText("1");
-    f.txB.setText("1");
-    f.txC.setText("41");
+void enterEquation(Harness& h) {
+    h.setCoefficients("1", "1", "41");
 }
 
 const tk::MenuItem& itemOf(Form1& f, const char* menu, const char* text) {
@@ -89,7 +87,7 @@ TEST(Menus, ItemsRunTheirKeysCommandWithoutTheLock) {
         SCOPED_TRACE(c.item);
         MenuHarness h;
         Form1& f = h.form;
-        enterEquation(f);
+        enterEquation(h);
         f.state.firstTenText = "43, 47, 53, ";
         f.state.squaresText = "1681";
         for (const char* row : {"Series", "5 = 61:P", "6 = 71:P", "7 = 83:P", "8 = 97:P"})
@@ -110,7 +108,7 @@ TEST(Menus, ArmedOptionsHoldForTheNextGenerateClick) {
     MenuHarness h;
     Form1& f = h.form;
     h.completeCaching();
-    enterEquation(f);
+    enterEquation(h);
     f.NTimes.setText("1521");
     h.choose("Run", "Annotate Output");
     EXPECT_TRUE(itemOf(f, "Run", "Annotate Output").checked());
@@ -135,7 +133,7 @@ TEST(Menus, PrimesInARangeThenGenerateThenBatchAnalysis) {
     MenuHarness h;
     Form1& f = h.form;
     h.completeCaching();
-    enterEquation(f);
+    enterEquation(h);
     h.typeInto(f.Text1, "0-60");
     EXPECT_FALSE(itemOf(f, "Run", "Batch Analysis").isEnabled());
     h.choose("Run", "Primes in a Range");
@@ -155,7 +153,7 @@ TEST(Menus, StopEndsARunOrABatchButNeverTheProgram) {
     Form1& f = h.form;
     h.completeCaching();
     EXPECT_FALSE(itemOf(f, "Run", "Stop").isEnabled());
-    enterEquation(f);
+    enterEquation(h);
     h.platform.at(h.platform.yieldCount() + 100, [&] { h.choose("Run", "Stop"); });
     f.cmGenerate.click();
     EXPECT_FALSE(h.platform.ended());
