@@ -399,12 +399,10 @@ void ComboBox::defaultKeyDown(int16_t code, int /*shift*/) {
 void ListBox::addItem(std::string_view text, int index) {
     int count = ListCount();
     if (index < 0 || index == count) {
-        items_.emplace_back(text);
-        selected_.push_back(0);
+        items_.pushBack(text);
     } else {
         if (index > count) raise(IndexOutOfRange);
-        items_.emplace(items_.begin() + index, text);
-        selected_.insert(selected_.begin() + index, 0);
+        items_.insert(static_cast<size_t>(index), text);
         if (listIndex_ >= index) ++listIndex_;
         ++structureVersion_;
     }
@@ -418,8 +416,7 @@ void ListBox::removeItem(int index) {
 void ListBox::removeItems(int index, int count) {
     if (count <= 0) return;
     if (index < 0 || index + count > ListCount()) raise(IndexOutOfRange);
-    items_.erase(items_.begin() + index, items_.begin() + index + count);
-    selected_.erase(selected_.begin() + index, selected_.begin() + index + count);
+    items_.erase(static_cast<size_t>(index), static_cast<size_t>(count));
     if (listIndex_ >= index + count) {
         listIndex_ -= count;
     } else if (listIndex_ >= index) {
@@ -432,16 +429,16 @@ void ListBox::removeItems(int index, int count) {
 
 void ListBox::clear() {
     items_.clear();
-    selected_.clear();
     listIndex_ = -1;
     scrollTarget_ = -1;
     ++structureVersion_;
     changed(DirtyItems | DirtySelection | DirtyListIndex);
 }
 
-std::string ListBox::List(int i) const {
-    if (i < 0 || i >= ListCount()) return {};
-    return items_[i];
+const std::string& ListBox::List(int i) const {
+    static const std::string none;
+    if (i < 0 || i >= ListCount()) return none;
+    return items_[static_cast<size_t>(i)];
 }
 
 void ListBox::setListIndex(int i) {
@@ -453,12 +450,12 @@ void ListBox::setListIndex(int i) {
 
 bool ListBox::Selected(int i) const {
     if (i < 0 || i >= ListCount()) raise(IndexOutOfRange);
-    return selected_[i] != 0;
+    return items_.selected(static_cast<size_t>(i));
 }
 
 void ListBox::setSelected(int i, bool on) {
     if (i < 0 || i >= ListCount()) raise(IndexOutOfRange);
-    selected_[i] = on ? 1 : 0;
+    items_.setSelected(static_cast<size_t>(i), on);
     if (on) {
         listIndex_ = i;
         scrollTarget_ = i;
@@ -469,10 +466,10 @@ void ListBox::setSelected(int i, bool on) {
 }
 
 void ListBox::userSelect(const std::vector<int>& indices) {
-    std::fill(selected_.begin(), selected_.end(), 0);
+    items_.clearSelection();
     for (int i : indices) {
         if (i >= 0 && i < ListCount()) {
-            selected_[i] = 1;
+            items_.setSelected(static_cast<size_t>(i), true);
             listIndex_ = i;
         }
     }

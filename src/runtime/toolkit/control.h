@@ -7,13 +7,13 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "runtime/decimal.h"
+#include "runtime/toolkit/list_rows.h"
 
 namespace vorlo::tk {
 
@@ -330,9 +330,9 @@ class ComboBox : public Control {
 
 class ListBox : public Control {
   public:
-    // A deque: block rows go in near the top and the oldest rows come out there, while values
-    // are appended at the end; neither end moves the rest of a long list.
-    using Rows = std::deque<std::string>;
+    // Block rows go in near the top and the oldest rows come out there, while values are
+    // appended at the end: none of these moves the rest of a long list (list_rows.h).
+    using Rows = ListRows;
 
     ListBox(Window& w, std::string name, Rect place, Frame* parent = nullptr)
         : Control(w, Kind::ListBox, std::move(name), place, parent) {}
@@ -343,8 +343,8 @@ class ListBox : public Control {
     // Removes count entries from index on (all of them must exist).
     void removeItems(int index, int count);
     void clear();
-    // An empty text outside 0 .. ListCount - 1.
-    std::string List(int i) const;
+    // An empty text outside 0 .. ListCount - 1; it stays as it is until the list changes.
+    const std::string& List(int i) const;
     int ListCount() const { return static_cast<int>(items_.size()); }
     const Rows& items() const { return items_; }
     int ListIndex() const { return listIndex_; }
@@ -365,8 +365,7 @@ class ListBox : public Control {
     std::function<void()> Click;
 
   private:
-    Rows items_;
-    std::deque<uint8_t> selected_;
+    Rows items_;  // with the selection flags
     int listIndex_ = -1;
     int scrollTarget_ = -1;
     uint64_t structureVersion_ = 0;
