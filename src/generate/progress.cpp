@@ -69,8 +69,9 @@ void limitRows(Form1& f) {
         int end = row;
         const int count = list.ListCount();
         while (end < count && end - row < excess) {
-            // The rows about to be read were written thousands of rows ago and their texts
-            // have left the cache: fetch a few ahead, so the misses overlap.
+            // The rows about to be read were written thousands of rows ago and have left the
+            // cache: their slots are fetched well ahead, then their texts, so the misses overlap.
+            if (end + 2 * kRowsFetchedAhead < count) items.prefetch(end + 2 * kRowsFetchedAhead);
             if (end + kRowsFetchedAhead < count)
                 __builtin_prefetch(items[end + kRowsFetchedAhead].data());
             if (!isValueRow(items[end])) break;

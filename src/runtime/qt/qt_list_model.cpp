@@ -42,6 +42,11 @@ int ListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : announced_;
 }
 
+QModelIndex ListModel::index(int row, int column, const QModelIndex& parent) const {
+    if (row < 0 || row >= announced_ || column != 0 || parent.isValid()) return {};
+    return createIndex(row, column);
+}
+
 QVariant ListModel::data(const QModelIndex& index, int role) const {
     if (!list_ || role != Qt::DisplayRole || !index.isValid()) return {};
     const auto& items = list_->items();

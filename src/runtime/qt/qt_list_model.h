@@ -23,6 +23,10 @@ class ListModel : public QAbstractListModel {
     void forget();
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    // The view lays out every row after each change of a long list, asking for each row's
+    // index: answered here without the base's virtual round of row and column counts.
+    QModelIndex index(int row, int column = 0,
+                      const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QStringList mimeTypes() const override;

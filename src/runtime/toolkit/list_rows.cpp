@@ -88,6 +88,13 @@ ListRows::Row& ListRows::slotFor(size_t i) {
 }
 
 void ListRows::insert(size_t i, std::string_view text) {
+    if (i == size() && !second_.full()) {
+        // Appending into a free slot moves no row: the text stays valid even if it is a row.
+        Row& row = second_.pushBack();
+        row.text.assign(text);
+        row.selected = false;
+        return;
+    }
     // The text may be a row of this list, which the slot's making can move: it is copied out
     // first, into room left by an earlier row.
     spare_.assign(text);

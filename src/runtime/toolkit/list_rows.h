@@ -32,6 +32,7 @@ class ListRows {
     class Ring {
       public:
         size_t size() const { return size_; }
+        bool full() const { return size_ == slots_.size(); }
         Row& at(size_t i) { return slots_[(head_ + i) & mask_]; }
         const Row& at(size_t i) const { return slots_[(head_ + i) & mask_]; }
         Row& pushBack();
@@ -117,6 +118,9 @@ class ListRows {
     // Rows i .. i+count-1 out (all of them must exist).
     void erase(size_t i, size_t count);
     void clear();
+
+    // Asks the cache for row i's slot (not its text), for a reader about to walk the rows.
+    void prefetch(size_t i) const { __builtin_prefetch(&row(i)); }
 
     bool selected(size_t i) const { return row(i).selected; }
     void setSelected(size_t i, bool on) { row(i).selected = on; }
