@@ -152,9 +152,9 @@ TEST(ListRows, InsertsARowsOwnText) {
     ListRows rows;
     Model m;
     for (int i = 0; i < 100; ++i) {
-        const std::string t = i % 2 ? "short " + std::to_string(i)
-                                    : "a text longer than any string keeps inside " +
-                                          std::to_string(i);
+        const std::string t =
+            i % 2 ? "short " + std::to_string(i)
+                  : "a text longer than any string keeps inside " + std::to_string(i);
         rows.pushBack(t);
         m.insert(m.texts.size(), t);
     }
