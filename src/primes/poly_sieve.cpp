@@ -14,6 +14,11 @@ namespace {
 using u64 = uint64_t;
 
 u64 residue(i128 v, u64 p) {
+    // Most coefficients fit 64 bits, where the remainder is one machine division.
+    if (v >= INT64_MIN && v <= INT64_MAX) {
+        const int64_t r = static_cast<int64_t>(v) % static_cast<int64_t>(p);
+        return static_cast<u64>(r < 0 ? r + static_cast<int64_t>(p) : r);
+    }
     const i128 r = v % static_cast<i128>(p);
     return static_cast<u64>(r < 0 ? r + static_cast<i128>(p) : r);
 }
@@ -43,45 +48,63 @@ u64 inverseMod(u64 x, u64 p) {
     return static_cast<u64>(s0 < 0 ? s0 + static_cast<int64_t>(p) : s0);
 }
 
-// The Legendre symbol (d / p) for an odd prime p.
-int legendre(u64 d, u64 p) {
-    return jacobi(d % p, p);
-}
-
-// The primes p with from < p <= to (odd numbers only sieved), for the table as it grows.
+// The primes p with from < p <= to, for the table as it grows: the odd primes up to sqrt(to)
+// first, then only the odd numbers of (from, to] crossed out by them, so a table grown a step
+// at a time sieves each number once.
 std::vector<uint32_t> primesBetween(uint32_t from, uint32_t to) {
     std::vector<uint32_t> list;
-    if (to >= 2 && from < 2) list.push_back(2);
-    const uint32_t half = to / 2;  // index i stands for 2i + 1
-    std::vector<uint8_t> composite(half + 1, 0);
-    for (uint64_t i = 1; i <= half; ++i) {
-        if (composite[i]) continue;
+    if (to < 2 || from >= to) return list;
+    if (from < 2) list.push_back(2);
+    const uint64_t root = integerSqrt(to);
+    std::vector<uint32_t> small;
+    std::vector<uint8_t> smallComposite(root / 2 + 1, 0);  // index i stands for 2i + 1
+    for (uint64_t i = 1; 2 * i + 1 <= root; ++i) {
+        if (smallComposite[i]) continue;
         const uint64_t p = 2 * i + 1;
-        if (p > to) break;
-        if (p > from) list.push_back(static_cast<uint32_t>(p));
-        for (uint64_t j = (p * p) / 2; j <= half; j += p) composite[j] = 1;
+        small.push_back(static_cast<uint32_t>(p));
+        for (uint64_t j = p * p / 2; j <= root / 2; j += p) smallComposite[j] = 1;
     }
+    const uint64_t lo = std::max<uint64_t>(uint64_t{from} + 1, 3) | 1;  // the first odd number
+    if (lo > to) return list;
+    std::vector<uint8_t> composite((to - lo) / 2 + 1, 0);  // index k stands for lo + 2k
+    for (const uint64_t p : small) {
+        uint64_t m = std::max(p * p, (lo + p - 1) / p * p);
+        if (m % 2 == 0) m += p;
+        for (; m <= to; m += 2 * p) composite[(m - lo) / 2] = 1;
+    }
+    list.reserve(list.size() + composite.size() / 4);
+    for (size_t k = 0; k < composite.size(); ++k)
+        if (!composite[k]) list.push_back(static_cast<uint32_t>(lo + 2 * k));
     return list;
 }
 
-// A square root of d, a non-zero quadratic residue modulo the odd prime p (Tonelli-Shanks).
-u64 sqrtMod(u64 d, u64 p) {
-    if (p % 4 == 3) return powMod(d, (p + 1) / 4, p);
+// A square root of d modulo the odd prime p (Tonelli-Shanks), when d is a non-zero quadratic
+// residue; false when it is not. The powers the root needs tell a non-residue as well, so no
+// separate Legendre symbol is paid for.
+bool sqrtMod(u64 d, u64 p, u64& root) {
+    if (p % 4 == 3) {
+        root = powMod(d, (p + 1) / 4, p);
+        return root * root % p == d;
+    }
     u64 q = p - 1;
-    int s = 0;
+    u64 s = 0;
     while (q % 2 == 0) {
         q /= 2;
         ++s;
     }
-    u64 z = 2;
-    while (powMod(z, (p - 1) / 2, p) != p - 1) ++z;
-    u64 m = static_cast<u64>(s);
-    u64 c = powMod(z, q, p);
     u64 t = powMod(d, q, p);
     u64 r = powMod(d, (q + 1) / 2, p);
+    // t^(2^(s-1)) is d's Legendre symbol: p - 1 for a non-residue.
+    u64 t2 = t;
+    for (u64 i = 1; i < s; ++i) t2 = t2 * t2 % p;
+    if (t2 != 1) return false;
+    u64 z = 2;
+    while (jacobi(z, p) != -1) ++z;
+    u64 m = s;
+    u64 c = powMod(z, q, p);
     while (t != 1) {
         u64 i = 0;
-        u64 t2 = t;
+        t2 = t;
         while (t2 != 1) {
             t2 = t2 * t2 % p;
             ++i;
@@ -93,7 +116,8 @@ u64 sqrtMod(u64 d, u64 p) {
         t = t * c % p;
         r = r * b % p;
     }
-    return r;
+    root = r;
+    return true;
 }
 
 u128 magnitude(i128 v) {
@@ -162,15 +186,24 @@ PolyRoot polyRootsModulo(int64_t a, int64_t b, i128 c, uint32_t p) {
         r.count = 1;
         return r;
     }
-    if (legendre(D, p) != 1) return r;
-    const u64 s = sqrtMod(D, p);
+    u64 s = 0;
+    if (!sqrtMod(D, p, s)) return r;
     r.root[0] = static_cast<uint32_t>((p - B + s) % p * twoAInverse % p);
     r.root[1] = static_cast<uint32_t>((2 * p - B - s) % p * twoAInverse % p);
     r.count = 2;
     return r;
 }
 
-void PolySieve::extendTo(uint32_t bound) {
+namespace {
+constexpr size_t kCancelPrimes = 4096;  // primes between two looks at a cancel request
+constexpr size_t kCancelValues = 256;   // values of the strong test's pass between two looks
+
+bool cancelled(const std::atomic<bool>* cancel) {
+    return cancel && cancel->load(std::memory_order_relaxed);
+}
+}  // namespace
+
+void PolySieve::extendTo(uint32_t bound, const std::atomic<bool>* cancel) {
     if (bound <= sievedTo_) return;
     // Grow by at least half again, so a slowly rising bound costs few passes; but by at most
     // kExtendStep numbers at a time, so no one block pays for the roots of a million primes at
@@ -179,19 +212,29 @@ void PolySieve::extendTo(uint32_t bound) {
     const uint64_t target =
         std::min<uint64_t>({cap_, std::max<uint64_t>(bound, uint64_t{sievedTo_} + sievedTo_ / 2),
                             uint64_t{sievedTo_} + kExtendStep});
-    for (uint32_t p : primesBetween(sievedTo_, static_cast<uint32_t>(target)))
-        primes_.push_back(polyRootsModulo(a_, b_, c_, p));
+    const std::vector<uint32_t> more = primesBetween(sievedTo_, static_cast<uint32_t>(target));
+    primes_.reserve(primes_.size() + more.size());
+    for (size_t i = 0; i < more.size(); ++i) {
+        if (i % kCancelPrimes == kCancelPrimes - 1 && cancelled(cancel)) {
+            // Every prime up to the last one added is in the table.
+            next_.resize(2 * primes_.size());
+            sievedTo_ = primes_.back().p;
+            return;
+        }
+        primes_.push_back(polyRootsModulo(a_, b_, c_, more[i]));
+    }
     next_.resize(2 * primes_.size());
     sievedTo_ = static_cast<uint32_t>(target);
 }
 
-void PolySieve::decide(int64_t n0, size_t len, uint8_t* out) {
-    if (len == 0) return;
+bool PolySieve::decideUnless(int64_t n0, size_t len, uint8_t* out,
+                             const std::atomic<bool>* cancel) {
+    if (len == 0) return true;
     const int64_t n1 = n0 + static_cast<int64_t>(len) - 1;
     const u128 largest = largestMagnitude(a_, b_, c_, n0, n1);
     const uint64_t need = integerSqrt(largest);
     const uint32_t wanted = static_cast<uint32_t>(std::min<uint64_t>(need, cap_));
-    if (!table_) extendTo(wanted);
+    if (!table_) extendTo(wanted, cancel);
     const uint32_t limit = std::min(wanted, sievedTo_);
     const std::vector<Root>& primes = roots();
     const size_t used = std::upper_bound(primes.begin(), primes.end(), limit,
@@ -199,8 +242,15 @@ void PolySieve::decide(int64_t n0, size_t len, uint8_t* out) {
                         primes.begin();
     if (n0 != expectedN0_) inStep_ = 0;
 
+    // A pass given up leaves some primes' next hits moved on: none is carried then.
+    auto giveUp = [this] {
+        inStep_ = 0;
+        expectedN0_ = -1;
+        return false;
+    };
     std::fill(out, out + len, uint8_t{1});
     for (size_t i = 0; i < used; ++i) {
+        if (i % kCancelPrimes == kCancelPrimes - 1 && cancelled(cancel)) return giveUp();
         const Root& r = primes[i];
         if (r.count == kEveryResidue) {
             std::fill(out, out + len, uint8_t{0});
@@ -223,6 +273,8 @@ void PolySieve::decide(int64_t n0, size_t len, uint8_t* out) {
     const i128 twoA = 2 * static_cast<i128>(a_);
     const bool proven = need <= limit;
     for (size_t i = 0; i < len; ++i) {
+        // The marks are done by now, so the next hits carried hold.
+        if (i % kCancelValues == kCancelValues - 1 && !proven && cancelled(cancel)) return false;
         const u128 m = magnitude(v);
         if (m < 2)
             out[i] = 0;
@@ -233,6 +285,7 @@ void PolySieve::decide(int64_t n0, size_t len, uint8_t* out) {
         v += step;
         step += twoA;
     }
+    return true;
 }
 
 u128 largestMagnitude(int64_t a, int64_t b, i128 c, int64_t n0, int64_t n1) {

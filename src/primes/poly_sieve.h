@@ -11,9 +11,10 @@
 // kPolySieveCap (about 20 bytes a prime, 22 MB at the cap); a block of L values costs L bytes and
 // about L * sum(w(p) / p) marks, plus one pass over the table. Consecutive blocks keep every
 // prime's next hit, so no division is paid per prime per block. Not thread-safe: one sieve per
-// thread.
+// thread at a time (it may be handed from one thread to another).
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -59,13 +60,17 @@ class PolySieve {
     i128 valueAt(int64_t n) const { return (static_cast<i128>(a_) * n + b_) * n + c_; }
 
     // For n = n0 ... n0 + len - 1 (n0 >= 0): out[i] = 1 when |f(n0 + i)| is prime, else 0.
-    void decide(int64_t n0, size_t len, uint8_t* out);
+    void decide(int64_t n0, size_t len, uint8_t* out) { decideUnless(n0, len, out, nullptr); }
+    // The same, given up soon (within some thousands of primes or hundreds of values) once
+    // cancel is set, from another thread: then false, out holds nothing, and the sieve is as
+    // sound as before (its table may have grown).
+    bool decideUnless(int64_t n0, size_t len, uint8_t* out, const std::atomic<bool>* cancel);
 
   private:
     using Root = PolyRoot;
     static constexpr uint8_t kEveryResidue = PolyRoot::kEveryResidue;
 
-    void extendTo(uint32_t bound);
+    void extendTo(uint32_t bound, const std::atomic<bool>* cancel);
     const std::vector<Root>& roots() const { return table_ ? table_->roots : primes_; }
 
     int64_t a_, b_;
