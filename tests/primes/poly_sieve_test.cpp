@@ -5,6 +5,7 @@
 // out of order, so both the carried hits and the fresh ones are checked.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <random>
 #include <string>
@@ -101,6 +102,36 @@ TEST(PolySieve, AgreesWithGmpOnRandomPolynomials) {
         EXPECT_EQ(disagreements(sieve, first, 1500, 500), std::vector<int64_t>{});
         EXPECT_EQ(disagreements(sieve, first + 7000000, 300, 300), std::vector<int64_t>{});
         EXPECT_EQ(disagreements(sieve, first, 200, 200), std::vector<int64_t>{});
+    }
+}
+
+// A block given up (cancel set before it starts) leaves the sieve sound: the same block asked
+// for again, and the blocks after it, agree with GMP, whether it gave up while the table of
+// roots grew, in the middle of marking, or in the strong test's pass over the survivors.
+TEST(PolySieve, AGivenUpBlockLeavesTheSieveSound) {
+    struct Case {
+        const char* what;
+        bool warm;  // a block decided first, so the next hits are carried
+        uint32_t cap;
+    };
+    const Case cases[] = {
+        {"while the table grows", false, kPolySieveCap},
+        {"while marking, next hits carried", true, kPolySieveCap},
+        {"in the strong test's pass", true, 1u << 12},
+    };
+    const int64_t first = 1000000;  // n^2 + n + 41 near 10^12: 78000 primes to sieve with
+    std::atomic<bool> cancel{true};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PolySieve sieve(1, 1, 41, c.cap);
+        std::vector<uint8_t> out(1000);
+        int64_t from = first;
+        if (c.warm) {
+            EXPECT_EQ(disagreements(sieve, from, 1000, 1000), std::vector<int64_t>{});
+            from += 1000;
+        }
+        EXPECT_FALSE(sieve.decideUnless(from, out.size(), out.data(), &cancel));
+        EXPECT_EQ(disagreements(sieve, from, 3000, 1000), std::vector<int64_t>{});
     }
 }
 
