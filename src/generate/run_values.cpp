@@ -160,22 +160,19 @@ size_t VerdictsAhead::lengthFrom(int64_t n) const {
     return formsExactlyTo(w_, n + length - 1) ? static_cast<size_t>(length) : 0;
 }
 
-std::optional<bool> VerdictsAhead::verdict(int64_t n) {
+std::optional<bool> VerdictsAhead::verdictAfterMove(int64_t n) {
     if (n < 0 || n > lastN_) return std::nullopt;
-    if (blockFirst_ < 0 || n < blockFirst_ || n >= blockFirst_ + static_cast<int64_t>(decided_)) {
-        const size_t length = lengthFrom(n);
-        if (length == 0) return std::nullopt;
-        verdicts_.resize(blockLength_);
-        if (!ahead_->take(n, length, verdicts_))
-            ahead_->sieve.decide(n, length, verdicts_.data());
-        blockFirst_ = n;
-        decided_ = length;
-        const int64_t next = n + static_cast<int64_t>(length);
-        if (next <= lastN_) {
-            if (const size_t more = lengthFrom(next)) ahead_->ask(next, more);
-        }
+    const size_t length = lengthFrom(n);
+    if (length == 0) return std::nullopt;
+    verdicts_.resize(blockLength_);
+    blockEnd_ = blockFirst_;  // no block at hand should the sieve throw
+    if (!ahead_->take(n, length, verdicts_)) ahead_->sieve.decide(n, length, verdicts_.data());
+    blockFirst_ = n;
+    blockEnd_ = n + static_cast<int64_t>(length);
+    if (blockEnd_ <= lastN_) {
+        if (const size_t more = lengthFrom(blockEnd_)) ahead_->ask(blockEnd_, more);
     }
-    return verdicts_[static_cast<size_t>(n - blockFirst_)] != 0;
+    return verdicts_[0] != 0;
 }
 
 }  // namespace vorlo::generation

@@ -62,7 +62,12 @@ class VerdictsAhead {
     VerdictsAhead& operator=(VerdictsAhead&&) = delete;
 
     // The verdict of |f(n)|, when n lies in the region where the formed value is exact.
-    std::optional<bool> verdict(int64_t n);
+    std::optional<bool> verdict(int64_t n) {
+        // Inside the block at hand (never past lastN), the answer is a read.
+        if (n >= blockFirst_ && n < blockEnd_)
+            return verdicts_[static_cast<size_t>(n - blockFirst_)] != 0;
+        return verdictAfterMove(n);
+    }
     // The exact value of n (valid in the same region).
     i128 valueAt(int64_t n) const { return (static_cast<i128>(w_.a) * n + w_.b) * n + w_.c; }
 
@@ -80,12 +85,15 @@ class VerdictsAhead {
     // The length of the block from n: up to the run's last n and short of the region where
     // values are exact; 0 where n itself is outside it.
     size_t lengthFrom(int64_t n) const;
+    // The verdict of an n outside the block at hand: the block from n decided (or taken from
+    // the thread) first.
+    std::optional<bool> verdictAfterMove(int64_t n);
 
     WholeCoefficients w_;
     int64_t lastN_;
     size_t blockLength_;
-    size_t decided_ = 0;  // the length of the block decided
-    int64_t blockFirst_ = -1;
+    int64_t blockFirst_ = 0;  // the block at hand: n = blockFirst_ .. blockEnd_ - 1
+    int64_t blockEnd_ = 0;
     std::vector<uint8_t> verdicts_;
     std::unique_ptr<Ahead> ahead_;
 };

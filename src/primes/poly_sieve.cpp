@@ -23,12 +23,58 @@ u64 residue(i128 v, u64 p) {
     return static_cast<u64>(r < 0 ? r + static_cast<i128>(p) : r);
 }
 
-u64 powMod(u64 base, u64 e, u64 p) {
-    u64 result = 1;
-    base %= p;
+// Products modulo an odd prime p below 2^31 (every prime the sieve uses) in Montgomery's form
+// (x held as x 2^32 mod p): a product costs three multiplications and no division, and the
+// roots' powers are made of products. Numbers go in with into() and come out with out().
+class MontgomeryModulus {
+  public:
+    static constexpr u64 kLimit = u64{1} << 31;
+    explicit MontgomeryModulus(u64 p) : p_(p), squareOfR_(static_cast<u64>((u128{1} << 64) % p)) {
+        uint32_t inverse = static_cast<uint32_t>(p);  // p^-1 modulo 2^32, by Newton's steps
+        for (int i = 0; i < 4; ++i) inverse *= 2 - static_cast<uint32_t>(p) * inverse;
+        minusInverse_ = 0u - inverse;
+        one_ = into(1);
+    }
+    u64 p() const { return p_; }
+    u64 one() const { return one_; }
+    u64 into(u64 x) const { return reduce(x % p_ * squareOfR_); }
+    u64 out(u64 x) const { return reduce(x); }
+    u64 mul(u64 x, u64 y) const { return reduce(x * y); }
+
+  private:
+    // t 2^-32 mod p, for t below p 2^32.
+    u64 reduce(u64 t) const {
+        const uint32_t m = static_cast<uint32_t>(t) * minusInverse_;
+        const u64 u = (t + static_cast<u64>(m) * p_) >> 32;
+        return u >= p_ ? u - p_ : u;
+    }
+    u64 p_;
+    u64 squareOfR_;
+    uint32_t minusInverse_ = 0;
+    u64 one_ = 0;
+};
+
+// The same for any odd 32-bit prime, by division (numbers held as they are).
+class PlainModulus {
+  public:
+    explicit PlainModulus(u64 p) : p_(p) {}
+    u64 p() const { return p_; }
+    u64 one() const { return 1; }
+    u64 into(u64 x) const { return x % p_; }
+    u64 out(u64 x) const { return x; }
+    u64 mul(u64 x, u64 y) const { return x * y % p_; }
+
+  private:
+    u64 p_;
+};
+
+// base^e, both in and out in the modulus' form.
+template <typename Modulus>
+u64 powMod(const Modulus& m, u64 base, u64 e) {
+    u64 result = m.one();
     while (e) {
-        if (e & 1) result = result * base % p;
-        base = base * base % p;
+        if (e & 1) result = m.mul(result, base);
+        base = m.mul(base, base);
         e >>= 1;
     }
     return result;
@@ -78,46 +124,43 @@ std::vector<uint32_t> primesBetween(uint32_t from, uint32_t to) {
     return list;
 }
 
-// A square root of d modulo the odd prime p (Tonelli-Shanks), when d is a non-zero quadratic
-// residue; false when it is not. The powers the root needs tell a non-residue as well, so no
-// separate Legendre symbol is paid for.
-bool sqrtMod(u64 d, u64 p, u64& root) {
-    if (p % 4 == 3) {
-        root = powMod(d, (p + 1) / 4, p);
-        return root * root % p == d;
-    }
+// A square root of d, a non-zero quadratic residue modulo the odd prime p (Tonelli-Shanks).
+template <typename Modulus>
+u64 sqrtMod(u64 plain, const Modulus& m) {
+    const u64 p = m.p();
+    const u64 d = m.into(plain);
+    if (p % 4 == 3) return m.out(powMod(m, d, (p + 1) / 4));
     u64 q = p - 1;
     u64 s = 0;
     while (q % 2 == 0) {
         q /= 2;
         ++s;
     }
-    u64 t = powMod(d, q, p);
-    u64 r = powMod(d, (q + 1) / 2, p);
-    // t^(2^(s-1)) is d's Legendre symbol: p - 1 for a non-residue.
-    u64 t2 = t;
-    for (u64 i = 1; i < s; ++i) t2 = t2 * t2 % p;
-    if (t2 != 1) return false;
+    // One power gives both d^((q + 1) / 2) and d^q; a prime whose d^q is 1 needs no more.
+    const u64 x = powMod(m, d, (q - 1) / 2);
+    u64 r = m.mul(x, d);
+    u64 t = m.mul(r, x);
+    const u64 one = m.one();
+    if (t == one) return m.out(r);
     u64 z = 2;
     while (jacobi(z, p) != -1) ++z;
-    u64 m = s;
-    u64 c = powMod(z, q, p);
-    while (t != 1) {
+    u64 e = s;
+    u64 c = powMod(m, m.into(z), q);
+    while (t != one) {
         u64 i = 0;
-        t2 = t;
-        while (t2 != 1) {
-            t2 = t2 * t2 % p;
+        u64 t2 = t;
+        while (t2 != one) {
+            t2 = m.mul(t2, t2);
             ++i;
         }
         u64 b = c;
-        for (u64 j = 0; j + i + 1 < m; ++j) b = b * b % p;
-        m = i;
-        c = b * b % p;
-        t = t * c % p;
-        r = r * b % p;
+        for (u64 j = 0; j + i + 1 < e; ++j) b = m.mul(b, b);
+        e = i;
+        c = m.mul(b, b);
+        t = m.mul(t, c);
+        r = m.mul(r, b);
     }
-    root = r;
-    return true;
+    return m.out(r);
 }
 
 u128 magnitude(i128 v) {
@@ -180,16 +223,18 @@ PolyRoot polyRootsModulo(int64_t a, int64_t b, i128 c, uint32_t p) {
         return r;
     }
     const u64 D = (B * B % p + p - 4 * A % p * C % p) % p;
-    const u64 twoAInverse = inverseMod(2 * A % p, p);
     if (D == 0) {
-        r.root[0] = static_cast<uint32_t>((p - B) % p * twoAInverse % p);
+        r.root[0] = static_cast<uint32_t>((p - B) % p * inverseMod(2 * A % p, p) % p);
         r.count = 1;
         return r;
     }
-    u64 s = 0;
-    if (!sqrtMod(D, p, s)) return r;
+    // Half the primes have no roots: the Legendre symbol (a few divisions) tells them.
+    if (jacobi(D, p) != 1) return r;
+    const u64 s = p < MontgomeryModulus::kLimit ? sqrtMod(D, MontgomeryModulus(p))
+                                                : sqrtMod(D, PlainModulus(p));
+    const u64 twoAInverse = inverseMod(2 * A % p, p);
     r.root[0] = static_cast<uint32_t>((p - B + s) % p * twoAInverse % p);
-    r.root[1] = static_cast<uint32_t>((2 * p - B - s) % p * twoAInverse % p);
+    r.root[1] = static_cast<uint32_t>((2 * u64{p} - B - s) % p * twoAInverse % p);
     r.count = 2;
     return r;
 }

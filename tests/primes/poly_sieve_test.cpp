@@ -135,6 +135,42 @@ TEST(PolySieve, AGivenUpBlockLeavesTheSieveSound) {
     }
 }
 
+// The roots modulo primes where a square root is hard to find (p - 1 with a high power of 2:
+// Tonelli-Shanks' long path), at the ends of the fast arithmetic (2^31 - 1) and beyond it
+// (the largest 32-bit prime): every root is one, and for the smaller primes the count is the
+// count of all residues that are roots.
+TEST(PolySieve, RootsModuloPrimesAreTheRoots) {
+    const uint32_t primes[] = {65537,    40961,     12289,      786433,      7340033,
+                               13631489, 167772161, 2147483647, 4294967291u, 1000003};
+    std::mt19937_64 rng(12);
+    for (const uint32_t p : primes) {
+        for (int trial = 0; trial < 40; ++trial) {
+            const int64_t a = static_cast<int64_t>(rng() % 2000001) - 1000000;
+            const int64_t b = static_cast<int64_t>(rng()) >> 3;
+            const i128 c = static_cast<i128>(static_cast<int64_t>(rng())) * 1000;
+            SCOPED_TRACE(std::to_string(p) + ": " + std::to_string(a) + " n^2 + " +
+                         std::to_string(b) + " n + " + std::to_string(static_cast<long long>(c)));
+            const PolyRoot r = polyRootsModulo(a, b, c, p);
+            ASSERT_LE(r.count, 2);
+            auto value = [&](uint64_t n) {
+                const i128 v =
+                    (static_cast<i128>(a) * static_cast<i128>(n) + b) * static_cast<i128>(n) % p +
+                    c % p;
+                return v % p;
+            };
+            for (int j = 0; j < r.count; ++j) EXPECT_EQ(value(r.root[j]), 0) << r.root[j];
+            if (r.count == 2) {
+                EXPECT_NE(r.root[0], r.root[1]);
+            }
+            if (p < 100000 && trial < 5) {
+                int roots = 0;
+                for (uint64_t n = 0; n < p; ++n) roots += value(n) == 0;
+                EXPECT_EQ(roots, r.count);
+            }
+        }
+    }
+}
+
 TEST(PolySieve, SquareTestIsExactBeyondDoubles) {
     const u128 s = (static_cast<u128>(1) << 47) + 12345;
     EXPECT_TRUE(isSquareWhole(s * s));
