@@ -177,8 +177,17 @@ PolySieve::PolySieve(int64_t a, int64_t b, i128 c, uint32_t cap)
     : a_(a), b_(b), c_(c), cap_(std::min(cap, kPolySieveCap)) {}
 
 PolySieve::PolySieve(int64_t a, int64_t b, i128 c, const PolyRootTable* table)
-    : a_(a), b_(b), c_(c), cap_(table->bound), sievedTo_(table->bound), table_(table) {
-    next_.resize(2 * table->roots.size());
+    : a_(a), b_(b), c_(c), cap_(table->bound), sievedTo_(table->bound) {
+    hits_.reserve(table->roots.size());
+    for (const PolyRoot& r : table->roots) addRoots(r);
+}
+
+void PolySieve::addRoots(const PolyRoot& r) {
+    if (r.count == PolyRoot::kEveryResidue) {
+        everyResidue_.push_back(r.p);
+        return;
+    }
+    for (int j = 0; j < r.count; ++j) hits_.push_back({r.p, r.root[j], 0});
 }
 
 PolyRootTable::PolyRootTable(int64_t a, int64_t b, i128 c, uint32_t limit, unsigned threads)
@@ -258,17 +267,14 @@ void PolySieve::extendTo(uint32_t bound, const std::atomic<bool>* cancel) {
         std::min<uint64_t>({cap_, std::max<uint64_t>(bound, uint64_t{sievedTo_} + sievedTo_ / 2),
                             uint64_t{sievedTo_} + kExtendStep});
     const std::vector<uint32_t> more = primesBetween(sievedTo_, static_cast<uint32_t>(target));
-    primes_.reserve(primes_.size() + more.size());
+    hits_.reserve(hits_.size() + more.size());
     for (size_t i = 0; i < more.size(); ++i) {
         if (i % kCancelPrimes == kCancelPrimes - 1 && cancelled(cancel)) {
-            // Every prime up to the last one added is in the table.
-            next_.resize(2 * primes_.size());
-            sievedTo_ = primes_.back().p;
+            sievedTo_ = more[i - 1];  // every prime up to the last one added is in
             return;
         }
-        primes_.push_back(polyRootsModulo(a_, b_, c_, more[i]));
+        addRoots(polyRootsModulo(a_, b_, c_, more[i]));
     }
-    next_.resize(2 * primes_.size());
     sievedTo_ = static_cast<uint32_t>(target);
 }
 
@@ -279,38 +285,31 @@ bool PolySieve::decideUnless(int64_t n0, size_t len, uint8_t* out,
     const u128 largest = largestMagnitude(a_, b_, c_, n0, n1);
     const uint64_t need = integerSqrt(largest);
     const uint32_t wanted = static_cast<uint32_t>(std::min<uint64_t>(need, cap_));
-    if (!table_) extendTo(wanted, cancel);
+    extendTo(wanted, cancel);  // nothing to do over a shared table: it stops at its bound
     const uint32_t limit = std::min(wanted, sievedTo_);
-    const std::vector<Root>& primes = roots();
-    const size_t used = std::upper_bound(primes.begin(), primes.end(), limit,
-                                         [](uint32_t v, const Root& r) { return v < r.p; }) -
-                        primes.begin();
+    const size_t used = std::upper_bound(hits_.begin(), hits_.end(), limit,
+                                         [](uint32_t v, const Hit& h) { return v < h.p; }) -
+                        hits_.begin();
     if (n0 != expectedN0_) inStep_ = 0;
 
-    // A pass given up leaves some primes' next hits moved on: none is carried then.
-    auto giveUp = [this] {
-        inStep_ = 0;
-        expectedN0_ = -1;
-        return false;
-    };
     std::fill(out, out + len, uint8_t{1});
     for (size_t i = 0; i < used; ++i) {
-        if (i % kCancelPrimes == kCancelPrimes - 1 && cancelled(cancel)) return giveUp();
-        const Root& r = primes[i];
-        if (r.count == kEveryResidue) {
-            std::fill(out, out + len, uint8_t{0});
-            continue;
+        if (i % kCancelPrimes == kCancelPrimes - 1 && cancelled(cancel)) {
+            // Some hits have moved on and some not: none is carried.
+            inStep_ = 0;
+            expectedN0_ = -1;
+            return false;
         }
-        const u64 p = r.p;
-        for (int j = 0; j < r.count; ++j) {
-            u64 off =
-                i < inStep_ ? next_[2 * i + j] : (r.root[j] + p - static_cast<u64>(n0) % p) % p;
-            for (; off < len; off += p) out[off] = 0;
-            next_[2 * i + j] = static_cast<uint32_t>(off - len);
-        }
+        Hit& h = hits_[i];
+        const u64 p = h.p;
+        u64 off = i < inStep_ ? h.next : (h.root + p - static_cast<u64>(n0) % p) % p;
+        for (; off < len; off += p) out[off] = 0;
+        h.next = static_cast<uint32_t>(off - len);
     }
     inStep_ = used;
     expectedN0_ = n1 + 1;
+    if (!everyResidue_.empty() && everyResidue_.front() <= limit)
+        std::fill(out, out + len, uint8_t{0});  // a value above the prime has it as a factor
 
     // The values themselves, step by step: f(n + 1) = f(n) + a (2n + 1) + b.
     i128 v = valueAt(n0);

@@ -8,7 +8,7 @@
 // beyond).
 //
 // Cost: the prime table and the roots grow with the square root of the largest value met, up to
-// kPolySieveCap (about 20 bytes a prime, 22 MB at the cap); a block of L values costs L bytes and
+// kPolySieveCap (about 12 bytes a prime, 13 MB at the cap); a block of L values costs L bytes and
 // about L * sum(w(p) / p) marks, plus one pass over the table. Consecutive blocks keep every
 // prime's next hit, so no division is paid per prime per block. Not thread-safe: one sieve per
 // thread at a time (it may be handed from one thread to another).
@@ -67,22 +67,27 @@ class PolySieve {
     bool decideUnless(int64_t n0, size_t len, uint8_t* out, const std::atomic<bool>* cancel);
 
   private:
-    using Root = PolyRoot;
-    static constexpr uint8_t kEveryResidue = PolyRoot::kEveryResidue;
+    // One root of f modulo p and its next hit: the index in the block being decided where
+    // n = root modulo p, carried from block to block (from expectedN0_ on).
+    struct Hit {
+        uint32_t p;
+        uint32_t root;
+        uint32_t next;
+    };
 
     void extendTo(uint32_t bound, const std::atomic<bool>* cancel);
-    const std::vector<Root>& roots() const { return table_ ? table_->roots : primes_; }
+    void addRoots(const PolyRoot& r);
 
     int64_t a_, b_;
     i128 c_;
     uint32_t cap_;
-    uint32_t sievedTo_ = 1;     // every prime up to here is in primes_
-    std::vector<Root> primes_;  // ascending (when no shared table)
-    const PolyRootTable* table_ = nullptr;
-    std::vector<uint32_t> next_;  // per prime and root: the next hit, from expectedN0_ on
-    size_t inStep_ = 0;           // primes whose next_ holds for expectedN0_
+    uint32_t sievedTo_ = 1;  // the roots of every prime up to here are in hits_
+    // Ascending by p: only the roots there are (half the primes have none), so the pass every
+    // block makes over the large primes reads as little as it can.
+    std::vector<Hit> hits_;
+    std::vector<uint32_t> everyResidue_;  // the primes that divide every value, ascending
+    size_t inStep_ = 0;                   // hits whose next holds for expectedN0_
     int64_t expectedN0_ = -1;
-    std::vector<uint8_t> scratch_;
 };
 
 // The largest |f(n)| for n0 <= n <= n1.
