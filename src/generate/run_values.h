@@ -71,12 +71,12 @@ class VerdictsAhead {
     // The exact value of n (valid in the same region).
     i128 valueAt(int64_t n) const { return (static_cast<i128>(w_.a) * n + w_.b) * n + w_.c; }
 
-    // Measured on n^2 + n + 41 to n = 10^7: longer blocks carry the per-block pass over the
-    // primes less often (2^15: 1.37 s, 2^17: 0.66 s, 2^20: 0.43 s for the whole range). But the
-    // first block is decided between two yields of the window, and Esc must stop a run within
-    // 100 ms: the worst block of 2^17 values (the first ones past 10^14, while the table of
-    // roots still grows and more survivors go to the strong test) takes about 55 ms, one of
-    // 2^19 120 ms.
+    // Measured on n^2 + n + 41 to n = 10^7 (bench_sieve, SieveAlone): longer blocks carry the
+    // per-block pass over the primes less often (2^15: 0.36 s, 2^17: 0.24 s, 2^18: 0.21 s, 2^20:
+    // 0.18 s for the whole range, on the thread while the loop reads). But the first block is
+    // decided between two yields of the window, and Esc must stop a run within 100 ms: the
+    // first block of a run from n = 10^7 (values past 10^14, the table of roots grown by a
+    // step) takes about 37 ms at 2^17.
     static constexpr size_t kBlockLength = size_t{1} << 17;
 
   private:
