@@ -1,8 +1,8 @@
 // The polynomial sieve on its own, for G7's values (n^2 + n + 41, n = 0 to 10^7, values to
 // 10^14): the whole range block by block at several block lengths, the table of roots for it,
 // the verdicts as a run reads them (the next block decided on the object's thread: what is
-// left is the run's waiting), and the first block of a run that starts at n = 10^7, which the
-// run waits for in full (Esc's worst case).
+// left is the run's waiting), the first block of a run that starts at n = 10^7, which the
+// run waits for in full (Esc's worst case), and one scattered block as a random mode has them.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -67,6 +67,21 @@ void FirstBlockFromTenMillion(benchmark::State& st) {
     }
 }
 BENCHMARK(FirstBlockFromTenMillion)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// What a random mode's block of 1001 n would cost to sieve near n = 10^7: every root finds its
+// first hit afresh (the table already grown), against the strong tests it would spare.
+void ScatteredBlockNearTenMillion(benchmark::State& st) {
+    PolySieve sieve(1, 1, 41);
+    std::vector<uint8_t> out(1001);
+    sieve.decide(kLastN, out.size(), out.data());
+    int64_t n = kLastN;
+    for (auto _ : st) {
+        n += 7919;  // never the block after the last one
+        sieve.decide(n, out.size(), out.data());
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(ScatteredBlockNearTenMillion)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 }  // namespace
 
