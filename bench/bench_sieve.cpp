@@ -44,7 +44,7 @@ BENCHMARK(SieveAlone)
 void RootTable(benchmark::State& st) {
     for (auto _ : st) {
         PolyRootTable table(1, 1, 41, 10000000, 1);
-        benchmark::DoNotOptimize(table.roots.data());
+        benchmark::DoNotOptimize(table.roots.roots.data());
     }
 }
 BENCHMARK(RootTable)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -177,17 +177,16 @@ PolySieve::PolySieve(int64_t a, int64_t b, i128 c, uint32_t cap)
     : a_(a), b_(b), c_(c), cap_(std::min(cap, kPolySieveCap)) {}
 
 PolySieve::PolySieve(int64_t a, int64_t b, i128 c, const PolyRootTable* table)
-    : a_(a), b_(b), c_(c), cap_(table->bound), sievedTo_(table->bound) {
-    hits_.reserve(table->roots.size());
-    for (const PolyRoot& r : table->roots) addRoots(r);
+    : a_(a), b_(b), c_(c), cap_(table->bound), sievedTo_(table->bound), table_(table) {
+    next_.resize(table->roots.roots.size());
 }
 
-void PolySieve::addRoots(const PolyRoot& r) {
+void PolyRootSet::add(const PolyRoot& r) {
     if (r.count == PolyRoot::kEveryResidue) {
-        everyResidue_.push_back(r.p);
+        everyResidue.push_back(r.p);
         return;
     }
-    for (int j = 0; j < r.count; ++j) hits_.push_back({r.p, r.root[j], 0});
+    for (int j = 0; j < r.count; ++j) roots.push_back({r.p, r.root[j]});
 }
 
 PolyRootTable::PolyRootTable(int64_t a, int64_t b, i128 c, uint32_t limit, unsigned threads)
@@ -196,15 +195,21 @@ PolyRootTable::PolyRootTable(int64_t a, int64_t b, i128 c, uint32_t limit, unsig
     id = ++made;
     const std::vector<uint32_t> all = primesBetween(0, bound);
     const size_t count = all.size();
-    roots.resize(count);
     threads = std::max(1u, std::min<unsigned>(threads, static_cast<unsigned>(count / 4096 + 1)));
+    // Each thread a stretch of the primes, joined in order.
+    std::vector<PolyRootSet> parts(threads);
     std::vector<std::thread> workers;
     for (unsigned t = 0; t < threads; ++t)
         workers.emplace_back([&, t] {
             for (size_t i = count * t / threads; i < count * (t + 1) / threads; ++i)
-                roots[i] = polyRootsModulo(a, b, c, all[i]);
+                parts[t].add(polyRootsModulo(a, b, c, all[i]));
         });
     for (std::thread& w : workers) w.join();
+    for (const PolyRootSet& part : parts) {
+        roots.roots.insert(roots.roots.end(), part.roots.begin(), part.roots.end());
+        roots.everyResidue.insert(roots.everyResidue.end(), part.everyResidue.begin(),
+                                  part.everyResidue.end());
+    }
 }
 
 PolyRoot polyRootsModulo(int64_t a, int64_t b, i128 c, uint32_t p) {
@@ -267,15 +272,16 @@ void PolySieve::extendTo(uint32_t bound, const std::atomic<bool>* cancel) {
         std::min<uint64_t>({cap_, std::max<uint64_t>(bound, uint64_t{sievedTo_} + sievedTo_ / 2),
                             uint64_t{sievedTo_} + kExtendStep});
     const std::vector<uint32_t> more = primesBetween(sievedTo_, static_cast<uint32_t>(target));
-    hits_.reserve(hits_.size() + more.size());
+    uint32_t reached = static_cast<uint32_t>(target);
     for (size_t i = 0; i < more.size(); ++i) {
         if (i % kCancelPrimes == kCancelPrimes - 1 && cancelled(cancel)) {
-            sievedTo_ = more[i - 1];  // every prime up to the last one added is in
-            return;
+            reached = more[i - 1];  // every prime up to the last one added is in
+            break;
         }
-        addRoots(polyRootsModulo(a_, b_, c_, more[i]));
+        own_.add(polyRootsModulo(a_, b_, c_, more[i]));
     }
-    sievedTo_ = static_cast<uint32_t>(target);
+    next_.resize(own_.roots.size());
+    sievedTo_ = reached;
 }
 
 bool PolySieve::decideUnless(int64_t n0, size_t len, uint8_t* out,
@@ -287,9 +293,11 @@ bool PolySieve::decideUnless(int64_t n0, size_t len, uint8_t* out,
     const uint32_t wanted = static_cast<uint32_t>(std::min<uint64_t>(need, cap_));
     extendTo(wanted, cancel);  // nothing to do over a shared table: it stops at its bound
     const uint32_t limit = std::min(wanted, sievedTo_);
-    const size_t used = std::upper_bound(hits_.begin(), hits_.end(), limit,
-                                         [](uint32_t v, const Hit& h) { return v < h.p; }) -
-                        hits_.begin();
+    const PolyRootSet& set = roots();
+    const size_t used =
+        std::upper_bound(set.roots.begin(), set.roots.end(), limit,
+                         [](uint32_t v, const PolyRootSet::Root& r) { return v < r.p; }) -
+        set.roots.begin();
     if (n0 != expectedN0_) inStep_ = 0;
 
     std::fill(out, out + len, uint8_t{1});
@@ -300,15 +308,15 @@ bool PolySieve::decideUnless(int64_t n0, size_t len, uint8_t* out,
             expectedN0_ = -1;
             return false;
         }
-        Hit& h = hits_[i];
-        const u64 p = h.p;
-        u64 off = i < inStep_ ? h.next : (h.root + p - static_cast<u64>(n0) % p) % p;
+        const PolyRootSet::Root& r = set.roots[i];
+        const u64 p = r.p;
+        u64 off = i < inStep_ ? next_[i] : (r.root + p - static_cast<u64>(n0) % p) % p;
         for (; off < len; off += p) out[off] = 0;
-        h.next = static_cast<uint32_t>(off - len);
+        next_[i] = static_cast<uint32_t>(off - len);
     }
     inStep_ = used;
     expectedN0_ = n1 + 1;
-    if (!everyResidue_.empty() && everyResidue_.front() <= limit)
+    if (!set.everyResidue.empty() && set.everyResidue.front() <= limit)
         std::fill(out, out + len, uint8_t{0});  // a value above the prime has it as a factor
 
     // The values themselves, step by step: f(n + 1) = f(n) + a (2n + 1) + b.

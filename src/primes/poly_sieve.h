@@ -36,12 +36,25 @@ struct PolyRoot {
     static constexpr uint8_t kEveryResidue = 3;
 };
 
+// The roots of f modulo primes, as a sieve reads them: one entry per root there is (half the
+// primes have none), ascending by p, so each block's pass over the large primes reads as
+// little as it can; the primes that divide every value apart.
+struct PolyRootSet {
+    struct Root {
+        uint32_t p;
+        uint32_t root;  // p divides f(n) for n = root, root + p, ...
+    };
+    std::vector<Root> roots;
+    std::vector<uint32_t> everyResidue;  // ascending
+    void add(const PolyRoot& r);
+};
+
 // The roots of f modulo every prime up to bound, worked out once (on several threads) and
 // shared, read-only, by the sieves of every thread that sieves the same polynomial.
 struct PolyRootTable {
     PolyRootTable(int64_t a, int64_t b, i128 c, uint32_t bound, unsigned threads);
     uint32_t bound;
-    std::vector<PolyRoot> roots;
+    PolyRootSet roots;
     uint64_t id;  // unique in the process: a table made where an old one was is told apart
 };
 
@@ -67,26 +80,18 @@ class PolySieve {
     bool decideUnless(int64_t n0, size_t len, uint8_t* out, const std::atomic<bool>* cancel);
 
   private:
-    // One root of f modulo p and its next hit: the index in the block being decided where
-    // n = root modulo p, carried from block to block (from expectedN0_ on).
-    struct Hit {
-        uint32_t p;
-        uint32_t root;
-        uint32_t next;
-    };
-
     void extendTo(uint32_t bound, const std::atomic<bool>* cancel);
-    void addRoots(const PolyRoot& r);
+    const PolyRootSet& roots() const { return table_ ? table_->roots : own_; }
 
     int64_t a_, b_;
     i128 c_;
     uint32_t cap_;
-    uint32_t sievedTo_ = 1;  // the roots of every prime up to here are in hits_
-    // Ascending by p: only the roots there are (half the primes have none), so the pass every
-    // block makes over the large primes reads as little as it can.
-    std::vector<Hit> hits_;
-    std::vector<uint32_t> everyResidue_;  // the primes that divide every value, ascending
-    size_t inStep_ = 0;                   // hits whose next holds for expectedN0_
+    uint32_t sievedTo_ = 1;  // the roots of every prime up to here are in own_
+    PolyRootSet own_;        // when no shared table
+    const PolyRootTable* table_ = nullptr;
+    // Per root: the index in the block being decided of its next hit, from expectedN0_ on.
+    std::vector<uint32_t> next_;
+    size_t inStep_ = 0;  // roots whose next_ holds for expectedN0_
     int64_t expectedN0_ = -1;
 };
 

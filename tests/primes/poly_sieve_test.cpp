@@ -13,6 +13,7 @@
 
 #include "prime_values.h"
 #include "primes/poly_sieve.h"
+#include "primes/primality.h"
 
 namespace vorlo {
 namespace {
@@ -76,6 +77,15 @@ TEST(PolySieve, AgreesWithGmpOnTheFormsThatTrickASieve) {
             EXPECT_EQ(disagreements(sieve, f.first, f.count, block), std::vector<int64_t>{})
                 << "block " << block;
         }
+        // Over a table shared between threads, worked out on three of them (to 2^16 at most:
+        // larger survivors go to the strong test).
+        const int64_t last = f.first + static_cast<int64_t>(f.count) - 1;
+        const uint64_t need = integerSqrt(largestMagnitude(f.a, f.b, f.c, f.first, last));
+        const PolyRootTable table(f.a, f.b, f.c,
+                                  static_cast<uint32_t>(std::min<uint64_t>(need, 1u << 16)), 3);
+        PolySieve shared(f.a, f.b, f.c, &table);
+        EXPECT_EQ(disagreements(shared, f.first, f.count, 1000), std::vector<int64_t>{})
+            << "shared";
     }
 }
 
