@@ -1,8 +1,10 @@
 // The polynomial sieve against the strong test, value by value: random coefficients of every
 // size and sign (values past 2^64 included), a random start and block length, and a random cap
 // on the primes sieved, so both the sieve's own verdicts and its hand-over to the strong test
-// are exercised; each sieve is asked for a second block, right after the first or far away.
+// are exercised; each sieve is asked for a second block, right after the first or far away,
+// and for a third after giving it up once.
 // Input: 40 bytes or more: a (8), b (8), c (12), n0 (4), length (2), cap (2), gap (4).
+#include <atomic>
 #include <cstring>
 #include <string>
 
@@ -59,6 +61,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view input = fuzz::asText(data, size);
     compare(sieve, n0, len, input);
     // The next block: the hits carried over from the first, or found afresh after a gap.
-    compare(sieve, n0 + static_cast<int64_t>(len) + gap, len, input);
+    const int64_t next = n0 + static_cast<int64_t>(len) + gap;
+    compare(sieve, next, len, input);
+    // A block given up before it starts (cancel already set), then the one after it: the
+    // sieve is sound again whatever the pass left behind.
+    const std::atomic<bool> cancel{true};
+    uint8_t out[1024];
+    sieve.decideUnless(next + static_cast<int64_t>(len), len, out, &cancel);
+    compare(sieve, next + static_cast<int64_t>(len), len, input);
     return 0;
 }

@@ -17,7 +17,7 @@ namespace vorlo::generation {
 namespace {
 
 // Values sieved at once, and between two looks at stop: long blocks carry the pass over the
-// sieve's primes less often (see VerdictsAhead::kBlockLength), and take some 40 ms.
+// sieve's primes less often (see VerdictsAhead::kBlockLength), and take some 20 ms.
 constexpr int64_t kSliceBlock = int64_t{1} << 20;
 
 u128 magnitudeOf(i128 v) {

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <utility>
 
 #include "runtime/errors.h"
 #include "runtime/numbers.h"
@@ -53,25 +58,121 @@ bool formsExactlyTo(const WholeCoefficients& w, int64_t n) {
            std::fabs(static_cast<double>(w.b)) * nd < kExactParts;
 }
 
+// The sieve and the thread that decides the next block with it. The sieve is used by one
+// thread at a time: by the thread while a block is asked of it, by the run's own thread
+// otherwise (asked is false, or the block is done); the mutex hands it over.
+struct VerdictsAhead::Ahead {
+    explicit Ahead(const WholeCoefficients& w, size_t blockLength)
+        : sieve(w.a, w.b, w.c), block(blockLength) {}
+
+    ~Ahead() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            quit = true;
+            cancel.store(true, std::memory_order_relaxed);
+        }
+        changed.notify_all();
+        if (thread.joinable()) thread.join();
+    }
+
+    // Asks the thread for the block of length from first (none is asked already).
+    void ask(int64_t from, size_t len) {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            first = from;
+            length = len;
+            asked = true;
+            done = false;
+            failure = nullptr;
+            cancel.store(false, std::memory_order_relaxed);
+        }
+        if (!thread.joinable())
+            thread = std::thread([this] { work(); });
+        else
+            changed.notify_all();
+    }
+
+    // The block from first into verdicts, when it is the one asked for (waiting for it if need
+    // be); otherwise that one is given up and false returned, the sieve back with the caller.
+    bool take(int64_t from, size_t len, std::vector<uint8_t>& verdicts) {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (!asked) return false;
+        const bool wanted = first == from && length == len;
+        if (!wanted) cancel.store(true, std::memory_order_relaxed);
+        changed.wait(lock, [this] { return done; });
+        asked = false;
+        if (failure) std::rethrow_exception(std::exchange(failure, nullptr));
+        if (!wanted || !complete) return false;
+        std::swap(verdicts, block);
+        return true;
+    }
+
+    void work() {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            changed.wait(lock, [this] { return quit || (asked && !done); });
+            if (quit) return;
+            const int64_t from = first;
+            const size_t len = length;
+            lock.unlock();
+            bool whole = false;
+            std::exception_ptr error;
+            try {
+                whole = sieve.decideUnless(from, len, block.data(), &cancel);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            lock.lock();
+            complete = whole;
+            failure = error;
+            done = true;
+            changed.notify_all();
+        }
+    }
+
+    PolySieve sieve;
+    std::vector<uint8_t> block;  // the thread's, while a block is asked of it
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::atomic<bool> cancel{false};
+    int64_t first = -1;
+    size_t length = 0;
+    bool asked = false;
+    bool done = false;
+    bool complete = false;
+    bool quit = false;
+    std::exception_ptr failure;
+    std::thread thread;
+};
+
 VerdictsAhead::VerdictsAhead(const WholeCoefficients& w, int64_t lastN, size_t blockLength)
     : w_(w),
-      sieve_(w.a, w.b, w.c),
       lastN_(lastN),
       blockLength_(blockLength),
-      verdicts_(blockLength) {}
+      ahead_(std::make_unique<Ahead>(w, blockLength)) {}
 
-std::optional<bool> VerdictsAhead::verdict(int64_t n) {
+VerdictsAhead::~VerdictsAhead() = default;
+VerdictsAhead::VerdictsAhead(VerdictsAhead&&) noexcept = default;
+
+size_t VerdictsAhead::lengthFrom(int64_t n) const {
+    int64_t length = std::min<int64_t>(static_cast<int64_t>(blockLength_), lastN_ - n + 1);
+    while (length > 1 && !formsExactlyTo(w_, n + length - 1)) length /= 2;
+    return formsExactlyTo(w_, n + length - 1) ? static_cast<size_t>(length) : 0;
+}
+
+std::optional<bool> VerdictsAhead::verdictAfterMove(int64_t n) {
     if (n < 0 || n > lastN_) return std::nullopt;
-    if (blockFirst_ < 0 || n < blockFirst_ || n >= blockFirst_ + static_cast<int64_t>(decided_)) {
-        // A block ends at the run's last n, and short of the region where values are exact.
-        int64_t length = std::min<int64_t>(static_cast<int64_t>(blockLength_), lastN_ - n + 1);
-        while (length > 1 && !formsExactlyTo(w_, n + length - 1)) length /= 2;
-        if (!formsExactlyTo(w_, n + length - 1)) return std::nullopt;
-        sieve_.decide(n, static_cast<size_t>(length), verdicts_.data());
-        blockFirst_ = n;
-        decided_ = static_cast<size_t>(length);
+    const size_t length = lengthFrom(n);
+    if (length == 0) return std::nullopt;
+    verdicts_.resize(blockLength_);
+    blockEnd_ = blockFirst_;  // no block at hand should the sieve throw
+    if (!ahead_->take(n, length, verdicts_)) ahead_->sieve.decide(n, length, verdicts_.data());
+    blockFirst_ = n;
+    blockEnd_ = n + static_cast<int64_t>(length);
+    if (blockEnd_ <= lastN_) {
+        if (const size_t more = lengthFrom(blockEnd_)) ahead_->ask(blockEnd_, more);
     }
-    return verdicts_[static_cast<size_t>(n - blockFirst_)] != 0;
+    return verdicts_[0] != 0;
 }
 
 }  // namespace vorlo::generation

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -46,33 +47,55 @@ std::optional<WholeCoefficients> wholeCoefficients(const Coefficients& k);
 // Whether the formed value of every n in [0, n] is the exact polynomial (both parts below 10^15).
 bool formsExactlyTo(const WholeCoefficients& w, int64_t n);
 
-// The verdicts of consecutive n, a block at a time, decided the first time a value of the block
-// is asked for. Blocks start at the n asked for, so a sequential run asks for each block once.
+// The verdicts of consecutive n, a block at a time. Blocks start at the n asked for, so a
+// sequential run asks for each block once. The first block is decided when it is first asked
+// for; while the run reads it, a thread of the object's own decides the block after it, so a
+// sequential run seldom waits for the sieve. A jump elsewhere gives that block up. The thread
+// is started only for a run longer than a block and ends with the object, giving up its block
+// within a millisecond or so. Two blocks' verdicts are kept at any time.
 class VerdictsAhead {
   public:
     // Blocks never reach past lastN, so a short run sieves only its own values.
     VerdictsAhead(const WholeCoefficients& w, int64_t lastN, size_t blockLength = kBlockLength);
+    ~VerdictsAhead();
+    VerdictsAhead(VerdictsAhead&&) noexcept;
+    VerdictsAhead& operator=(VerdictsAhead&&) = delete;
 
     // The verdict of |f(n)|, when n lies in the region where the formed value is exact.
-    std::optional<bool> verdict(int64_t n);
+    std::optional<bool> verdict(int64_t n) {
+        // Inside the block at hand (never past lastN), the answer is a read.
+        if (n >= blockFirst_ && n < blockEnd_)
+            return verdicts_[static_cast<size_t>(n - blockFirst_)] != 0;
+        return verdictAfterMove(n);
+    }
     // The exact value of n (valid in the same region).
-    i128 valueAt(int64_t n) const { return sieve_.valueAt(n); }
+    i128 valueAt(int64_t n) const { return (static_cast<i128>(w_.a) * n + w_.b) * n + w_.c; }
 
-    // Measured on n^2 + n + 41 to n = 10^7: longer blocks carry the per-block pass over the
-    // primes less often (2^15: 1.37 s, 2^17: 0.66 s, 2^20: 0.43 s for the whole range). But a
-    // block is decided between two yields of the window, and Esc must stop a run within 100 ms:
-    // the worst block of 2^17 values (the first ones past 10^14, while the table of roots still
-    // grows and more survivors go to the strong test) takes about 55 ms, one of 2^19 120 ms.
+    // Measured on n^2 + n + 41 to n = 10^7 (bench_sieve, SieveAlone): longer blocks carry the
+    // per-block pass over the primes less often (2^15: 0.36 s, 2^17: 0.24 s, 2^18: 0.21 s, 2^20:
+    // 0.18 s for the whole range, on the thread while the loop reads). But the first block is
+    // decided between two yields of the window, and Esc must stop a run within 100 ms: the
+    // first block of a run from n = 10^7 (values past 10^14, the table of roots grown by a
+    // step) takes about 37 ms at 2^17.
     static constexpr size_t kBlockLength = size_t{1} << 17;
 
   private:
+    struct Ahead;  // the thread, the block it decides, and the sieve
+
+    // The length of the block from n: up to the run's last n and short of the region where
+    // values are exact; 0 where n itself is outside it.
+    size_t lengthFrom(int64_t n) const;
+    // The verdict of an n outside the block at hand: the block from n decided (or taken from
+    // the thread) first.
+    std::optional<bool> verdictAfterMove(int64_t n);
+
     WholeCoefficients w_;
-    PolySieve sieve_;
     int64_t lastN_;
     size_t blockLength_;
-    size_t decided_ = 0;  // the length of the block decided
-    int64_t blockFirst_ = -1;
+    int64_t blockFirst_ = 0;  // the block at hand: n = blockFirst_ .. blockEnd_ - 1
+    int64_t blockEnd_ = 0;
     std::vector<uint8_t> verdicts_;
+    std::unique_ptr<Ahead> ahead_;
 };
 
 }  // namespace vorlo::generation

@@ -8,12 +8,13 @@
 // beyond).
 //
 // Cost: the prime table and the roots grow with the square root of the largest value met, up to
-// kPolySieveCap (about 20 bytes a prime, 22 MB at the cap); a block of L values costs L bytes and
+// kPolySieveCap (about 12 bytes a prime, 13 MB at the cap); a block of L values costs L bytes and
 // about L * sum(w(p) / p) marks, plus one pass over the table. Consecutive blocks keep every
 // prime's next hit, so no division is paid per prime per block. Not thread-safe: one sieve per
-// thread.
+// thread at a time (it may be handed from one thread to another).
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -35,12 +36,25 @@ struct PolyRoot {
     static constexpr uint8_t kEveryResidue = 3;
 };
 
+// The roots of f modulo primes, as a sieve reads them: one entry per root there is (half the
+// primes have none), ascending by p, so each block's pass over the large primes reads as
+// little as it can; the primes that divide every value apart.
+struct PolyRootSet {
+    struct Root {
+        uint32_t p;
+        uint32_t root;  // p divides f(n) for n = root, root + p, ...
+    };
+    std::vector<Root> roots;
+    std::vector<uint32_t> everyResidue;  // ascending
+    void add(const PolyRoot& r);
+};
+
 // The roots of f modulo every prime up to bound, worked out once (on several threads) and
 // shared, read-only, by the sieves of every thread that sieves the same polynomial.
 struct PolyRootTable {
     PolyRootTable(int64_t a, int64_t b, i128 c, uint32_t bound, unsigned threads);
     uint32_t bound;
-    std::vector<PolyRoot> roots;
+    PolyRootSet roots;
     uint64_t id;  // unique in the process: a table made where an old one was is told apart
 };
 
@@ -59,25 +73,26 @@ class PolySieve {
     i128 valueAt(int64_t n) const { return (static_cast<i128>(a_) * n + b_) * n + c_; }
 
     // For n = n0 ... n0 + len - 1 (n0 >= 0): out[i] = 1 when |f(n0 + i)| is prime, else 0.
-    void decide(int64_t n0, size_t len, uint8_t* out);
+    void decide(int64_t n0, size_t len, uint8_t* out) { decideUnless(n0, len, out, nullptr); }
+    // The same, given up soon (within some thousands of primes or hundreds of values) once
+    // cancel is set, from another thread: then false, out holds nothing, and the sieve is as
+    // sound as before (its table may have grown).
+    bool decideUnless(int64_t n0, size_t len, uint8_t* out, const std::atomic<bool>* cancel);
 
   private:
-    using Root = PolyRoot;
-    static constexpr uint8_t kEveryResidue = PolyRoot::kEveryResidue;
-
-    void extendTo(uint32_t bound);
-    const std::vector<Root>& roots() const { return table_ ? table_->roots : primes_; }
+    void extendTo(uint32_t bound, const std::atomic<bool>* cancel);
+    const PolyRootSet& roots() const { return table_ ? table_->roots : own_; }
 
     int64_t a_, b_;
     i128 c_;
     uint32_t cap_;
-    uint32_t sievedTo_ = 1;     // every prime up to here is in primes_
-    std::vector<Root> primes_;  // ascending (when no shared table)
+    uint32_t sievedTo_ = 1;  // the roots of every prime up to here are in own_
+    PolyRootSet own_;        // when no shared table
     const PolyRootTable* table_ = nullptr;
-    std::vector<uint32_t> next_;  // per prime and root: the next hit, from expectedN0_ on
-    size_t inStep_ = 0;           // primes whose next_ holds for expectedN0_
+    // Per root: the index in the block being decided of its next hit, from expectedN0_ on.
+    std::vector<uint32_t> next_;
+    size_t inStep_ = 0;  // roots whose next_ holds for expectedN0_
     int64_t expectedN0_ = -1;
-    std::vector<uint8_t> scratch_;
 };
 
 // The largest |f(n)| for n0 <= n <= n1.

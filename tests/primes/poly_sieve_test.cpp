@@ -5,6 +5,7 @@
 // out of order, so both the carried hits and the fresh ones are checked.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <random>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "prime_values.h"
 #include "primes/poly_sieve.h"
+#include "primes/primality.h"
 
 namespace vorlo {
 namespace {
@@ -75,6 +77,15 @@ TEST(PolySieve, AgreesWithGmpOnTheFormsThatTrickASieve) {
             EXPECT_EQ(disagreements(sieve, f.first, f.count, block), std::vector<int64_t>{})
                 << "block " << block;
         }
+        // Over a table shared between threads, worked out on three of them (to 2^16 at most:
+        // larger survivors go to the strong test).
+        const int64_t last = f.first + static_cast<int64_t>(f.count) - 1;
+        const uint64_t need = integerSqrt(largestMagnitude(f.a, f.b, f.c, f.first, last));
+        const PolyRootTable table(f.a, f.b, f.c,
+                                  static_cast<uint32_t>(std::min<uint64_t>(need, 1u << 16)), 3);
+        PolySieve shared(f.a, f.b, f.c, &table);
+        EXPECT_EQ(disagreements(shared, f.first, f.count, 1000), std::vector<int64_t>{})
+            << "shared";
     }
 }
 
@@ -101,6 +112,72 @@ TEST(PolySieve, AgreesWithGmpOnRandomPolynomials) {
         EXPECT_EQ(disagreements(sieve, first, 1500, 500), std::vector<int64_t>{});
         EXPECT_EQ(disagreements(sieve, first + 7000000, 300, 300), std::vector<int64_t>{});
         EXPECT_EQ(disagreements(sieve, first, 200, 200), std::vector<int64_t>{});
+    }
+}
+
+// A block given up (cancel set before it starts) leaves the sieve sound: the same block asked
+// for again, and the blocks after it, agree with GMP, whether it gave up while the table of
+// roots grew, in the middle of marking, or in the strong test's pass over the survivors.
+TEST(PolySieve, AGivenUpBlockLeavesTheSieveSound) {
+    struct Case {
+        const char* what;
+        bool warm;  // a block decided first, so the next hits are carried
+        uint32_t cap;
+    };
+    const Case cases[] = {
+        {"while the table grows", false, kPolySieveCap},
+        {"while marking, next hits carried", true, kPolySieveCap},
+        {"in the strong test's pass", true, 1u << 12},
+    };
+    const int64_t first = 1000000;  // n^2 + n + 41 near 10^12: 78000 primes to sieve with
+    std::atomic<bool> cancel{true};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PolySieve sieve(1, 1, 41, c.cap);
+        std::vector<uint8_t> out(1000);
+        int64_t from = first;
+        if (c.warm) {
+            EXPECT_EQ(disagreements(sieve, from, 1000, 1000), std::vector<int64_t>{});
+            from += 1000;
+        }
+        EXPECT_FALSE(sieve.decideUnless(from, out.size(), out.data(), &cancel));
+        EXPECT_EQ(disagreements(sieve, from, 3000, 1000), std::vector<int64_t>{});
+    }
+}
+
+// The roots modulo primes where a square root is hard to find (p - 1 with a high power of 2:
+// Tonelli-Shanks' long path), at the ends of the fast arithmetic (2^31 - 1) and beyond it
+// (the largest 32-bit prime): every root is one, and for the smaller primes the count is the
+// count of all residues that are roots.
+TEST(PolySieve, RootsModuloPrimesAreTheRoots) {
+    const uint32_t primes[] = {65537,    40961,     12289,      786433,      7340033,
+                               13631489, 167772161, 2147483647, 4294967291u, 1000003};
+    std::mt19937_64 rng(12);
+    for (const uint32_t p : primes) {
+        for (int trial = 0; trial < 40; ++trial) {
+            const int64_t a = static_cast<int64_t>(rng() % 2000001) - 1000000;
+            const int64_t b = static_cast<int64_t>(rng()) >> 3;
+            const i128 c = static_cast<i128>(static_cast<int64_t>(rng())) * 1000;
+            SCOPED_TRACE(std::to_string(p) + ": " + std::to_string(a) + " n^2 + " +
+                         std::to_string(b) + " n + " + std::to_string(static_cast<long long>(c)));
+            const PolyRoot r = polyRootsModulo(a, b, c, p);
+            ASSERT_LE(r.count, 2);
+            auto value = [&](uint64_t n) {
+                const i128 v =
+                    (static_cast<i128>(a) * static_cast<i128>(n) + b) * static_cast<i128>(n) % p +
+                    c % p;
+                return v % p;
+            };
+            for (int j = 0; j < r.count; ++j) EXPECT_EQ(value(r.root[j]), 0) << r.root[j];
+            if (r.count == 2) {
+                EXPECT_NE(r.root[0], r.root[1]);
+            }
+            if (p < 100000 && trial < 5) {
+                int roots = 0;
+                for (uint64_t n = 0; n < p; ++n) roots += value(n) == 0;
+                EXPECT_EQ(roots, r.count);
+            }
+        }
     }
 }
 
