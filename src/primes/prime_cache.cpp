@@ -1,6 +1,7 @@
 // The prime cache: the caching task that fills it after start-up, the primality test every
 // value of a run goes through, the fractional part of a quotient, and the end of the caching.
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <span>
 
@@ -44,8 +45,20 @@ TrialOutcome trialDivide(const Form1& form, Whole v) {
     const size_t last = v < kFullTrialBelow ? table.size()
                         : v < kSieveBound   ? 0
                                             : kShortTrialDivisors;
-    // The first divisor past the square root, or the first that divides.
+    // The first divisor past the square root, or the first that divides. Beyond kSieveBound
+    // every divisor lies below the square root, and a 64-bit value is tried by all of them at
+    // once, without a branch per divisor.
     size_t ends = 0;
+    if constexpr (sizeof(Whole) == sizeof(uint64_t)) {
+        // The divisors' squares lie below the bound.
+        static_assert(kShortTrialDivisors < 32 && kFullTrialBelow <= kSieveBound);
+        if (last == kShortTrialDivisors && table.size() >= kShortTrialDivisors) {
+            uint32_t dividing = 0;
+            for (size_t k = 0; k < kShortTrialDivisors; ++k)
+                dividing |= static_cast<uint32_t>(table[k].divides(v)) << k;
+            ends = dividing != 0 ? static_cast<size_t>(std::countr_zero(dividing)) : last;
+        }
+    }
     for (; ends < last; ++ends) {
         const TrialDivisor& d = table[ends];
         if (static_cast<Whole>(d.prime) * d.prime > v) break;

@@ -70,6 +70,7 @@ void TextFile::opened(int fd, const std::string& path, off_t size) {
     fd_ = fd;
     path_ = path;
     gathered_.clear();
+    gatheredBreaks_ = 0;
     written_ = size;
     lines_ = 0;
     lastLine_.clear();
@@ -99,11 +100,16 @@ void TextFile::openForAppend(const std::string& path) {
     opened(fd, path, st.st_size);
 }
 
-void TextFile::writeLine(const std::string& line) {
+void TextFile::writeLine(std::string_view line) {
     if (fd_ < 0) raise(FileAccessError);
     if (!failure_.empty()) throw RuntimeError(FileAccessError, failure_);
-    gathered_ += line;
-    gathered_ += "\r\n";
+    // The lines are counted as they come (a text rarely holds a break of its own), so a flush
+    // need not read the gathered text again for them.
+    ++gatheredBreaks_;
+    if (!line.empty() && std::memchr(line.data(), '\n', line.size()) != nullptr)
+        gatheredBreaks_ += std::count(line.begin(), line.end(), '\n');
+    gathered_.append(line);
+    gathered_.append("\r\n", 2);
     if (gathered_.size() >= kGatherBytes) flushGathered();
 }
 
@@ -134,7 +140,9 @@ size_t TextFile::cutToWholeLines(size_t done) {
 }
 
 void TextFile::keptUpTo(size_t whole) {
-    lines_ += std::count(gathered_.begin(), gathered_.begin() + static_cast<long>(whole), '\n');
+    lines_ += whole == gathered_.size()
+                  ? gatheredBreaks_
+                  : std::count(gathered_.begin(), gathered_.begin() + static_cast<long>(whole), '\n');
     written_ += static_cast<off_t>(whole);
     if (whole >= 2) {
         // Every line ends in CR LF: the last one runs from after the LF before it to its CR.
@@ -143,6 +151,7 @@ void TextFile::keptUpTo(size_t whole) {
         lastLine_.assign(gathered_, from, whole - 2 - from);
     }
     gathered_.clear();
+    gatheredBreaks_ = 0;
 }
 
 void TextFile::failWrite(int error) {
@@ -169,6 +178,7 @@ void TextFile::close() {
     const int fd = fd_;
     fd_ = -1;
     gathered_.clear();
+    gatheredBreaks_ = 0;
     if (::close(fd) != 0 && failure.empty() && failure_.empty()) {
         const int error = errno;
         try {

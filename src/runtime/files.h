@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace vorlo {
 
@@ -34,7 +35,7 @@ class TextFile {
     // permission).
     void openForAppend(const std::string& path);
     // The text, then CR LF. After a failed write every further line fails the same way.
-    void writeLine(const std::string& line);
+    void writeLine(std::string_view line);
     // Writes what is gathered, syncs the file to the disk and closes it; FileAccessError when
     // any of that fails (the file is closed all the same).
     void close();
@@ -53,7 +54,8 @@ class TextFile {
 
     int fd_ = -1;
     std::string path_;
-    std::string gathered_;  // lines not yet written
+    std::string gathered_;       // lines not yet written
+    int64_t gatheredBreaks_ = 0;  // the line breaks among them
     off_t written_ = 0;     // the file's size: whole lines only
     int64_t lines_ = 0;     // the lines written since the open that reached the disk
     std::string lastLine_;  // the last of them
