@@ -46,6 +46,21 @@ int syncFile(int fd) {
     return syncCall ? syncCall(fd) : ::fsync(fd);
 }
 
+// The LFs among n characters, a byte-wide count per piece (which vectorises well), where a
+// count of the usual width takes a wide lane per character.
+int64_t lineBreaks(const char* p, size_t n) {
+    int64_t total = 0;
+    while (n > 0) {
+        const size_t piece = std::min<size_t>(n, 255);
+        uint8_t count = 0;
+        for (size_t i = 0; i < piece; ++i) count = static_cast<uint8_t>(count + (p[i] == '\n'));
+        total += count;
+        p += piece;
+        n -= piece;
+    }
+    return total;
+}
+
 [[noreturn]] void raiseSystem(int error) {
     throw RuntimeError(FileAccessError, systemErrorText(error));
 }
@@ -70,7 +85,6 @@ void TextFile::opened(int fd, const std::string& path, off_t size) {
     fd_ = fd;
     path_ = path;
     gathered_.clear();
-    gatheredBreaks_ = 0;
     written_ = size;
     lines_ = 0;
     lastLine_.clear();
@@ -103,11 +117,6 @@ void TextFile::openForAppend(const std::string& path) {
 void TextFile::writeLine(std::string_view line) {
     if (fd_ < 0) raise(FileAccessError);
     if (!failure_.empty()) throw RuntimeError(FileAccessError, failure_);
-    // The lines are counted as they come (a text rarely holds a break of its own), so a flush
-    // need not read the gathered text again for them.
-    ++gatheredBreaks_;
-    if (!line.empty() && std::memchr(line.data(), '\n', line.size()) != nullptr)
-        gatheredBreaks_ += std::count(line.begin(), line.end(), '\n');
     gathered_.append(line);
     gathered_.append("\r\n", 2);
     if (gathered_.size() >= kGatherBytes) flushGathered();
@@ -140,9 +149,7 @@ size_t TextFile::cutToWholeLines(size_t done) {
 }
 
 void TextFile::keptUpTo(size_t whole) {
-    lines_ += whole == gathered_.size()
-                  ? gatheredBreaks_
-                  : std::count(gathered_.begin(), gathered_.begin() + static_cast<long>(whole), '\n');
+    lines_ += lineBreaks(gathered_.data(), whole);
     written_ += static_cast<off_t>(whole);
     if (whole >= 2) {
         // Every line ends in CR LF: the last one runs from after the LF before it to its CR.
@@ -151,7 +158,6 @@ void TextFile::keptUpTo(size_t whole) {
         lastLine_.assign(gathered_, from, whole - 2 - from);
     }
     gathered_.clear();
-    gatheredBreaks_ = 0;
 }
 
 void TextFile::failWrite(int error) {
@@ -178,7 +184,6 @@ void TextFile::close() {
     const int fd = fd_;
     fd_ = -1;
     gathered_.clear();
-    gatheredBreaks_ = 0;
     if (::close(fd) != 0 && failure.empty() && failure_.empty()) {
         const int error = errno;
         try {

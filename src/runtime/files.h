@@ -54,8 +54,7 @@ class TextFile {
 
     int fd_ = -1;
     std::string path_;
-    std::string gathered_;       // lines not yet written
-    int64_t gatheredBreaks_ = 0;  // the line breaks among them
+    std::string gathered_;  // lines not yet written
     off_t written_ = 0;     // the file's size: whole lines only
     int64_t lines_ = 0;     // the lines written since the open that reached the disk
     std::string lastLine_;  // the last of them

@@ -525,25 +525,8 @@ int32_t toInt32(const Decimal& v) {
     return toIntegerChecked<int32_t>(v);
 }
 
-int32_t add32(int32_t a, int32_t b) {
-    int32_t r;
-    if (__builtin_add_overflow(a, b, &r)) raise(Overflow);
-    return r;
-}
-int32_t sub32(int32_t a, int32_t b) {
-    int32_t r;
-    if (__builtin_sub_overflow(a, b, &r)) raise(Overflow);
-    return r;
-}
-int32_t mul32(int32_t a, int32_t b) {
-    int32_t r;
-    if (__builtin_mul_overflow(a, b, &r)) raise(Overflow);
-    return r;
-}
-int16_t add16(int16_t a, int16_t b) {
-    int16_t r;
-    if (__builtin_add_overflow(a, b, &r)) raise(Overflow);
-    return r;
+void raiseOverflow() {
+    raise(Overflow);
 }
 
 double wholePart(double v) {
