@@ -22,6 +22,8 @@ namespace vorlo {
 
 namespace {
 
+using i128 = __int128;
+
 // The three coefficients as the evaluation reads them, and the texts they were read from.
 // The stamps are unique across every box of every window, so a match means the same texts.
 struct Coefficients {
@@ -29,48 +31,18 @@ struct Coefficients {
     double a = 0;
     double b = 0;
     MaybeDecimal c;  // empty: the constant box does not hold a number
-    // a and b as integers, when they are whole and below 2^53 in size.
-    bool wholeA = false, wholeB = false;
+    // a and b as integers, when they are whole and below 2^53 in size; c, when its scale is 0.
+    bool wholeA = false, wholeB = false, wholeC = false;
     int64_t intA = 0, intB = 0;
+    i128 intC = 0;
 
     bool readFrom(const tk::TextBox& txA, const tk::TextBox& txB, const tk::TextBox& txC) const {
         return stampA == txA.textStamp() && stampB == txB.textStamp() && stampC == txC.textStamp();
     }
 };
 
-using i128 = __int128;
-
 bool isWholeFloat(double v) {
     return std::isfinite(v) && std::floor(v) == v && std::fabs(v) < 9007199254740992.0;  // 2^53
-}
-
-// A part, coefficient * power, whose float product would be `product`: below 10^15 in size the
-// whole product is exact in a float (so power < 2^53 was too, unless the coefficient is 0) and
-// its Decimal is the integer itself.
-Decimal partOf(int64_t coefficient, i128 power, double product) {
-    const i128 p = static_cast<i128>(coefficient) * power;  // below 2^53 * 2^62
-    constexpr i128 kExactParts = 1000000000000000;
-    if (p > -kExactParts && p < kExactParts) return Decimal(static_cast<long long>(p));
-    return Decimal::fromDouble(product);
-}
-
-i128 signedValue(const Decimal& v) {
-    const auto m = static_cast<i128>(v.magnitude());
-    return v.isNegative() ? -m : m;
-}
-
-// (x + y) + z for whole x, y, z when neither sum leaves the Decimal range: then both Decimal
-// sums are exact and give this integer. Otherwise the Decimal sums, which round or overflow.
-Decimal sumOf(const Decimal& x, const Decimal& y, const Decimal& z) {
-    if (x.scale() == 0 && y.scale() == 0 && z.scale() == 0) {
-        constexpr auto kMax = static_cast<i128>(Decimal::kMaxMagnitude);
-        const i128 first = signedValue(x) + signedValue(y);  // each below 2^96: no overflow
-        const i128 sum = first + signedValue(z);
-        if (first >= -kMax && first <= kMax && sum >= -kMax && sum <= kMax)
-            return Decimal::fromParts(static_cast<Decimal::u128>(sum < 0 ? -sum : sum), 0,
-                                      sum < 0);
-    }
-    return (x + y) + z;
 }
 
 const Coefficients& coefficientsOf(const Form1& f) {
@@ -86,6 +58,11 @@ const Coefficients& coefficientsOf(const Form1& f) {
         cached.c = Decimal::fromText(f.txC.Text());
     } catch (const RuntimeError&) {
         cached.c.reset();
+    }
+    cached.wholeC = cached.c && cached.c->scale() == 0;
+    if (cached.wholeC) {
+        const auto m = static_cast<i128>(cached.c->magnitude());
+        cached.intC = cached.c->isNegative() ? -m : m;
     }
     cached.stampA = f.txA.textStamp();
     cached.stampB = f.txB.textStamp();
@@ -104,6 +81,19 @@ void formWhole(std::string& out, const tk::CaptionNumbers& numbers) {
     out.assign(textOf(numbers.first, text));
 }
 
+// The value's text and ", " after the first-ten text, and at the tenth value the fill of a truly
+// empty sequence box (one holding blanks counts as typed).
+void appendToFirstTen(Form1& f, const Decimal& value, int32_t n) {
+    NumberChars text;
+    f.state.firstTenText += textOf(value, text);
+    f.state.firstTenText += ", ";
+    if (f.Text1.Text().empty() && n == 10) {
+        std::string filled = trim(f.state.firstTenText);
+        if (!filled.empty()) filled.pop_back();  // the comma after the last value
+        f.Text1.setText(filled);
+    }
+}
+
 }  // namespace
 
 MaybeDecimal Form1::evaluateTerm(int32_t n, bool append) {
@@ -111,12 +101,31 @@ MaybeDecimal Form1::evaluateTerm(int32_t n, bool append) {
         // The n^2 and n parts go through 64-bit floats; the constant is read exactly, and an
         // empty or non-numeric constant box fails here, before any label changes.
         const Coefficients& k = coefficientsOf(*this);
+        if (k.wholeA && k.wholeB && k.wholeC) {
+            // Whole parts below 10^15 and a sum in range: integers throughout, and what the
+            // floats and the Decimal sums give (see the top of the file). Kept in registers:
+            // a Decimal written in pieces and read back whole stalls the processor.
+            const i128 square = static_cast<i128>(k.intA) * n * n;  // below 2^53 * 2^62
+            const i128 linear = static_cast<i128>(k.intB) * n;
+            constexpr i128 kExactParts = 1000000000000000;
+            constexpr auto kMax = static_cast<i128>(Decimal::kMaxMagnitude);
+            if (square > -kExactParts && square < kExactParts && linear > -kExactParts &&
+                linear < kExactParts) {
+                const i128 sum = square + linear + k.intC;  // the first sum is always in range
+                if (sum >= -kMax && sum <= kMax) {
+                    lbA.setCaptionFrom(formValue, {Decimal(static_cast<long long>(square)), 0, 0});
+                    lbB.setCaptionFrom(formValue, {Decimal(static_cast<long long>(linear)), 0, 0});
+                    lbC.setCaptionFrom(formWhole, {Decimal(), n, 0});
+                    const Decimal value = Decimal::fromParts(
+                        static_cast<Decimal::u128>(sum < 0 ? -sum : sum), 0, sum < 0);
+                    if (append) appendToFirstTen(*this, value, n);
+                    return value;
+                }
+            }
+        }
         const double nd = static_cast<double>(n);
-        const Decimal squarePart =
-            k.wholeA ? partOf(k.intA, static_cast<i128>(n) * n, k.a * (nd * nd))
-                     : Decimal::fromDouble(k.a * (nd * nd));
-        const Decimal linearPart =
-            k.wholeB ? partOf(k.intB, n, k.b * nd) : Decimal::fromDouble(k.b * nd);
+        const Decimal squarePart = Decimal::fromDouble(k.a * (nd * nd));
+        const Decimal linearPart = Decimal::fromDouble(k.b * nd);
         if (!k.c) return std::nullopt;
         const Decimal constantPart = *k.c;
 
@@ -124,20 +133,8 @@ MaybeDecimal Form1::evaluateTerm(int32_t n, bool append) {
         lbB.setCaptionFrom(formValue, {linearPart, 0, 0});
         lbC.setCaptionFrom(formWhole, {Decimal(), n, 0});
 
-        NumberChars text;
-
-        const Decimal value = sumOf(squarePart, linearPart, constantPart);
-
-        if (append) {
-            state.firstTenText += textOf(value, text);
-            state.firstTenText += ", ";
-            // Only a truly empty box is filled; one holding blanks counts as typed.
-            if (Text1.Text().empty() && n == 10) {
-                std::string filled = trim(state.firstTenText);
-                if (!filled.empty()) filled.pop_back();  // the comma after the last value
-                Text1.setText(filled);
-            }
-        }
+        const Decimal value = (squarePart + linearPart) + constantPart;
+        if (append) appendToFirstTen(*this, value, n);
         return value;
     } catch (const RuntimeError&) {
         return std::nullopt;
