@@ -12,6 +12,7 @@
 // product, and whole parts are summed as integers where no step of the Decimal sum would round
 // or overflow. Anything else goes the floats' and Decimals' way.
 #include <cmath>
+#include <optional>
 
 #include "runtime/errors.h"
 #include "runtime/numbers.h"
@@ -81,6 +82,28 @@ void formWhole(std::string& out, const tk::CaptionNumbers& numbers) {
     out.assign(textOf(numbers.first, text));
 }
 
+// The parts and the value of whole coefficients as integers, where the parts are below 10^15
+// and the sum lies in the Decimal range: then they are what the floats and the Decimal sums
+// give (see the top of the file). Kept in registers: a Decimal written in pieces and read back
+// whole stalls the processor.
+struct WholeParts {
+    long long square = 0, linear = 0;
+    i128 sum = 0;
+};
+std::optional<WholeParts> wholePartsOf(const Coefficients& k, int32_t n) {
+    if (!k.wholeA || !k.wholeB || !k.wholeC) return std::nullopt;
+    const i128 square = static_cast<i128>(k.intA) * n * n;  // below 2^53 * 2^62
+    const i128 linear = static_cast<i128>(k.intB) * n;
+    constexpr i128 kExactParts = 1000000000000000;
+    if (square <= -kExactParts || square >= kExactParts || linear <= -kExactParts ||
+        linear >= kExactParts)
+        return std::nullopt;
+    const i128 sum = square + linear + k.intC;  // the first sum is always in range
+    constexpr auto kMax = static_cast<i128>(Decimal::kMaxMagnitude);
+    if (sum < -kMax || sum > kMax) return std::nullopt;
+    return WholeParts{static_cast<long long>(square), static_cast<long long>(linear), sum};
+}
+
 // The value's text and ", " after the first-ten text, and at the tenth value the fill of a truly
 // empty sequence box (one holding blanks counts as typed).
 void appendToFirstTen(Form1& f, const Decimal& value, int32_t n) {
@@ -101,27 +124,14 @@ MaybeDecimal Form1::evaluateTerm(int32_t n, bool append) {
         // The n^2 and n parts go through 64-bit floats; the constant is read exactly, and an
         // empty or non-numeric constant box fails here, before any label changes.
         const Coefficients& k = coefficientsOf(*this);
-        if (k.wholeA && k.wholeB && k.wholeC) {
-            // Whole parts below 10^15 and a sum in range: integers throughout, and what the
-            // floats and the Decimal sums give (see the top of the file). Kept in registers:
-            // a Decimal written in pieces and read back whole stalls the processor.
-            const i128 square = static_cast<i128>(k.intA) * n * n;  // below 2^53 * 2^62
-            const i128 linear = static_cast<i128>(k.intB) * n;
-            constexpr i128 kExactParts = 1000000000000000;
-            constexpr auto kMax = static_cast<i128>(Decimal::kMaxMagnitude);
-            if (square > -kExactParts && square < kExactParts && linear > -kExactParts &&
-                linear < kExactParts) {
-                const i128 sum = square + linear + k.intC;  // the first sum is always in range
-                if (sum >= -kMax && sum <= kMax) {
-                    lbA.setCaptionFrom(formValue, {Decimal(static_cast<long long>(square)), 0, 0});
-                    lbB.setCaptionFrom(formValue, {Decimal(static_cast<long long>(linear)), 0, 0});
-                    lbC.setCaptionFrom(formWhole, {Decimal(), n, 0});
-                    const Decimal value = Decimal::fromParts(
-                        static_cast<Decimal::u128>(sum < 0 ? -sum : sum), 0, sum < 0);
-                    if (append) appendToFirstTen(*this, value, n);
-                    return value;
-                }
-            }
+        if (const std::optional<WholeParts> w = wholePartsOf(k, n)) {
+            lbA.setCaptionFrom(formValue, {Decimal(w->square), 0, 0});
+            lbB.setCaptionFrom(formValue, {Decimal(w->linear), 0, 0});
+            lbC.setCaptionFrom(formWhole, {Decimal(), n, 0});
+            const Decimal value = Decimal::fromParts(
+                static_cast<Decimal::u128>(w->sum < 0 ? -w->sum : w->sum), 0, w->sum < 0);
+            if (append) appendToFirstTen(*this, value, n);
+            return value;
         }
         const double nd = static_cast<double>(n);
         const Decimal squarePart = Decimal::fromDouble(k.a * (nd * nd));

@@ -85,7 +85,7 @@ class Decimal {
     static int writeDigits(u128 v, char* out);
 
   private:
-    friend struct DecimalOps;  // the arithmetic's helpers in decimal.cpp
+    friend struct DecimalOps;               // the arithmetic's helpers in decimal.cpp
     [[noreturn]] static void outOfRange();  // Overflow
 
     u128 mag_ = 0;  // below 2^96

@@ -139,7 +139,7 @@ TEST(EvaluateTerm, WholePartsAreTheFloatsAndDecimalsOwnToTheLastDigit) {
         {"1", "1", "0.25", {0, 5, 31622777}},
         {"1", "1", "1.50", {2}},
         {"-1", "0", "79228162514264337593543950335", {0, 10, 2000000000}},
-        {"1", "0", "79228162514264337593543950335", {0, 1}},  // the sum overflows
+        {"1", "0", "79228162514264337593543950335", {0, 1}},      // the sum overflows
         {"4e28", "4e28", "-79228162514264337593543950335", {1}},  // the first sum overflows
         {"1e300", "0", "0", {0, 1}},
     };
@@ -151,8 +151,8 @@ TEST(EvaluateTerm, WholePartsAreTheFloatsAndDecimalsOwnToTheLastDigit) {
             const Formed want = formedThroughFloats(c.a, c.b, c.c, n);
             const MaybeDecimal got = f.evaluateTerm(n, false);
             EXPECT_TRUE(sameDecimal(got, want.value))
-                << c.a << " " << c.b << " " << c.c << " n = " << n << ": "
-                << textOfValue(got) << " against " << textOfValue(want.value);
+                << c.a << " " << c.b << " " << c.c << " n = " << n << ": " << textOfValue(got)
+                << " against " << textOfValue(want.value);
             if (!want.value) continue;
             EXPECT_EQ(f.lbA.Caption(), textOf(*want.square)) << c.a << " n = " << n;
             EXPECT_EQ(f.lbB.Caption(), textOf(*want.linear)) << c.b << " n = " << n;
