@@ -90,18 +90,19 @@ struct WholeParts {
     long long square = 0, linear = 0;
     i128 sum = 0;
 };
-std::optional<WholeParts> wholePartsOf(const Coefficients& k, int32_t n) {
-    if (!k.wholeA || !k.wholeB || !k.wholeC) return std::nullopt;
+bool wholePartsOf(const Coefficients& k, int32_t n, WholeParts& w) {
+    if (!k.wholeA || !k.wholeB || !k.wholeC) return false;
     const i128 square = static_cast<i128>(k.intA) * n * n;  // below 2^53 * 2^62
     const i128 linear = static_cast<i128>(k.intB) * n;
     constexpr i128 kExactParts = 1000000000000000;
     if (square <= -kExactParts || square >= kExactParts || linear <= -kExactParts ||
         linear >= kExactParts)
-        return std::nullopt;
+        return false;
     const i128 sum = square + linear + k.intC;  // the first sum is always in range
     constexpr auto kMax = static_cast<i128>(Decimal::kMaxMagnitude);
-    if (sum < -kMax || sum > kMax) return std::nullopt;
-    return WholeParts{static_cast<long long>(square), static_cast<long long>(linear), sum};
+    if (sum < -kMax || sum > kMax) return false;
+    w = {static_cast<long long>(square), static_cast<long long>(linear), sum};
+    return true;
 }
 
 // The value's text and ", " after the first-ten text, and at the tenth value the fill of a truly
@@ -124,14 +125,13 @@ MaybeDecimal Form1::evaluateTerm(int32_t n, bool append) {
         // The n^2 and n parts go through 64-bit floats; the constant is read exactly, and an
         // empty or non-numeric constant box fails here, before any label changes.
         const Coefficients& k = coefficientsOf(*this);
-        if (const std::optional<WholeParts> w = wholePartsOf(k, n)) {
-            lbA.setCaptionFrom(formValue, {Decimal(w->square), 0, 0});
-            lbB.setCaptionFrom(formValue, {Decimal(w->linear), 0, 0});
+        if (WholeParts w; wholePartsOf(k, n, w)) {
+            lbA.setCaptionFrom(formValue, {Decimal(w.square), 0, 0});
+            lbB.setCaptionFrom(formValue, {Decimal(w.linear), 0, 0});
             lbC.setCaptionFrom(formWhole, {Decimal(), n, 0});
-            const Decimal value = Decimal::fromParts(
-                static_cast<Decimal::u128>(w->sum < 0 ? -w->sum : w->sum), 0, w->sum < 0);
-            if (append) appendToFirstTen(*this, value, n);
-            return value;
+            const auto magnitude = static_cast<Decimal::u128>(w.sum < 0 ? -w.sum : w.sum);
+            if (append) appendToFirstTen(*this, Decimal::fromParts(magnitude, 0, w.sum < 0), n);
+            return Decimal::fromParts(magnitude, 0, w.sum < 0);
         }
         const double nd = static_cast<double>(n);
         const Decimal squarePart = Decimal::fromDouble(k.a * (nd * nd));
