@@ -78,7 +78,9 @@ struct PassTexts {
 Decimal formedValue(Form1& f, const RunState& run) {
     const MaybeDecimal formed = f.evaluateTerm(run.n, false);
     if (!formed) raiseUnformable(f, run.n);
-    return *formed;
+    // Rebuilt from its parts rather than copied whole: the evaluation has just written it
+    // part by part, and reading such a value back in one piece stalls the processor.
+    return Decimal::fromParts(formed->magnitude(), formed->scale(), formed->isNegative());
 }
 
 // Step 4: the sign. In batch manner a negative value clears derivedFlag; otherwise the first one
