@@ -150,7 +150,15 @@ void QtPlatform::processEvents() {
 }
 
 void QtPlatform::refresh(tk::Window& window) {
-    int64_t now = nowNs();
+    // A run refreshes after every value it lists: as with the yields, while refreshes come
+    // quickly only one in kYieldsPerClockRead reads the clock (a paint due waits microseconds).
+    if (refreshesUnread_ > 0) {
+        --refreshesUnread_;
+        return;
+    }
+    const int64_t now = nowNs();
+    refreshesUnread_ = now - lastRefreshClockNs_ < kQuickYieldsNs ? kYieldsPerClockRead - 1 : 0;
+    lastRefreshClockNs_ = now;
     if (now - lastPaintNs_ < kPaintGapNs) return;  // the next yield or wait shows it
     lastPaintNs_ = now;
     flush();
