@@ -72,14 +72,15 @@ enum class Pass { Go, Next, Leave };
 struct PassTexts {
     RunText value;
     RunText line;
-    std::string fileLine;  // the file takes a string: one kept for the whole run
 };
 
 // Step 3: the value for this n. A value that cannot be formed ends the run with its reason.
 Decimal formedValue(Form1& f, const RunState& run) {
     const MaybeDecimal formed = f.evaluateTerm(run.n, false);
     if (!formed) raiseUnformable(f, run.n);
-    return *formed;
+    // Rebuilt from its parts rather than copied whole: the evaluation has just written it
+    // part by part, and reading such a value back in one piece stalls the processor.
+    return Decimal::fromParts(formed->magnitude(), formed->scale(), formed->isNegative());
 }
 
 // Step 4: the sign. In batch manner a negative value clears derivedFlag; otherwise the first one
@@ -152,10 +153,7 @@ void listLine(Form1& f, const Decimal& value, PassTexts& texts) {
         f.List1.addItem(std::string(texts.line.view()) + " (" + f.pronicOffset(value) + ")");
     else
         f.List1.addItem(texts.line.view());
-    if (f.outputFile.isOpen()) {
-        texts.fileLine.assign(texts.line.view());
-        f.outputFile.writeLine(texts.fileLine);
-    }
+    if (f.outputFile.isOpen()) f.outputFile.writeLine(texts.line.view());
 }
 
 // Steps 2 to 12 of one pass, after the count.

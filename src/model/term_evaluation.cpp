@@ -6,7 +6,14 @@
 // generates from the same coefficients, so nothing in it has become stale.
 //
 // A run evaluates millions of terms from the same three boxes, so their readings are kept
-// against the boxes' text stamps and the captions keep their numbers until read.
+// against the boxes' text stamps and the captions keep their numbers until read. Whole
+// coefficients make whole parts, and a whole part below 10^15 in size is exactly what its
+// float product and that product's 15-digit Decimal are: such a part is formed as an integer
+// product, and whole parts are summed as integers where no step of the Decimal sum would round
+// or overflow. Anything else goes the floats' and Decimals' way.
+#include <cmath>
+#include <optional>
+
 #include "runtime/errors.h"
 #include "runtime/numbers.h"
 #include "runtime/text.h"
@@ -16,6 +23,8 @@ namespace vorlo {
 
 namespace {
 
+using i128 = __int128;
+
 // The three coefficients as the evaluation reads them, and the texts they were read from.
 // The stamps are unique across every box of every window, so a match means the same texts.
 struct Coefficients {
@@ -23,21 +32,38 @@ struct Coefficients {
     double a = 0;
     double b = 0;
     MaybeDecimal c;  // empty: the constant box does not hold a number
+    // a and b as integers, when they are whole and below 2^53 in size; c, when its scale is 0.
+    bool wholeA = false, wholeB = false, wholeC = false;
+    int64_t intA = 0, intB = 0;
+    i128 intC = 0;
 
     bool readFrom(const tk::TextBox& txA, const tk::TextBox& txB, const tk::TextBox& txC) const {
         return stampA == txA.textStamp() && stampB == txB.textStamp() && stampC == txC.textStamp();
     }
 };
 
+bool isWholeFloat(double v) {
+    return std::isfinite(v) && std::floor(v) == v && std::fabs(v) < 9007199254740992.0;  // 2^53
+}
+
 const Coefficients& coefficientsOf(const Form1& f) {
     static Coefficients cached;
     if (cached.readFrom(f.txA, f.txB, f.txC)) return cached;
     cached.a = parseLeadingNumber(f.txA.Text());
     cached.b = parseLeadingNumber(f.txB.Text());
+    cached.wholeA = isWholeFloat(cached.a);
+    cached.intA = cached.wholeA ? static_cast<int64_t>(cached.a) : 0;
+    cached.wholeB = isWholeFloat(cached.b);
+    cached.intB = cached.wholeB ? static_cast<int64_t>(cached.b) : 0;
     try {
         cached.c = Decimal::fromText(f.txC.Text());
     } catch (const RuntimeError&) {
         cached.c.reset();
+    }
+    cached.wholeC = cached.c && cached.c->scale() == 0;
+    if (cached.wholeC) {
+        const auto m = static_cast<i128>(cached.c->magnitude());
+        cached.intC = cached.c->isNegative() ? -m : m;
     }
     cached.stampA = f.txA.textStamp();
     cached.stampB = f.txB.textStamp();
@@ -56,6 +82,42 @@ void formWhole(std::string& out, const tk::CaptionNumbers& numbers) {
     out.assign(textOf(numbers.first, text));
 }
 
+// The parts and the value of whole coefficients as integers, where the parts are below 10^15
+// and the sum lies in the Decimal range: then they are what the floats and the Decimal sums
+// give (see the top of the file). Kept in registers: a Decimal written in pieces and read back
+// whole stalls the processor.
+struct WholeParts {
+    long long square = 0, linear = 0;
+    i128 sum = 0;
+};
+bool wholePartsOf(const Coefficients& k, int32_t n, WholeParts& w) {
+    if (!k.wholeA || !k.wholeB || !k.wholeC) return false;
+    const i128 square = static_cast<i128>(k.intA) * n * n;  // below 2^53 * 2^62
+    const i128 linear = static_cast<i128>(k.intB) * n;
+    constexpr i128 kExactParts = 1000000000000000;
+    if (square <= -kExactParts || square >= kExactParts || linear <= -kExactParts ||
+        linear >= kExactParts)
+        return false;
+    const i128 sum = square + linear + k.intC;  // the first sum is always in range
+    constexpr auto kMax = static_cast<i128>(Decimal::kMaxMagnitude);
+    if (sum < -kMax || sum > kMax) return false;
+    w = {static_cast<long long>(square), static_cast<long long>(linear), sum};
+    return true;
+}
+
+// The value's text and ", " after the first-ten text, and at the tenth value the fill of a truly
+// empty sequence box (one holding blanks counts as typed).
+void appendToFirstTen(Form1& f, const Decimal& value, int32_t n) {
+    NumberChars text;
+    f.state.firstTenText += textOf(value, text);
+    f.state.firstTenText += ", ";
+    if (f.Text1.Text().empty() && n == 10) {
+        std::string filled = trim(f.state.firstTenText);
+        if (!filled.empty()) filled.pop_back();  // the comma after the last value
+        f.Text1.setText(filled);
+    }
+}
+
 }  // namespace
 
 MaybeDecimal Form1::evaluateTerm(int32_t n, bool append) {
@@ -63,6 +125,14 @@ MaybeDecimal Form1::evaluateTerm(int32_t n, bool append) {
         // The n^2 and n parts go through 64-bit floats; the constant is read exactly, and an
         // empty or non-numeric constant box fails here, before any label changes.
         const Coefficients& k = coefficientsOf(*this);
+        if (WholeParts w; wholePartsOf(k, n, w)) {
+            lbA.setCaptionFrom(formValue, {Decimal(w.square), 0, 0});
+            lbB.setCaptionFrom(formValue, {Decimal(w.linear), 0, 0});
+            lbC.setCaptionFrom(formWhole, {Decimal(), n, 0});
+            const auto magnitude = static_cast<Decimal::u128>(w.sum < 0 ? -w.sum : w.sum);
+            if (append) appendToFirstTen(*this, Decimal::fromParts(magnitude, 0, w.sum < 0), n);
+            return Decimal::fromParts(magnitude, 0, w.sum < 0);
+        }
         const double nd = static_cast<double>(n);
         const Decimal squarePart = Decimal::fromDouble(k.a * (nd * nd));
         const Decimal linearPart = Decimal::fromDouble(k.b * nd);
@@ -73,20 +143,8 @@ MaybeDecimal Form1::evaluateTerm(int32_t n, bool append) {
         lbB.setCaptionFrom(formValue, {linearPart, 0, 0});
         lbC.setCaptionFrom(formWhole, {Decimal(), n, 0});
 
-        NumberChars text;
-
         const Decimal value = (squarePart + linearPart) + constantPart;
-
-        if (append) {
-            state.firstTenText += textOf(value, text);
-            state.firstTenText += ", ";
-            // Only a truly empty box is filled; one holding blanks counts as typed.
-            if (Text1.Text().empty() && n == 10) {
-                std::string filled = trim(state.firstTenText);
-                if (!filled.empty()) filled.pop_back();  // the comma after the last value
-                Text1.setText(filled);
-            }
-        }
+        if (append) appendToFirstTen(*this, value, n);
         return value;
     } catch (const RuntimeError&) {
         return std::nullopt;

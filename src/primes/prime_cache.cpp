@@ -1,5 +1,7 @@
 // The prime cache: the caching task that fills it after start-up, the primality test every
 // value of a run goes through, the fractional part of a quotient, and the end of the caching.
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <span>
 
@@ -32,25 +34,60 @@ enum class TrialOutcome { Prime, Composite, Stopped, Undecided };
 // are read from the table of trial divisors, which holds the same primes as the cache's leading
 // entries with what makes the test of a 64-bit value one multiplication; the count of consecutive
 // primes is re-read after every yield, where the caching may have found another one.
+//
+// Where the division ends depends on the value alone, so it is found first; then the yields
+// follow, with the stop request and the count of consecutive primes checked before each
+// divisor as the division goes. Yields the platform lets pass in advance run nothing and
+// change neither, so those checks hold for all of them at once.
 template <typename Whole>
 TrialOutcome trialDivide(const Form1& form, Whole v) {
     const std::span<const TrialDivisor> table = trialDivisors();
     const size_t last = v < kFullTrialBelow ? table.size()
                         : v < kSieveBound   ? 0
                                             : kShortTrialDivisors;
-    for (size_t i = 0;; ++i) {
-        if (i >= static_cast<size_t>(form.state.consecutivePrimes)) return TrialOutcome::Undecided;
-        if (i >= last) return TrialOutcome::Undecided;
-        const TrialDivisor& d = table[i];
-        if (static_cast<Whole>(d.prime) * d.prime > v) return TrialOutcome::Prime;
-        if (stopRequested) return TrialOutcome::Stopped;
+    // The first divisor past the square root, or the first that divides. Beyond kSieveBound
+    // every divisor lies below the square root, and a 64-bit value is tried by all of them at
+    // once, without a branch per divisor.
+    size_t ends = 0;
+    if constexpr (sizeof(Whole) == sizeof(uint64_t)) {
+        // The divisors' squares lie below the bound.
+        static_assert(kShortTrialDivisors < 32 && kFullTrialBelow <= kSieveBound);
+        if (last == kShortTrialDivisors && table.size() >= kShortTrialDivisors) {
+            uint32_t dividing = 0;
+            for (size_t k = 0; k < kShortTrialDivisors; ++k)
+                dividing |= static_cast<uint32_t>(table[k].divides(v)) << k;
+            ends = dividing != 0 ? static_cast<size_t>(std::countr_zero(dividing)) : last;
+        }
+    }
+    for (; ends < last; ++ends) {
+        const TrialDivisor& d = table[ends];
+        if (static_cast<Whole>(d.prime) * d.prime > v) break;
         bool divides;
         if constexpr (sizeof(Whole) == sizeof(uint64_t))
             divides = d.divides(v);
         else
             divides = v % d.prime == 0;
-        if (divides) return TrialOutcome::Composite;
-        tk::platform().yieldToEvents();
+        if (divides) break;
+    }
+    for (size_t i = 0;;) {
+        const auto consecutive = static_cast<size_t>(form.state.consecutivePrimes);
+        if (i >= consecutive) return TrialOutcome::Undecided;
+        if (i >= last) return TrialOutcome::Undecided;
+        if (i == ends) {
+            const TrialDivisor& d = table[i];
+            if (static_cast<Whole>(d.prime) * d.prime > v) return TrialOutcome::Prime;
+            if (stopRequested) return TrialOutcome::Stopped;
+            return TrialOutcome::Composite;
+        }
+        if (stopRequested) return TrialOutcome::Stopped;
+        // Divisors i, i + 1, ... all leave a remainder up to the end or the count's end.
+        const size_t remainders = std::min({ends, last, consecutive}) - i;
+        uint64_t passed = tk::platform().passQuietYields(remainders);
+        if (passed == 0) {
+            tk::platform().yieldToEvents();
+            passed = 1;
+        }
+        i += static_cast<size_t>(passed);
     }
 }
 

@@ -371,12 +371,8 @@ struct DecimalOps {
     }
 };
 
-Decimal::Decimal(long long v)
-    : mag_(v < 0 ? 0 - static_cast<u128>(v) : static_cast<u128>(v)), neg_(v < 0) {}
-
-Decimal Decimal::fromParts(u128 magnitude, int scale, bool negative) {
-    if (magnitude > kMaxMagnitude || scale < 0 || scale > kMaxScale) raise(Overflow);
-    return DecimalOps::make(magnitude, scale, negative);
+void Decimal::outOfRange() {
+    raise(Overflow);
 }
 
 Decimal Decimal::fromDouble(double v) {

@@ -20,7 +20,8 @@ class Decimal {
     constexpr Decimal() = default;
     Decimal(int v) : Decimal(static_cast<long long>(v)) {}
     Decimal(long v) : Decimal(static_cast<long long>(v)) {}
-    Decimal(long long v);
+    Decimal(long long v)
+        : mag_(v < 0 ? 0 - static_cast<u128>(v) : static_cast<u128>(v)), neg_(v < 0) {}
 
     // 64-bit float to Decimal: rounded to 15 significant digits (0.1 is exactly 0.1);
     // Overflow beyond the range; NaN or infinity is Overflow too.
@@ -29,7 +30,14 @@ class Decimal {
     // point allowed; anything else (empty text included) is TypeMismatch (13).
     static Decimal fromText(std::string_view text);
     // magnitude must be below 2^96 and scale at most 28 (else Overflow).
-    static Decimal fromParts(u128 magnitude, int scale, bool negative);
+    static Decimal fromParts(u128 magnitude, int scale, bool negative) {
+        if (magnitude > kMaxMagnitude || scale < 0 || scale > 28) outOfRange();
+        Decimal d;
+        d.mag_ = magnitude;
+        d.scale_ = static_cast<uint8_t>(scale);
+        d.neg_ = negative && magnitude != 0;
+        return d;
+    }
 
     u128 magnitude() const { return mag_; }
     int scale() const { return scale_; }
@@ -77,7 +85,8 @@ class Decimal {
     static int writeDigits(u128 v, char* out);
 
   private:
-    friend struct DecimalOps;  // the arithmetic's helpers in decimal.cpp
+    friend struct DecimalOps;               // the arithmetic's helpers in decimal.cpp
+    [[noreturn]] static void outOfRange();  // Overflow
 
     u128 mag_ = 0;  // below 2^96
     uint8_t scale_ = 0;

@@ -46,6 +46,21 @@ int syncFile(int fd) {
     return syncCall ? syncCall(fd) : ::fsync(fd);
 }
 
+// The LFs among n characters, a byte-wide count per piece (which vectorises well), where a
+// count of the usual width takes a wide lane per character.
+int64_t lineBreaks(const char* p, size_t n) {
+    int64_t total = 0;
+    while (n > 0) {
+        const size_t piece = std::min<size_t>(n, 255);
+        uint8_t count = 0;
+        for (size_t i = 0; i < piece; ++i) count = static_cast<uint8_t>(count + (p[i] == '\n'));
+        total += count;
+        p += piece;
+        n -= piece;
+    }
+    return total;
+}
+
 [[noreturn]] void raiseSystem(int error) {
     throw RuntimeError(FileAccessError, systemErrorText(error));
 }
@@ -99,11 +114,11 @@ void TextFile::openForAppend(const std::string& path) {
     opened(fd, path, st.st_size);
 }
 
-void TextFile::writeLine(const std::string& line) {
+void TextFile::writeLine(std::string_view line) {
     if (fd_ < 0) raise(FileAccessError);
     if (!failure_.empty()) throw RuntimeError(FileAccessError, failure_);
-    gathered_ += line;
-    gathered_ += "\r\n";
+    gathered_.append(line);
+    gathered_.append("\r\n", 2);
     if (gathered_.size() >= kGatherBytes) flushGathered();
 }
 
@@ -134,7 +149,7 @@ size_t TextFile::cutToWholeLines(size_t done) {
 }
 
 void TextFile::keptUpTo(size_t whole) {
-    lines_ += std::count(gathered_.begin(), gathered_.begin() + static_cast<long>(whole), '\n');
+    lines_ += lineBreaks(gathered_.data(), whole);
     written_ += static_cast<off_t>(whole);
     if (whole >= 2) {
         // Every line ends in CR LF: the last one runs from after the LF before it to its CR.

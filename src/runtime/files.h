@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace vorlo {
 
@@ -34,7 +35,7 @@ class TextFile {
     // permission).
     void openForAppend(const std::string& path);
     // The text, then CR LF. After a failed write every further line fails the same way.
-    void writeLine(const std::string& line);
+    void writeLine(std::string_view line);
     // Writes what is gathered, syncs the file to the disk and closes it; FileAccessError when
     // any of that fails (the file is closed all the same).
     void close();

@@ -393,11 +393,14 @@ int digitCount(uint64_t v) {
 
 }  // namespace
 
-char* writeWhole(char* out, uint64_t v) {
+namespace {
+
+// The digits of v below 10^8 at out, without leading zeros; returns the end. 32-bit steps.
+char* writeBelow1e8(char* out, uint32_t v) {
     char* const end = out + digitCount(v);
     char* p = end;
     while (v >= 100) {
-        const uint64_t pair = v % 100;
+        const uint32_t pair = v % 100;
         v /= 100;
         p -= 2;
         std::memcpy(p, &kDigitPairs[2 * pair], 2);
@@ -408,6 +411,34 @@ char* writeWhole(char* out, uint64_t v) {
         p[-1] = static_cast<char>('0' + v);
     }
     return end;
+}
+
+// Exactly eight digits of v below 10^8, leading zeros kept: four independent pairs.
+void writeEight(char* out, uint32_t v) {
+    const uint32_t high = v / 10000, low = v % 10000;
+    std::memcpy(out, &kDigitPairs[2 * (high / 100)], 2);
+    std::memcpy(out + 2, &kDigitPairs[2 * (high % 100)], 2);
+    std::memcpy(out + 4, &kDigitPairs[2 * (low / 100)], 2);
+    std::memcpy(out + 6, &kDigitPairs[2 * (low % 100)], 2);
+}
+
+}  // namespace
+
+// In pieces of eight digits, so all but one 64-bit division become 32-bit ones.
+char* writeWhole(char* out, uint64_t v) {
+    constexpr uint64_t k1e8 = 100000000;
+    if (v < k1e8) return writeBelow1e8(out, static_cast<uint32_t>(v));
+    const auto low = static_cast<uint32_t>(v % k1e8);
+    const uint64_t high = v / k1e8;
+    if (high < k1e8) {
+        out = writeBelow1e8(out, static_cast<uint32_t>(high));
+    } else {
+        out = writeBelow1e8(out, static_cast<uint32_t>(high / k1e8));
+        writeEight(out, static_cast<uint32_t>(high % k1e8));
+        out += 8;
+    }
+    writeEight(out, low);
+    return out + 8;
 }
 
 char* writeText(char* out, const Decimal& v) {
@@ -494,25 +525,8 @@ int32_t toInt32(const Decimal& v) {
     return toIntegerChecked<int32_t>(v);
 }
 
-int32_t add32(int32_t a, int32_t b) {
-    int32_t r;
-    if (__builtin_add_overflow(a, b, &r)) raise(Overflow);
-    return r;
-}
-int32_t sub32(int32_t a, int32_t b) {
-    int32_t r;
-    if (__builtin_sub_overflow(a, b, &r)) raise(Overflow);
-    return r;
-}
-int32_t mul32(int32_t a, int32_t b) {
-    int32_t r;
-    if (__builtin_mul_overflow(a, b, &r)) raise(Overflow);
-    return r;
-}
-int16_t add16(int16_t a, int16_t b) {
-    int16_t r;
-    if (__builtin_add_overflow(a, b, &r)) raise(Overflow);
-    return r;
+void raiseOverflow() {
+    raise(Overflow);
 }
 
 double wholePart(double v) {

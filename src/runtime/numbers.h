@@ -82,11 +82,29 @@ int16_t toInt16(double v);
 int32_t toInt32(double v);
 int16_t toInt16(const Decimal& v);
 int32_t toInt32(const Decimal& v);
-// Checked 32-bit and 16-bit arithmetic: Overflow on overflow.
-int32_t add32(int32_t a, int32_t b);
-int32_t sub32(int32_t a, int32_t b);
-int32_t mul32(int32_t a, int32_t b);
-int16_t add16(int16_t a, int16_t b);
+// Checked 32-bit and 16-bit arithmetic: Overflow on overflow. Inline: a run counts with them
+// several times per value.
+[[noreturn]] void raiseOverflow();
+inline int32_t add32(int32_t a, int32_t b) {
+    int32_t r;
+    if (__builtin_add_overflow(a, b, &r)) raiseOverflow();
+    return r;
+}
+inline int32_t sub32(int32_t a, int32_t b) {
+    int32_t r;
+    if (__builtin_sub_overflow(a, b, &r)) raiseOverflow();
+    return r;
+}
+inline int32_t mul32(int32_t a, int32_t b) {
+    int32_t r;
+    if (__builtin_mul_overflow(a, b, &r)) raiseOverflow();
+    return r;
+}
+inline int16_t add16(int16_t a, int16_t b) {
+    int16_t r;
+    if (__builtin_add_overflow(a, b, &r)) raiseOverflow();
+    return r;
+}
 // Whole part: the largest whole number not above the value.
 double wholePart(double v);
 // Square root of a 64-bit float; InvalidArgument (5) for a negative value.

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "runtime/errors.h"
+#include "runtime/numbers.h"
 #include "support/harness.h"
 
 namespace vorlo {
@@ -90,6 +93,71 @@ TEST(EvaluateTerm, TooLargeAValueGivesNothing) {
     h.setCoefficients("1e28", "0", "0");
     EXPECT_FALSE(f.evaluateTerm(100, false));
     EXPECT_TRUE(h.platform.boxes().empty());
+}
+
+// The value and the parts as 64-bit float products converted to Decimal and summed in Decimal,
+// step by step; nothing where a step fails.
+struct Formed {
+    MaybeDecimal square, linear, value;
+};
+Formed formedThroughFloats(const char* a, const char* b, const char* c, int32_t n) {
+    Formed out;
+    try {
+        const double nd = n;
+        out.square = Decimal::fromDouble(parseLeadingNumber(a) * (nd * nd));
+        out.linear = Decimal::fromDouble(parseLeadingNumber(b) * nd);
+        out.value = (*out.square + *out.linear) + Decimal::fromText(c);
+    } catch (const RuntimeError&) {
+        out.value.reset();
+    }
+    return out;
+}
+
+bool sameDecimal(const MaybeDecimal& x, const MaybeDecimal& y) {
+    if (!x || !y) return !x && !y;
+    return x->magnitude() == y->magnitude() && x->scale() == y->scale() &&
+           x->isNegative() == y->isNegative();
+}
+
+// Whole coefficients take integer products and sums where those are what the floats and the
+// Decimals give; at every edge of that (parts at 10^15, products past 2^53, a sum that leaves
+// the Decimal range on its way, fractions, negative zeros) the value, to its scale and sign,
+// and the parts' captions are those of the floats' and Decimals' way.
+TEST(EvaluateTerm, WholePartsAreTheFloatsAndDecimalsOwnToTheLastDigit) {
+    const struct {
+        const char *a, *b, *c;
+        std::vector<int32_t> ns;
+    } cases[] = {
+        {"1", "1", "41", {0, 1, 999, 31622776, 31622777, 94906265, 94906266, 2147483647}},
+        {"-1", "-7", "-41", {0, 3, 31622776, 31622777, 100000000}},
+        {"3", "999999999999999", "0", {0, 1, 2, 18257418, 18257419, 54772256}},
+        {"9007199254740991", "-9007199254740991", "5", {0, 1, 2}},  // 2^53 - 1
+        {"9007199254740992", "1", "5", {1, 2}},                     // 2^53: not whole enough
+        {"-0", "-0", "-0", {0, 1, 7}},
+        {"0", "-3", "0", {0, 1}},
+        {"0.5", "2.5", "1", {1, 2, 3, 44721359}},
+        {"1", "1", "0.25", {0, 5, 31622777}},
+        {"1", "1", "1.50", {2}},
+        {"-1", "0", "79228162514264337593543950335", {0, 10, 2000000000}},
+        {"1", "0", "79228162514264337593543950335", {0, 1}},      // the sum overflows
+        {"4e28", "4e28", "-79228162514264337593543950335", {1}},  // the first sum overflows
+        {"1e300", "0", "0", {0, 1}},
+    };
+    for (const auto& c : cases) {
+        Harness h;
+        Form1& f = h.form;
+        h.setCoefficients(c.a, c.b, c.c);
+        for (int32_t n : c.ns) {
+            const Formed want = formedThroughFloats(c.a, c.b, c.c, n);
+            const MaybeDecimal got = f.evaluateTerm(n, false);
+            EXPECT_TRUE(sameDecimal(got, want.value))
+                << c.a << " " << c.b << " " << c.c << " n = " << n << ": " << textOfValue(got)
+                << " against " << textOfValue(want.value);
+            if (!want.value) continue;
+            EXPECT_EQ(f.lbA.Caption(), textOf(*want.square)) << c.a << " n = " << n;
+            EXPECT_EQ(f.lbB.Caption(), textOf(*want.linear)) << c.b << " n = " << n;
+        }
+    }
 }
 
 TEST(EvaluateTerm, TheFirstTenValuesFillAnEmptySequenceBox) {

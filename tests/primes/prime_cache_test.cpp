@@ -204,6 +204,39 @@ TEST_F(TestPrime, LargerValuesAreDividedByThePrimesUpTo59) {
     }
 }
 
+// The short divisors stop at the first that divides, at any place among the 17, beyond 64 bits
+// too; their yields are as many whether they pass at once or an action waits among them (which
+// runs at its own yield).
+TEST_F(TestPrime, TheShortDivisorsYieldAsManyTimesWhereverTheyStop) {
+    const struct {
+        const char* value;
+        uint64_t yields;
+    } cases[] = {
+        {"2000000014", 0},
+        {"3000000021", 1},
+        {"13000000091", 5},
+        {"43000000301", 13},
+        {"59000000413", 16},
+        {"1000000007", 17},
+        {"428113633138901824037", 3},  // 7 * 11^19
+        {"18446744073709551629", 17},  // 2^64 + 13, a prime
+    };
+    for (bool actionAmong : {false, true}) {
+        for (const auto& c : cases) {
+            const uint64_t before = h.platform.yieldCount();
+            uint64_t ranAt = 0;
+            const bool scripted = actionAmong && c.yields >= 2;
+            if (scripted) h.platform.at(before + 2, [&] { ranAt = h.platform.yieldCount(); });
+            const int16_t result = h.form.testPrime(Decimal::fromText(c.value));
+            EXPECT_EQ(result, c.yields == 17 ? -1 : 0) << c.value;
+            EXPECT_EQ(h.platform.yieldCount() - before, c.yields) << c.value;
+            if (scripted) {
+                EXPECT_EQ(ranAt, before + 2) << c.value;
+            }
+        }
+    }
+}
+
 TEST_F(TestPrime, APrimeAboveTheLastElementIsAppendedOnce) {
     EXPECT_EQ(h.form.testPrime(Decimal(100019)), -1);
     ASSERT_EQ(cacheSize(), kCompleteSize + 1);

@@ -245,5 +245,33 @@ TEST_F(ToolkitTest, ScriptedInputsRunAtTheirYield) {
     EXPECT_TRUE(platform.ended());
 }
 
+// Yields the platform lets pass at once (the trial division takes them so) are yields all the
+// same: counted, and never one past an action due, also when actions yield and script more.
+TEST_F(ToolkitTest, YieldsPassedAtOnceStopShortOfTheNextAction) {
+    std::vector<uint64_t> at;
+    platform.at(10, [&] {
+        at.push_back(platform.yieldCount());
+        for (int i = 0; i < 3; ++i) platform.yieldToEvents();  // 11 to 13
+        platform.at(platform.yieldCount() + 2, [&] { at.push_back(platform.yieldCount()); });
+    });
+    EXPECT_EQ(platform.passQuietYields(100), 0u);  // nothing let pass before the first yield
+    platform.yieldToEvents();                      // 1
+    EXPECT_EQ(platform.passQuietYields(100), 8u);  // 2 to 9
+    EXPECT_EQ(platform.yieldCount(), 9u);
+    EXPECT_EQ(platform.passQuietYields(100), 0u);
+    platform.yieldToEvents();  // 10: the action, which yields and scripts one for 15
+    EXPECT_EQ(at, (std::vector<uint64_t>{10}));
+    EXPECT_EQ(platform.yieldCount(), 13u);
+    EXPECT_EQ(platform.passQuietYields(100), 1u);  // 14
+    platform.yieldToEvents();                      // 15
+    EXPECT_EQ(at, (std::vector<uint64_t>{10, 15}));
+    EXPECT_EQ(platform.passQuietYields(5), 5u);  // nothing more scripted: 16 to 20
+    EXPECT_EQ(platform.yieldCount(), 20u);
+    platform.atNextYield([&] { at.push_back(platform.yieldCount()); });
+    EXPECT_EQ(platform.passQuietYields(5), 0u);
+    platform.yieldToEvents();
+    EXPECT_EQ(at, (std::vector<uint64_t>{10, 15, 21}));
+}
+
 }  // namespace
 }  // namespace vorlo::tk

@@ -16,17 +16,32 @@ HeadlessPlatform::~HeadlessPlatform() {
 }
 
 void HeadlessPlatform::at(uint64_t yieldNumber, std::function<void()> action) {
+    takeBackQuietYields();
     script_.emplace(yieldNumber, std::move(action));
     nextDue_ = script_.begin()->first;
 }
 
-void HeadlessPlatform::yieldToEvents() {
+void HeadlessPlatform::handleYield() {
     if (++yields_ >= nextDue_) runDue();
+    letQuietYieldsPass();
+}
+
+void HeadlessPlatform::takeBackQuietYields() {
+    yields_ -= quietYields_;
+    quietYields_ = 0;
+}
+
+void HeadlessPlatform::letQuietYieldsPass() {
+    // An action may have yielded and been let some pass: count from where the yields stand.
+    takeBackQuietYields();
+    if (nextDue_ <= yields_ + 1) return;
+    quietYields_ = nextDue_ - 1 - yields_;
+    yields_ += quietYields_;
 }
 
 void HeadlessPlatform::runDue() {
     // Actions may script further actions or yield themselves; take one at a time.
-    while (!script_.empty() && script_.begin()->first <= yields_) {
+    while (!script_.empty() && script_.begin()->first <= yieldCount()) {
         auto action = std::move(script_.begin()->second);
         script_.erase(script_.begin());
         nextDue_ = script_.empty() ? UINT64_MAX : script_.begin()->first;

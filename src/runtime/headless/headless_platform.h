@@ -1,8 +1,8 @@
 // HeadlessPlatform: the platform without a display, for tests and benchmarks. Deterministic:
 // inputs are scripted to run at the k-th yield, message boxes are answered from a queue and
 // recorded, the clipboard is a string, timers fire when the test says, and ending the program
-// throws ProgramEnded for the test to catch. A yield with nothing scripted costs an increment
-// and a compare.
+// throws ProgramEnded for the test to catch. The yields before the next scripted one are let
+// pass in advance (nothing runs in them), so each costs a decrement.
 #pragma once
 
 #include <cstdint>
@@ -35,8 +35,8 @@ class HeadlessPlatform : public Platform {
     // is at; several actions at one yield run in the order given.
     void at(uint64_t yieldNumber, std::function<void()> action);
     // Runs action inside the next yield.
-    void atNextYield(std::function<void()> action) { at(yields_ + 1, std::move(action)); }
-    uint64_t yieldCount() const { return yields_; }
+    void atNextYield(std::function<void()> action) { at(yieldCount() + 1, std::move(action)); }
+    uint64_t yieldCount() const { return yields_ - quietYields_; }
     uint64_t refreshCount() const { return refreshes_; }
 
     // Answers for the next message boxes, in order; without one a box is answered OK, or by
@@ -55,7 +55,6 @@ class HeadlessPlatform : public Platform {
     void fireTimers();
     bool ended() const { return ended_; }
 
-    void yieldToEvents() override;
     void refresh(Window& window) override;
     int messageBox(const std::string& text, MsgIcon icon, MsgButtons buttons) override;
     void clipboardClear() override;
@@ -68,10 +67,17 @@ class HeadlessPlatform : public Platform {
     void windowChanged(Window&, unsigned) override {}
     void controlDestroyed(Control& c) override;
 
+  protected:
+    void handleYield() override;
+
   private:
     void runDue();
+    // The yields before the next scripted one pass in advance; taken back when the script
+    // changes.
+    void letQuietYieldsPass();
+    void takeBackQuietYields();
 
-    uint64_t yields_ = 0;
+    uint64_t yields_ = 0;  // the yields made, and those let pass in advance
     uint64_t refreshes_ = 0;
     uint64_t nextDue_ = UINT64_MAX;
     std::multimap<uint64_t, std::function<void()>> script_;

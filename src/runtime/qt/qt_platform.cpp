@@ -126,19 +126,15 @@ QtPlatform* QtPlatform::instance() {
 
 // ---- events ----
 
-void QtPlatform::yieldToEvents() {
+void QtPlatform::handleYield() {
     // A tight loop yields tens of millions of times a second, and even the coarse clock is the
     // larger part of a skipped yield. While the yields come quickly (the last clock read is
-    // under a millisecond old), the next kYieldsPerClockRead - 1 pass without reading it: a
-    // handful of quick yields adds microseconds to the 4 ms gap. Once the clock shows slower
-    // yields, every one reads it again, so a loop with long steps between its yields handles
-    // events as promptly as before.
-    if (yieldsUnread_ > 0) {
-        --yieldsUnread_;
-        return;
-    }
+    // under a millisecond old), the next kYieldsPerClockRead - 1 pass without reading it (let
+    // pass in advance: they do not even call here): a handful of quick yields adds
+    // microseconds to the 4 ms gap. Once the clock shows slower yields, every one reads it
+    // again, so a loop with long steps between its yields handles events as promptly as before.
     const int64_t now = nowNs();
-    yieldsUnread_ = now - lastClockNs_ < kQuickYieldsNs ? kYieldsPerClockRead - 1 : 0;
+    quietYields_ = now - lastClockNs_ < kQuickYieldsNs ? kYieldsPerClockRead - 1 : 0;
     lastClockNs_ = now;
     if (now - lastEventsNs_ < kYieldGapNs) return;
     processEvents();
@@ -154,7 +150,15 @@ void QtPlatform::processEvents() {
 }
 
 void QtPlatform::refresh(tk::Window& window) {
-    int64_t now = nowNs();
+    // A run refreshes after every value it lists: as with the yields, while refreshes come
+    // quickly only one in kYieldsPerClockRead reads the clock (a paint due waits microseconds).
+    if (refreshesUnread_ > 0) {
+        --refreshesUnread_;
+        return;
+    }
+    const int64_t now = nowNs();
+    refreshesUnread_ = now - lastRefreshClockNs_ < kQuickYieldsNs ? kYieldsPerClockRead - 1 : 0;
+    lastRefreshClockNs_ = now;
     if (now - lastPaintNs_ < kPaintGapNs) return;  // the next yield or wait shows it
     lastPaintNs_ = now;
     flush();

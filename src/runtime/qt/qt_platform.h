@@ -3,8 +3,8 @@
 // events, so a loop that rewrites a caption a million times costs a million string writes.
 // yieldToEvents skips the event processing of a call within 4 ms of the last one (the skipped
 // path is one coarse clock read, and while yields come quickly only one in 32 reads it);
-// refresh repaints at most at the display's rate. Needs a QApplication; installs itself as the
-// current platform for its lifetime.
+// refresh repaints at most at the display's rate (and reads the clock as sparingly). Needs a
+// QApplication; installs itself as the current platform for its lifetime.
 #pragma once
 
 #include <QObject>
@@ -41,7 +41,6 @@ class QtPlatform : public QObject, public tk::Platform {
     // The installed Qt platform, or null.
     static QtPlatform* instance();
 
-    void yieldToEvents() override;
     void refresh(tk::Window& window) override;
     int messageBox(const std::string& text, tk::MsgIcon icon, tk::MsgButtons buttons) override;
     void clipboardClear() override;
@@ -68,6 +67,9 @@ class QtPlatform : public QObject, public tk::Platform {
     // The widget of a control of a shown window, or null.
     QWidget* widgetOf(const tk::Control& control) const;
 
+  protected:
+    void handleYield() override;
+
   private:
     void processEvents();
     void destroyWidget(tk::Window& window, bool later);
@@ -80,8 +82,9 @@ class QtPlatform : public QObject, public tk::Platform {
     bool flushing_ = false;
     int64_t lastEventsNs_ = 0;
     int64_t lastClockNs_ = 0;  // the last clock read of a yield
-    int yieldsUnread_ = 0;     // yields still to pass without reading the clock
     int64_t lastPaintNs_ = 0;
+    int64_t lastRefreshClockNs_ = 0;  // the last clock read of a refresh
+    int refreshesUnread_ = 0;         // refreshes still to pass without reading the clock
     int64_t lastFlushNs_ = 0;
     tk::Platform* previous_;
 };

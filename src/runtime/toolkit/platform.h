@@ -35,8 +35,23 @@ class Platform {
 
     // Handles every pending event (keys, clicks, timer ticks, repaints) and returns. Handlers may
     // run inside this call. An implementation may skip the event processing of a call that comes
-    // very soon after the last one that processed events.
-    virtual void yieldToEvents() = 0;
+    // very soon after the last one that processed events. A yield the platform has let pass in
+    // advance (quietYields) is a decrement; the others go to handleYield.
+    void yieldToEvents() {
+        if (quietYields_ != 0) {
+            --quietYields_;
+            return;
+        }
+        handleYield();
+    }
+    // Takes up to `most` of the yields let pass in advance at once and says how many: the same
+    // as that many calls of yieldToEvents, in none of which anything runs. A loop that yields
+    // many times per step (the trial division) passes its yields so while it may.
+    uint64_t passQuietYields(uint64_t most) {
+        const uint64_t n = quietYields_ < most ? quietYields_ : most;
+        quietYields_ -= n;
+        return n;
+    }
     // Brings the window's views up to date and repaints it (may coalesce to the display rate).
     virtual void refresh(Window& window) = 0;
     // Modal; returns kButtonOk or kButtonCancel. The title is the application's.
@@ -62,6 +77,13 @@ class Platform {
     // A control is being destroyed; forget any view of it.
     virtual void controlDestroyed(Control&) {}
     virtual void windowDestroyed(Window&) {}
+
+  protected:
+    // A yield that was not let pass in advance.
+    virtual void handleYield() = 0;
+    // How many of the next yields the platform lets pass without a call: it knows that nothing
+    // would run in them and that they would do nothing else but be counted.
+    uint64_t quietYields_ = 0;
 };
 
 namespace detail {
