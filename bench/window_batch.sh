@@ -120,9 +120,10 @@ def vorlo_once(build, first):
         xdo("key", "alt+g")
         wait_idle(prog.pid, quiet=0.5)
         if grab: shot("3-seeds")
-        start = time.monotonic()
+        start, cpu = time.monotonic(), busy_ns(prog.pid)
         xdo("key", "g")
         end = wait_idle(prog.pid, quiet=1.0)
+        cpu = (busy_ns(prog.pid) - cpu) / 1e9
         if grab: shot("4-batch")
         # The output window's lines, by its C key: click into its list, then C.
         wins = xdo("search", "--onlyvisible", "--name", "^Vorlo$").split()
@@ -136,7 +137,7 @@ def vorlo_once(build, first):
         time.sleep(0.3)
         lines = subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=env,
                                capture_output=True, check=True).stdout
-        return end - start, lines
+        return end - start, cpu, lines
     finally:
         prog.kill()
         prog.wait()
@@ -164,23 +165,27 @@ try:
                              check=True).stdout
         expected[b] = [l.rstrip(b"\r") for l in cli.splitlines()]
     times = {b: [] for b in builds}
+    cpus = {b: [] for b in builds}
     peer = []
     for r in range(rounds):
         for b in builds:
-            took, copied = vorlo_once(b, r == 0)
+            took, cpu, copied = vorlo_once(b, r == 0)
             got = [l.rstrip(b"\r") for l in copied.splitlines()]
             if got != expected[b]:
                 sys.exit(f"{b}: the output window's {len(got)} lines differ from vorlo-cli's "
                          f"{len(expected[b])}")
             times[b].append(took)
-            print(f"round {r + 1}: {b}: {took:.3f} s, {len(got)} lines", flush=True)
+            cpus[b].append(cpu)
+            print(f"round {r + 1}: {b}: {took:.3f} s ({cpu:.3f} s on the processor), "
+                  f"{len(got)} lines", flush=True)
         peer.append(peer_once())
         print(f"round {r + 1}: mpu_batch_quadratic.pl: {peer[-1]:.3f} s", flush=True)
     pm = statistics.median(peer)
     print(f"median mpu_batch_quadratic.pl: {pm:.3f} s")
     for b in builds:
         m = statistics.median(times[b])
-        print(f"median window batch {b}: {m:.3f} s, ratio to the peer {m / pm:.2f} (bar <= 1.0)")
+        print(f"median window batch {b}: {m:.3f} s ({statistics.median(cpus[b]):.3f} s on the "
+              f"processor), ratio to the peer {m / pm:.2f} (bar <= 1.0)")
 finally:
     xvfb.kill()
     xvfb.wait()
