@@ -52,8 +52,8 @@ void RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
         // From the row's left edge to the right edge of what the painter paints on (a row
         // scrolled to the left shows further into its text).
         const QPaintDevice* device = painter->device();
-        const int right = device ? std::max(device->width(), opt.rect.right() + 1)
-                                 : opt.rect.right() + 1;
+        const int right =
+            device ? std::max(device->width(), opt.rect.right() + 1) : opt.rect.right() + 1;
         opt.text = visibleStart(opt.text, QFontMetricsF(opt.font), right - opt.rect.left());
     }
     const QWidget* widget = option.widget;
