@@ -290,7 +290,16 @@ bool sameText(std::string_view a, std::string_view b) {
 }  // namespace
 
 void Label::setCaption(std::string_view text) {
-    if (sameText(Caption(), text)) return;
+    // A caption still to be formed has marked the text changed already: it is replaced without
+    // forming it just to compare (a run's term labels are emptied so for every window of a
+    // batch).
+    if (form_) {
+        form_ = nullptr;
+        caption_ = text;
+        changed(DirtyText);
+        return;
+    }
+    if (sameText(caption_, text)) return;
     caption_ = text;
     changed(DirtyText);
 }
