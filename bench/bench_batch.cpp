@@ -5,6 +5,9 @@
 //   BM_BatchFullRange: the seed range '0-100000' with D: 9590 windows and 9.6 million values
 //   tested; bench/pari_batch_compare.sh sets it beside PARI/GP counting the primes among the
 //   same values.
+//   BM_BatchQuadraticWindows: the same seed range without D, as a user runs it: 9590 windows
+//   derived, only the quadratic ones run; its cost is per window (derivation, captions, root
+//   boxes, the output window's line). bench/window_batch.sh times it in the real window.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -111,6 +114,24 @@ void BM_BatchFullRange(benchmark::State& st) {
                            benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_BatchFullRange)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_BatchQuadraticWindows(benchmark::State& st) {
+    auto w = std::make_unique<Window>();
+    int lines = 0;
+    for (auto _ : st) {
+        st.PauseTiming();
+        w->prepareSeeds("0-100000");
+        if (!w->form.state.batchArmed) st.SkipWithError("seed search did not arm the batch");
+        st.ResumeTiming();
+        w->form.pressKey('G');
+        st.PauseTiming();
+        lines = w->form.form2.List1.ListCount();
+        st.ResumeTiming();
+    }
+    if (lines == 0 || w->form.state.batchRunning) st.SkipWithError("the analysis did not end");
+    st.counters["lines"] = lines;
+}
+BENCHMARK(BM_BatchQuadraticWindows)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

@@ -20,15 +20,38 @@ std::string squareTerm(std::string_view aText) {
     return term;
 }
 
-std::string linearTerm(std::string_view bText, bool leading) {
+namespace {
+
+// The n term appended to out (nothing when b reads as 0).
+void appendLinearTerm(std::string& out, std::string_view bText, bool leading) {
     // The unit texts are matched as typed; every other text goes by its value, and a negative
     // value is rewritten from its magnitude so the sign sits between the terms.
-    if (bText == "1") return leading ? "n" : " + n";
-    if (bText == "-1") return leading ? "-n" : " - n";
+    if (bText == "1") {
+        out += leading ? "n" : " + n";
+        return;
+    }
+    if (bText == "-1") {
+        out += leading ? "-n" : " - n";
+        return;
+    }
     const double b = parseLeadingNumber(bText);
-    if (b > 0) return (leading ? "" : " + ") + std::string(bText) + "n";
-    if (b < 0) return (leading ? "-" : " - ") + textOf(std::fabs(b)) + "n";
-    return "";
+    if (b > 0) {
+        out += leading ? "" : " + ";
+        out += bText;
+        out += 'n';
+    } else if (b < 0) {
+        out += leading ? "-" : " - ";
+        out += textOf(std::fabs(b));
+        out += 'n';
+    }
+}
+
+}  // namespace
+
+std::string linearTerm(std::string_view bText, bool leading) {
+    std::string term;
+    appendLinearTerm(term, bText, leading);
+    return term;
 }
 
 std::string constantTerm(std::string_view before, std::string_view cText) {
@@ -47,12 +70,23 @@ void Form1::composeEquation() {
     // The parser fills the boxes from a typed equation, which must stay as typed.
     if (state.parsingEquation) return;
     // Written in three steps, each running the equation box's Change handler; every step reads
-    // the boxes afresh, since such a handler may have rewritten them.
+    // the boxes afresh, since such a handler may have rewritten them. The steps are put
+    // together in one buffer kept from call to call (a batch composes three times in every
+    // window); the box has copied it before its handler runs, so a composition inside that
+    // handler may reuse it.
+    thread_local std::string next;
     txEq.setText(squareTerm(txA.Text()));
-    const std::string linear = linearTerm(txB.Text(), parseLeadingNumber(txA.Text()) == 0);
-    if (!linear.empty()) txEq.setText(txEq.Text() + linear);
-    const std::string constant = constantTerm(txEq.Text(), txC.Text());
-    if (!constant.empty()) txEq.setText(txEq.Text() + constant);
+    next.assign(txEq.Text());
+    const size_t before = next.size();
+    appendLinearTerm(next, txB.Text(), parseLeadingNumber(txA.Text()) == 0);
+    if (next.size() != before) txEq.setText(next);
+    const std::string_view cText = txC.Text();
+    if (!txEq.Text().empty() && !cText.empty()) {
+        next.assign(txEq.Text());
+        next += " + ";
+        next += cText;
+        txEq.setText(next);
+    }
     if (!txA.Text().empty() && !txB.Text().empty() && !txC.Text().empty() &&
         List1.ListCount() == 0) {
         cmGenerate.setEnabled(true);

@@ -4,6 +4,7 @@
 #include "model/derivation.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "runtime/errors.h"
 #include "runtime/numbers.h"
@@ -137,11 +138,30 @@ void showVerdict(Form1& f, const Verdict& verdict) {
             noteNonQuadratic(f);
             f.state.diffText = "No FD";
             break;
-        case SequenceKind::Quadratic:
+        case SequenceKind::Quadratic: {
+            NumberChars chars;
+            const std::string_view second = textOf(verdict.second, chars);
             f.lbtype.setForeColor(tk::Color::black());
-            f.lbtype.setCaption("Finite difference = " + textOf(verdict.second));
-            f.state.diffText = "FD:" + textOf(verdict.second);
+            std::string caption = "Finite difference = ";
+            caption += second;
+            f.lbtype.setCaption(caption);
+            f.state.diffText.assign("FD:");
+            f.state.diffText += second;
             break;
+        }
+    }
+}
+
+// The batch's first four terms, "t1, t2, t3, t4", written over the old text in place (a batch
+// writes them for each of its windows).
+void writeFirstFour(std::string& out, std::initializer_list<const Decimal*> terms) {
+    NumberChars chars;
+    out.clear();
+    const char* separator = "";
+    for (const Decimal* t : terms) {
+        out += separator;
+        out += textOf(*t, chars);
+        separator = ", ";
     }
 }
 
@@ -195,9 +215,7 @@ void Form1::cmDerive_Click() {
         }
 
         const Decimal t1 = terms.at(1), t2 = terms.at(2), t3 = terms.at(3), t4 = terms.at(4);
-        if (state.batchMode)
-            state.firstFourText =
-                textOf(t1) + ", " + textOf(t2) + ", " + textOf(t3) + ", " + textOf(t4);
+        if (state.batchMode) writeFirstFour(state.firstFourText, {&t1, &t2, &t3, &t4});
         showVerdict(*this, classify(t1, t2, t3, t4));
 
         // A non-quadratic sequence still gets the quadratic through its first three terms.

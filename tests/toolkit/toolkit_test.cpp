@@ -54,6 +54,36 @@ TEST_F(ToolkitTest, ChangeRunsInsideTheWriteAndOnlyForADifferentText) {
     EXPECT_EQ(w.box.Text(), "a, b");
 }
 
+// A caption formed from numbers is formed once, when read; a caption written over one still to
+// be formed replaces it without forming it. Either way the label's text is marked changed once
+// for its view, and writing the text it shows changes nothing.
+TEST_F(ToolkitTest, ACaptionFormedOnDemandAndOneWrittenOverIt) {
+    static int formed = 0;
+    formed = 0;
+    auto form = [](std::string& out, const CaptionNumbers& n) {
+        ++formed;
+        out = "n = " + std::to_string(n.first);
+    };
+    w.label.takeDirty();
+    w.label.setCaptionFrom(form, {Decimal(), 7, 0});
+    w.label.setCaptionFrom(form, {Decimal(), 8, 0});
+    EXPECT_EQ(formed, 0);
+    EXPECT_EQ(w.label.Caption(), "n = 8");
+    EXPECT_EQ(w.label.Caption(), "n = 8");
+    EXPECT_EQ(formed, 1);
+    EXPECT_NE(w.label.takeDirty() & DirtyText, 0u);
+    w.label.setCaption("n = 8");
+    EXPECT_EQ(w.label.takeDirty() & DirtyText, 0u);
+
+    w.label.setCaptionFrom(form, {Decimal(), 9, 0});
+    w.label.setCaption("");
+    EXPECT_EQ(w.label.Caption(), "");
+    EXPECT_EQ(formed, 1);
+    EXPECT_NE(w.label.takeDirty() & DirtyText, 0u);
+    w.label.setCaption("");
+    EXPECT_EQ(w.label.takeDirty() & DirtyText, 0u);
+}
+
 TEST_F(ToolkitTest, TypingEditsAtTheCaretOverTheSelection) {
     w.userFocus(w.box);
     w.typeText("41, 43");

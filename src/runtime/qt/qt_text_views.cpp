@@ -119,11 +119,21 @@ class TextView : public ControlViewBase, public FocusHook {
     // A multi-line box without the focus shows only the start of a long text: the box shows a
     // line or two, and laying out a whole seed list (fifty thousand characters in one wrapped
     // paragraph) every time the batch analysis shortens it would cost far more than the batch.
+    // The start is still many times what the box shows, yet laying it out again each time the
+    // view catches up with the batch is a small part of the batch's time in the window.
     // With the focus the box holds all of it, so the caret and the selection map as usual.
     void showModelText() {
-        constexpr qsizetype kShownWithoutFocus = 2000;
-        QString text = displayText(box().Text(), multi());
-        if (multi() && !widget_->hasFocus() && text.size() > kShownWithoutFocus) {
+        constexpr qsizetype kShownWithoutFocus = 500;
+        const bool startOnly = multi() && !widget_->hasFocus();
+        // Only the start is converted: every 3 bytes of UTF-8 give at least one character (a
+        // CR LF gives one of two), so this many bytes hold more than the characters shown; a
+        // sequence cut at the end of them falls beyond the cut below.
+        constexpr size_t kConvertedWithoutFocus = 3 * kShownWithoutFocus + 6;
+        std::string_view model = box().Text();
+        if (startOnly && model.size() > kConvertedWithoutFocus)
+            model = model.substr(0, kConvertedWithoutFocus);
+        QString text = displayText(model, multi());
+        if (startOnly && text.size() > kShownWithoutFocus) {
             qsizetype cut = kShownWithoutFocus;
             if (text[cut - 1].isHighSurrogate()) --cut;
             text.truncate(cut);

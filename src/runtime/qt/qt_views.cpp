@@ -21,6 +21,7 @@
 #include <chrono>
 
 #include "runtime/qt/qt_keys.h"
+#include "runtime/qt/qt_list_delegate.h"
 #include "runtime/qt/qt_list_model.h"
 #include "runtime/qt/qt_platform.h"
 #include "runtime/toolkit/window.h"
@@ -501,6 +502,7 @@ class ListView : public ControlViewBase {
         view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
         view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         view_->setTextElideMode(Qt::ElideNone);
+        view_->setItemDelegate(new RowDelegate(view_));
         view_->setModel(model_);
         view_->setDragEnabled(list.dragOut);
         view_->setDragDropMode(list.dragOut ? QAbstractItemView::DragOnly

@@ -1,6 +1,7 @@
 #include "runtime/toolkit/control.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "runtime/errors.h"
 #include "runtime/toolkit/keys.h"
@@ -279,18 +280,28 @@ void TextBox::defaultKeyPress(int16_t ch) {
 
 namespace {
 // Whether two texts are the same. The captions a run rewrites for every value are short and
-// differ, when they differ, in their last digits: compared from the end, inline, most writes are
-// told apart at the first character looked at, without a call into the library.
+// differ, when they differ, in their last digits: their last characters tell most writes apart
+// without a call into the library. A status line written again as it stands differs nowhere
+// and is compared whole at once.
 bool sameText(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
-    for (size_t i = a.size(); i > 0; --i)
-        if (a[i - 1] != b[i - 1]) return false;
-    return true;
+    if (a.empty()) return true;
+    if (a.back() != b.back()) return false;
+    return std::memcmp(a.data(), b.data(), a.size() - 1) == 0;
 }
 }  // namespace
 
 void Label::setCaption(std::string_view text) {
-    if (sameText(Caption(), text)) return;
+    // A caption still to be formed has marked the text changed already: it is replaced without
+    // forming it just to compare (a run's term labels are emptied so for every window of a
+    // batch).
+    if (form_) {
+        form_ = nullptr;
+        caption_ = text;
+        changed(DirtyText);
+        return;
+    }
+    if (sameText(caption_, text)) return;
     caption_ = text;
     changed(DirtyText);
 }
