@@ -129,7 +129,7 @@ bool judgePrime(Form1& f, const RunState& run, const Decimal& value,
         if (const std::optional<bool> known = ahead->verdict(run.n - 1)) {
             const i128 exact = ahead->valueAt(run.n - 1);
             noteVerdictAhead(exact < 0 ? static_cast<u128>(-exact) : static_cast<u128>(exact),
-                             *known);
+                             *known, ahead->shortDivisor(run.n - 1));
         }
     }
     return f.testPrime(value) == -1;

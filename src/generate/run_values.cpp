@@ -63,7 +63,7 @@ bool formsExactlyTo(const WholeCoefficients& w, int64_t n) {
 // otherwise (asked is false, or the block is done); the mutex hands it over.
 struct VerdictsAhead::Ahead {
     explicit Ahead(const WholeCoefficients& w, size_t blockLength)
-        : sieve(w.a, w.b, w.c), block(blockLength) {}
+        : sieve(w.a, w.b, w.c), block(blockLength), shortBlock(blockLength) {}
 
     ~Ahead() {
         {
@@ -94,7 +94,8 @@ struct VerdictsAhead::Ahead {
 
     // The block from first into verdicts, when it is the one asked for (waiting for it if need
     // be); otherwise that one is given up and false returned, the sieve back with the caller.
-    bool take(int64_t from, size_t len, std::vector<uint8_t>& verdicts) {
+    bool take(int64_t from, size_t len, std::vector<uint8_t>& verdicts,
+              std::vector<uint8_t>& shortDivisors) {
         std::unique_lock<std::mutex> lock(mutex);
         if (!asked) return false;
         const bool wanted = first == from && length == len;
@@ -104,6 +105,7 @@ struct VerdictsAhead::Ahead {
         if (failure) std::rethrow_exception(std::exchange(failure, nullptr));
         if (!wanted || !complete) return false;
         std::swap(verdicts, block);
+        std::swap(shortDivisors, shortBlock);
         return true;
     }
 
@@ -118,7 +120,7 @@ struct VerdictsAhead::Ahead {
             bool whole = false;
             std::exception_ptr error;
             try {
-                whole = sieve.decideUnless(from, len, block.data(), &cancel);
+                whole = sieve.decideUnless(from, len, block.data(), &cancel, shortBlock.data());
             } catch (...) {
                 error = std::current_exception();
             }
@@ -132,6 +134,7 @@ struct VerdictsAhead::Ahead {
 
     PolySieve sieve;
     std::vector<uint8_t> block;  // the thread's, while a block is asked of it
+    std::vector<uint8_t> shortBlock;
     std::mutex mutex;
     std::condition_variable changed;
     std::atomic<bool> cancel{false};
@@ -165,8 +168,10 @@ std::optional<bool> VerdictsAhead::verdictAfterMove(int64_t n) {
     const size_t length = lengthFrom(n);
     if (length == 0) return std::nullopt;
     verdicts_.resize(blockLength_);
+    shortDivisors_.resize(blockLength_);
     blockEnd_ = blockFirst_;  // no block at hand should the sieve throw
-    if (!ahead_->take(n, length, verdicts_)) ahead_->sieve.decide(n, length, verdicts_.data());
+    if (!ahead_->take(n, length, verdicts_, shortDivisors_))
+        ahead_->sieve.decideUnless(n, length, verdicts_.data(), nullptr, shortDivisors_.data());
     blockFirst_ = n;
     blockEnd_ = n + static_cast<int64_t>(length);
     if (blockEnd_ <= lastN_) {

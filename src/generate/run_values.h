@@ -68,6 +68,13 @@ class VerdictsAhead {
             return verdicts_[static_cast<size_t>(n - blockFirst_)] != 0;
         return verdictAfterMove(n);
     }
+    // Where trial division of |f(n)| by the short divisors stops (see PolySieve::decideUnless),
+    // for an n of the block at hand; kShortDivisorUnknown for any other.
+    uint8_t shortDivisor(int64_t n) const {
+        if (n >= blockFirst_ && n < blockEnd_)
+            return shortDivisors_[static_cast<size_t>(n - blockFirst_)];
+        return kShortDivisorUnknown;
+    }
     // The exact value of n (valid in the same region).
     i128 valueAt(int64_t n) const { return (static_cast<i128>(w_.a) * n + w_.b) * n + w_.c; }
 
@@ -95,6 +102,7 @@ class VerdictsAhead {
     int64_t blockFirst_ = 0;  // the block at hand: n = blockFirst_ .. blockEnd_ - 1
     int64_t blockEnd_ = 0;
     std::vector<uint8_t> verdicts_;
+    std::vector<uint8_t> shortDivisors_;
     std::unique_ptr<Ahead> ahead_;
 };
 

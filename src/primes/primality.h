@@ -60,8 +60,12 @@ bool isPrimeWide(u128 n);
 // A run that decides its values ahead (a sieve over n) notes the verdict of the value it is
 // about to hand to the window's test: the test keeps its own steps (its trial divisions, its
 // yields, its stop checks, the cache) and takes this answer where it would run the strong
-// test. One value per thread; a verdict noted must be the exact one.
-void noteVerdictAhead(u128 n, bool prime);
+// test. One value per thread; a verdict noted must be the exact one. With it may go where the
+// trial division by the short divisors stops for n (the index of the least one dividing n,
+// kShortTrialDivisors when none does), which the test then takes in place of the divisions.
+void noteVerdictAhead(u128 n, bool prime, uint8_t shortDivisor = 0xff);
+// The index noted with n's verdict; 0xff unless one was noted for this very n.
+uint8_t notedShortDivisor(uint64_t n);
 // The primality of a value as the program judges it (exact; see the header's first lines).
 bool isPrimeValue(const Decimal& v);
 

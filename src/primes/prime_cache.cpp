@@ -1,6 +1,7 @@
 // The prime cache: the caching task that fills it after start-up, the primality test every
 // value of a run goes through, the fractional part of a quotient, and the end of the caching.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <span>
@@ -27,6 +28,22 @@ constexpr size_t kMostAppended = 1000;
 
 enum class TrialOutcome { Prime, Composite, Stopped, Undecided };
 
+// How many trial divisors have their square at most v, for v below kFullTrialBelow: a table by
+// the square root, so a prime's division need not try each divisor to find its end.
+size_t divisorsUpToRoot(uint64_t v) {
+    static const std::array<uint8_t, kTrialDivisorLimit + 1> counts = [] {
+        std::array<uint8_t, kTrialDivisorLimit + 1> c{};
+        const std::span<const TrialDivisor> table = trialDivisors();
+        size_t k = 0;
+        for (uint64_t r = 0; r <= kTrialDivisorLimit; ++r) {
+            while (k < table.size() && table[k].prime <= r) ++k;
+            c[r] = static_cast<uint8_t>(k);
+        }
+        return c;
+    }();
+    return counts[integerSqrt(v)];
+}
+
 // Trial division by the leading consecutive primes of the cache (all of the table for a value
 // below kFullTrialBelow, none below kSieveBound, its first kShortTrialDivisors beyond: see
 // primality.h), yielding after every divisor that leaves a remainder. Entries a run appended
@@ -39,24 +56,29 @@ enum class TrialOutcome { Prime, Composite, Stopped, Undecided };
 // follow, with the stop request and the count of consecutive primes checked before each
 // divisor as the division goes. Yields the platform lets pass in advance run nothing and
 // change neither, so those checks hold for all of them at once.
+//
+// The end: the first divisor past the square root, or the first that divides, or last. Beyond
+// kSieveBound every divisor lies below the square root, and a 64-bit value is tried by all of
+// them at once, without a branch per divisor.
 template <typename Whole>
-TrialOutcome trialDivide(const Form1& form, Whole v) {
-    const std::span<const TrialDivisor> table = trialDivisors();
-    const size_t last = v < kFullTrialBelow ? table.size()
-                        : v < kSieveBound   ? 0
-                                            : kShortTrialDivisors;
-    // The first divisor past the square root, or the first that divides. Beyond kSieveBound
-    // every divisor lies below the square root, and a 64-bit value is tried by all of them at
-    // once, without a branch per divisor.
+size_t divisionEnd(std::span<const TrialDivisor> table, size_t last, Whole v) {
     size_t ends = 0;
     if constexpr (sizeof(Whole) == sizeof(uint64_t)) {
         // The divisors' squares lie below the bound.
         static_assert(kShortTrialDivisors < 32 && kFullTrialBelow <= kSieveBound);
-        if (last == kShortTrialDivisors && table.size() >= kShortTrialDivisors) {
+        const bool shortTrial = last == kShortTrialDivisors && table.size() >= kShortTrialDivisors;
+        // A run that sieved its values ahead may have noted where this value's division stops.
+        const uint8_t noted = shortTrial ? notedShortDivisor(v) : uint8_t{0xff};
+        if (noted <= kShortTrialDivisors) {
+            ends = noted;
+        } else if (shortTrial) {
             uint32_t dividing = 0;
             for (size_t k = 0; k < kShortTrialDivisors; ++k)
                 dividing |= static_cast<uint32_t>(table[k].divides(v)) << k;
             ends = dividing != 0 ? static_cast<size_t>(std::countr_zero(dividing)) : last;
+        } else if (v < kFullTrialBelow && isPrime64(v)) {
+            // The division of a prime goes on to its square root: one look-up tells where.
+            ends = std::min(divisorsUpToRoot(v), last);
         }
     }
     for (; ends < last; ++ends) {
@@ -69,6 +91,16 @@ TrialOutcome trialDivide(const Form1& form, Whole v) {
             divides = v % d.prime == 0;
         if (divides) break;
     }
+    return ends;
+}
+
+template <typename Whole>
+TrialOutcome trialDivide(const Form1& form, Whole v) {
+    const std::span<const TrialDivisor> table = trialDivisors();
+    const size_t last = v < kFullTrialBelow ? table.size()
+                        : v < kSieveBound   ? 0
+                                            : kShortTrialDivisors;
+    const size_t ends = divisionEnd(table, last, v);
     for (size_t i = 0;;) {
         const auto consecutive = static_cast<size_t>(form.state.consecutivePrimes);
         if (i >= consecutive) return TrialOutcome::Undecided;

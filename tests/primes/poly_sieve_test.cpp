@@ -24,18 +24,37 @@ u128 magnitudeOf(i128 v) {
     return v < 0 ? static_cast<u128>(-v) : static_cast<u128>(v);
 }
 
+// Where trial division of v by 2, 3, 5, ..., 59 stops: the index of the least that divides,
+// 17 when none does.
+uint8_t leastShortDivisor(u128 v) {
+    const uint32_t primes[] = {2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 41, 43, 47, 53, 59};
+    for (uint8_t k = 0; k < 17; ++k)
+        if (v % primes[k] == 0) return k;
+    return 17;
+}
+
 // Sieves n = first ... first + count - 1 in blocks of the given length and returns the n whose
-// verdict differs from GMP's, at most a few.
+// verdict differs from GMP's, or whose least short divisor differs from trial division's, at
+// most a few. A block may leave its short divisors unknown only where its values stay below
+// 59^2, short of the sieve's reach.
 std::vector<int64_t> disagreements(PolySieve& sieve, int64_t first, size_t count, size_t block) {
     std::vector<int64_t> wrong;
     std::vector<uint8_t> out(block);
+    std::vector<uint8_t> least(block);
     for (size_t done = 0; done < count; done += block) {
         const size_t len = std::min(block, count - done);
         const int64_t n0 = first + static_cast<int64_t>(done);
-        sieve.decide(n0, len, out.data());
+        sieve.decideUnless(n0, len, out.data(), nullptr, least.data());
+        u128 largest = 0;
+        for (size_t i = 0; i < len; ++i)
+            largest = std::max(largest, magnitudeOf(sieve.valueAt(n0 + static_cast<int64_t>(i))));
+        const bool unknownAllowed = integerSqrt(largest) < 59;
         for (size_t i = 0; i < len && wrong.size() < 5; ++i) {
             const int64_t n = n0 + static_cast<int64_t>(i);
-            if ((out[i] != 0) != gmpIsPrime(magnitudeOf(sieve.valueAt(n)))) wrong.push_back(n);
+            const u128 v = magnitudeOf(sieve.valueAt(n));
+            const bool shortRight = least[i] == leastShortDivisor(v) ||
+                                    (unknownAllowed && least[i] == kShortDivisorUnknown);
+            if ((out[i] != 0) != gmpIsPrime(v) || !shortRight) wrong.push_back(n);
         }
     }
     return wrong;
