@@ -72,6 +72,7 @@ enum class Pass { Go, Next, Leave };
 struct PassTexts {
     RunText value;
     RunText line;
+    CountingText n;
 };
 
 // Step 3: the value for this n. A value that cannot be formed ends the run with its reason.
@@ -170,7 +171,7 @@ Pass onePass(Form1& f, RunState& run, PassTexts& texts, std::optional<VerdictsAh
     countSquare(f, run, value, marked, texts.value);
 
     texts.line.clear();
-    texts.line.putWhole(run.n - 1);
+    texts.line.put(texts.n.of(run.n - 1));
     texts.line.put(" = ");
     texts.line.put(texts.value.view());
     if (judgePrime(f, run, value, ahead)) {

@@ -41,4 +41,13 @@ void RunText::putPercent(int32_t part, int32_t whole) {
     put(static_cast<char>('0' + hundredths % 10));
 }
 
+std::string_view CountingText::writeAnew(long long v) {
+    NumberChars text;
+    const std::string_view written = textOf(v, text);
+    size_ = std::min(written.size(), kRoom - 1);
+    std::memcpy(chars_ + kRoom - size_, written.data(), size_);
+    last_ = v;
+    return {chars_ + kRoom - size_, size_};
+}
+
 }  // namespace vorlo::generation

@@ -40,4 +40,32 @@ class RunText {
     size_t size_ = 0;
 };
 
+// The text of a whole number that mostly goes up by one from one call to the next (the n of a
+// sequential run): then the digits are counted on in place, a carry at a time, instead of
+// being written anew. Any other number is written whole. The same characters as putWhole.
+class CountingText {
+  public:
+    std::string_view of(long long v) {
+        if (v > 0 && v - 1 == last_ && size_ > 0) {
+            char* d = chars_ + kRoom - 1;
+            while (d >= chars_ + kRoom - size_ && *d == '9') *d-- = '0';
+            if (d >= chars_ + kRoom - size_)
+                ++*d;
+            else
+                chars_[kRoom - ++size_] = '1';
+            last_ = v;
+            return {chars_ + kRoom - size_, size_};
+        }
+        return writeAnew(v);
+    }
+
+  private:
+    std::string_view writeAnew(long long v);
+
+    static constexpr size_t kRoom = 24;  // a sign and 19 digits, and room to carry
+    char chars_[kRoom];                  // the text ends at the end of the room
+    size_t size_ = 0;
+    long long last_ = -1;
+};
+
 }  // namespace vorlo::generation

@@ -332,7 +332,7 @@ bool isPrimeWide(u128 n) {
 }
 
 bool isPrimeValue(const Decimal& v) {
-    auto whole = wholeValue(v);
+    auto whole = wholeValueOf(v);
     return whole && isPrimeWide(*whole);
 }
 
@@ -353,7 +353,7 @@ uint64_t integerSqrt(u128 n) {
 }
 
 bool isPerfectSquare(const Decimal& v) {
-    auto whole = wholeValue(v);
+    auto whole = wholeValueOf(v);
     if (!whole) return false;
     // A square leaves one of 12 remainders modulo 64 (bit r of the mask set for each): the
     // other 52 need no square root.

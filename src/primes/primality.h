@@ -47,6 +47,15 @@ std::span<const TrialDivisor> trialDivisors();
 
 // The value as a whole number: its magnitude when it is whole and not negative, else nothing.
 std::optional<u128> wholeValue(const Decimal& v);
+// Inline where a value of scale 0 is the common case (every value of a run with whole
+// coefficients): the optional comes back in registers.
+inline std::optional<u128> wholeValueOf(const Decimal& v) {
+    if (v.scale() == 0) {
+        if (v.isNegative()) return std::nullopt;
+        return v.magnitude();
+    }
+    return wholeValue(v);
+}
 
 // A sieve below kSieveBound where it has been sieved; elsewhere deterministic Miller-Rabin with
 // base sets proven for every 64-bit number.

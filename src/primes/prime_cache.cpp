@@ -96,7 +96,8 @@ size_t divisionEnd(std::span<const TrialDivisor> table, size_t last, Whole v) {
 
 template <typename Whole>
 TrialOutcome trialDivide(const Form1& form, Whole v) {
-    const std::span<const TrialDivisor> table = trialDivisors();
+    // Kept: the table never changes once made, and the test runs for every value of a run.
+    static const std::span<const TrialDivisor> table = trialDivisors();
     const size_t last = v < kFullTrialBelow ? table.size()
                         : v < kSieveBound   ? 0
                                             : kShortTrialDivisors;
@@ -150,7 +151,7 @@ int16_t Form1::testPrime(const Decimal& value) {
     try {
         const int32_t ub = static_cast<int32_t>(state.primeCache.size()) - 1;
         // A value with a fractional part has no whole divisors but is no prime either.
-        auto whole = wholeValue(value);
+        auto whole = wholeValueOf(value);
         if (!whole || *whole < 2) return 0;
         const u128 v = *whole;
         TrialOutcome outcome =

@@ -100,8 +100,29 @@ TEST(RunRows, ValueRowsAreTellable) {
         {"Total Primes: 40 = 100.00%", false},
         {" = 5", false},
         {"", false},
+        {"12345678 = 2", true},
+        {"123456789012 = 2", true},
+        {"1234567 =", false},
+        {"12345678", false},
+        {"\xb0"
+         "1 = 41:P",
+         false},  // '0' with the high bit set
+        {"1/ = 41:P", false},
+        {"1: = 41:P", false},
     };
     for (const auto& c : cases) EXPECT_EQ(isValueRow(c.row), c.value) << c.row;
+    // Every byte at every place of the first eight, against the plain reading.
+    auto plain = [](std::string_view row) {
+        size_t d = 0;
+        while (d < row.size() && row[d] >= '0' && row[d] <= '9') ++d;
+        return d > 0 && row.substr(d, 3) == " = ";
+    };
+    for (size_t at = 0; at < 8; ++at)
+        for (int b = 0; b < 256; ++b) {
+            std::string row = "1234567 = 41";
+            row.insert(at, 1, static_cast<char>(b));
+            ASSERT_EQ(isValueRow(row), plain(row)) << at << " " << b;
+        }
 }
 
 TEST(Rand, StaysWithinItsBounds) {
@@ -148,6 +169,19 @@ TEST(RunTexts, TheSameAsTheNumberServices) {
     RunText whole;
     whole.putWhole(-2147483648LL);
     EXPECT_EQ(whole.view(), "-2147483648");
+
+    // The counted n: carries through every digit, a new leading digit, jumps either way and
+    // through the sign, each the text putWhole writes.
+    CountingText counted;
+    std::vector<long long> ns;
+    for (long long from : {-3LL, 95LL, 9990LL, 1999998LL, 99999999LL, 2147483645LL})
+        for (long long n = from; n < from + 8; ++n) ns.push_back(n);
+    ns.insert(ns.end(), {5, 4, 1000, 0, 1, -1, 0, 9223372036854775806LL, 9223372036854775807LL});
+    for (const long long n : ns) {
+        RunText expected;
+        expected.putWhole(n);
+        ASSERT_EQ(counted.of(n), expected.view()) << n;
+    }
 
     // Pieces beyond the room are cut short, numbers as any other text.
     RunText full;

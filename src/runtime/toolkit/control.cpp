@@ -42,12 +42,8 @@ Control::~Control() {
     window_.unregisterControl(this);
 }
 
-void Control::changed(uint32_t bits) {
-    bool first = dirty_ == 0;
-    dirty_ |= bits;
-    if (first && view_) {
-        if (auto* p = currentPlatform()) p->controlDirty(*this);
-    }
+void Control::tellPlatformDirty() {
+    if (auto* p = currentPlatform()) p->controlDirty(*this);
 }
 
 void Control::setPlace(Rect r) {

@@ -138,9 +138,17 @@ class Control {
     void setView(ControlView* v) { view_ = v; }
 
   protected:
-    void changed(uint32_t bits);
+    // Inline: a run marks its captions changed for every value, and only the first mark after
+    // the view caught up has anything to tell.
+    void changed(uint32_t bits) {
+        const bool first = dirty_ == 0;
+        dirty_ |= bits;
+        if (first && view_) tellPlatformDirty();
+    }
 
   private:
+    void tellPlatformDirty();
+
     Window& window_;
     Kind kind_;
     std::string name_;
