@@ -2,7 +2,8 @@
 // size and sign (values past 2^64 included), a random start and block length, and a random cap
 // on the primes sieved, so both the sieve's own verdicts and its hand-over to the strong test
 // are exercised; each sieve is asked for a second block, right after the first or far away,
-// and for a third after giving it up once.
+// and for a third after giving it up once. Where the trial division by the primes to 59 would
+// stop is checked as well.
 // Input: 40 bytes or more: a (8), b (8), c (12), n0 (4), length (2), cap (2), gap (4).
 #include <atomic>
 #include <cstring>
@@ -29,15 +30,29 @@ u128 magnitude(i128 v) {
     return v < 0 ? static_cast<u128>(-v) : static_cast<u128>(v);
 }
 
+// Where trial division of v by 2, 3, 5, ..., 59 stops.
+uint8_t leastShortDivisor(u128 v) {
+    const uint32_t primes[] = {2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 41, 43, 47, 53, 59};
+    for (uint8_t k = 0; k < 17; ++k)
+        if (v % primes[k] == 0) return k;
+    return 17;
+}
+
 void compare(PolySieve& sieve, int64_t n0, size_t len, std::string_view input) {
     uint8_t out[1024];
-    sieve.decide(n0, len, out);
+    uint8_t least[1024];
+    sieve.decideUnless(n0, len, out, nullptr, least);
     for (size_t i = 0; i < len; ++i) {
         const u128 v = magnitude(sieve.valueAt(n0 + static_cast<int64_t>(i)));
         const bool prime =
             v >= 2 && ((v >> 64) == 0 ? millerRabin64(static_cast<uint64_t>(v)) : isPrimeWide(v));
+        const std::string where = "n = " + std::to_string(n0 + static_cast<int64_t>(i));
         check((out[i] != 0) == prime, "the sieve's verdict differs from the strong test's", input,
-              "n = " + std::to_string(n0 + static_cast<int64_t>(i)));
+              where);
+        // Unknown is allowed for a whole block only (the sieve's primes short of 59).
+        check(least[i] == leastShortDivisor(v) ||
+                  (least[i] == kShortDivisorUnknown && least[0] == kShortDivisorUnknown),
+              "the least short divisor differs from trial division's", input, where);
     }
 }
 
