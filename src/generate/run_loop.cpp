@@ -109,12 +109,48 @@ Pass settleSign(Form1& f, RunState& run, Decimal& value, bool& marked) {
     return Pass::Go;
 }
 
+// What the sieve ahead worked out for this pass's n: the verdict of |f(n)| (with where its
+// trial division stops), and, when the value formed is that very |f(n)|, its text and whether
+// it is a square.
+struct AheadReading {
+    bool known = false;
+    bool prime = false;
+    uint8_t shortDivisor = kShortDivisorUnknown;
+    u128 magnitude = 0;
+    bool matches = false;  // the formed value is |f(n)|: digits and square hold for it
+    bool square = false;
+    std::string_view digits;
+};
+
+AheadReading readAhead(std::optional<VerdictsAhead>& ahead, int32_t n, const Decimal& value) {
+    AheadReading r;
+    if (!ahead) return r;
+    const std::optional<bool> known = ahead->verdict(n);
+    if (!known) return r;
+    const i128 exact = ahead->valueAt(n);
+    r.known = true;
+    r.prime = *known;
+    r.shortDivisor = ahead->shortDivisor(n);
+    r.magnitude = exact < 0 ? static_cast<u128>(-exact) : static_cast<u128>(exact);
+    r.matches = ahead->inBlock(n) && !value.isNegative() && value.scale() == 0 &&
+                value.magnitude() == r.magnitude;
+    if (r.matches) {
+        r.square = ahead->squareAt(n);
+        r.digits = ahead->digitsAt(n);
+    }
+    return r;
+}
+
 // Step 6: the value's text, and the perfect squares (at most nine in batch manner).
-void countSquare(Form1& f, RunState& run, const Decimal& value, bool marked, RunText& text) {
+void countSquare(Form1& f, RunState& run, const Decimal& value, bool marked, RunText& text,
+                 const AheadReading& ahead) {
     text.clear();
     if (marked) text.put('-');
-    text.putValue(value);
-    if (!isPerfectSquare(value)) return;
+    if (ahead.matches)
+        text.put(ahead.digits);
+    else
+        text.putValue(value);
+    if (!(ahead.matches ? ahead.square : isPerfectSquare(value))) return;
     run.squares = add32(run.squares, 1);
     if (f.state.batchMode && run.squares > 9) return;
     f.state.squaresText += text.view();
@@ -123,16 +159,9 @@ void countSquare(Form1& f, RunState& run, const Decimal& value, bool marked, Run
 
 // Step 7: the window's test of the value, which a sequential run has decided ahead where the
 // value is the polynomial's exact one: the test keeps its yields, stop checks and cache.
-bool judgePrime(Form1& f, const RunState& run, const Decimal& value,
-                std::optional<VerdictsAhead>& ahead) {
-    if (ahead) {
-        // Noted for the sieve's own value: the test takes it only if that is this value.
-        if (const std::optional<bool> known = ahead->verdict(run.n - 1)) {
-            const i128 exact = ahead->valueAt(run.n - 1);
-            noteVerdictAhead(exact < 0 ? static_cast<u128>(-exact) : static_cast<u128>(exact),
-                             *known, ahead->shortDivisor(run.n - 1));
-        }
-    }
+bool judgePrime(Form1& f, const Decimal& value, const AheadReading& ahead) {
+    // Noted for the sieve's own value: the test takes it only if that is this value.
+    if (ahead.known) noteVerdictAhead(ahead.magnitude, ahead.prime, ahead.shortDivisor);
     return f.testPrime(value) == -1;
 }
 
@@ -168,13 +197,14 @@ Pass onePass(Form1& f, RunState& run, PassTexts& texts, std::optional<VerdictsAh
     // window's run quietly: derivedFlag is already down, so the window gets no line, and the
     // batch goes on with the next window.
     if (value.isNegative()) return Pass::Leave;
-    countSquare(f, run, value, marked, texts.value);
+    const AheadReading reading = readAhead(ahead, run.n - 1, value);
+    countSquare(f, run, value, marked, texts.value, reading);
 
     texts.line.clear();
     texts.line.put(texts.n.of(run.n - 1));
     texts.line.put(" = ");
     texts.line.put(texts.value.view());
-    if (judgePrime(f, run, value, ahead)) {
+    if (judgePrime(f, value, reading)) {
         if (!run.primesOnly) texts.line.put(":P");
         run.primes = add32(run.primes, 1);
         run.run = add32(run.run, 1);

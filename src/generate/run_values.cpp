@@ -58,12 +58,33 @@ bool formsExactlyTo(const WholeCoefficients& w, int64_t n) {
            std::fabs(static_cast<double>(w.b)) * nd < kExactParts;
 }
 
+// The texts go with the verdicts so the thread that has time writes them: the loop that lists
+// the values would otherwise write every value's digits itself.
+void VerdictsAhead::BlockTexts::workOut(const WholeCoefficients& w, int64_t first, size_t len) {
+    chars.resize(len * kNumberRoom);
+    ends.resize(len);
+    squares.resize(len);
+    i128 v = (static_cast<i128>(w.a) * first + w.b) * first + w.c;
+    i128 step = static_cast<i128>(w.a) * (2 * static_cast<i128>(first) + 1) + w.b;
+    const i128 twoA = 2 * static_cast<i128>(w.a);
+    char* out = chars.data();
+    for (size_t i = 0; i < len; ++i) {
+        const u128 m = v < 0 ? static_cast<u128>(-v) : static_cast<u128>(v);
+        // A value past the Decimal range is never formed, so never listed: no text.
+        if (m <= Decimal::kMaxMagnitude) out = writeText(out, Decimal::fromParts(m, 0, false));
+        ends[i] = static_cast<uint32_t>(out - chars.data());
+        squares[i] = isSquareWhole(m);
+        v += step;
+        step += twoA;
+    }
+}
+
 // The sieve and the thread that decides the next block with it. The sieve is used by one
 // thread at a time: by the thread while a block is asked of it, by the run's own thread
 // otherwise (asked is false, or the block is done); the mutex hands it over.
 struct VerdictsAhead::Ahead {
     explicit Ahead(const WholeCoefficients& w, size_t blockLength)
-        : sieve(w.a, w.b, w.c), block(blockLength), shortBlock(blockLength) {}
+        : coefficients(w), sieve(w.a, w.b, w.c), block(blockLength), shortBlock(blockLength) {}
 
     ~Ahead() {
         {
@@ -95,7 +116,7 @@ struct VerdictsAhead::Ahead {
     // The block from first into verdicts, when it is the one asked for (waiting for it if need
     // be); otherwise that one is given up and false returned, the sieve back with the caller.
     bool take(int64_t from, size_t len, std::vector<uint8_t>& verdicts,
-              std::vector<uint8_t>& shortDivisors) {
+              std::vector<uint8_t>& shortDivisors, BlockTexts& texts) {
         std::unique_lock<std::mutex> lock(mutex);
         if (!asked) return false;
         const bool wanted = first == from && length == len;
@@ -106,6 +127,7 @@ struct VerdictsAhead::Ahead {
         if (!wanted || !complete) return false;
         std::swap(verdicts, block);
         std::swap(shortDivisors, shortBlock);
+        std::swap(texts, blockTexts);
         return true;
     }
 
@@ -121,6 +143,7 @@ struct VerdictsAhead::Ahead {
             std::exception_ptr error;
             try {
                 whole = sieve.decideUnless(from, len, block.data(), &cancel, shortBlock.data());
+                if (whole) blockTexts.workOut(coefficients, from, len);
             } catch (...) {
                 error = std::current_exception();
             }
@@ -132,9 +155,11 @@ struct VerdictsAhead::Ahead {
         }
     }
 
+    WholeCoefficients coefficients;
     PolySieve sieve;
     std::vector<uint8_t> block;  // the thread's, while a block is asked of it
     std::vector<uint8_t> shortBlock;
+    BlockTexts blockTexts;
     std::mutex mutex;
     std::condition_variable changed;
     std::atomic<bool> cancel{false};
@@ -170,8 +195,10 @@ std::optional<bool> VerdictsAhead::verdictAfterMove(int64_t n) {
     verdicts_.resize(blockLength_);
     shortDivisors_.resize(blockLength_);
     blockEnd_ = blockFirst_;  // no block at hand should the sieve throw
-    if (!ahead_->take(n, length, verdicts_, shortDivisors_))
+    if (!ahead_->take(n, length, verdicts_, shortDivisors_, texts_)) {
         ahead_->sieve.decideUnless(n, length, verdicts_.data(), nullptr, shortDivisors_.data());
+        texts_.workOut(w_, n, length);
+    }
     blockFirst_ = n;
     blockEnd_ = n + static_cast<int64_t>(length);
     if (blockEnd_ <= lastN_) {

@@ -75,6 +75,23 @@ class VerdictsAhead {
             return shortDivisors_[static_cast<size_t>(n - blockFirst_)];
         return kShortDivisorUnknown;
     }
+    // The text of |f(n)| as writeText writes the whole value, and whether it is a perfect
+    // square: worked out with the verdicts, for an n of the block at hand (only there).
+    std::string_view digitsAt(int64_t n) const {
+        const auto i = static_cast<size_t>(n - blockFirst_);
+        const uint32_t from = i == 0 ? 0 : texts_.ends[i - 1];
+        return {texts_.chars.data() + from, texts_.ends[i] - from};
+    }
+    bool squareAt(int64_t n) const { return texts_.squares[static_cast<size_t>(n - blockFirst_)]; }
+    bool inBlock(int64_t n) const { return n >= blockFirst_ && n < blockEnd_; }
+
+    // The texts and squares of a block of values, f(first) onwards.
+    struct BlockTexts {
+        std::vector<char> chars;     // every value's digits, one after another
+        std::vector<uint32_t> ends;  // where each value's digits end in chars
+        std::vector<uint8_t> squares;
+        void workOut(const WholeCoefficients& w, int64_t first, size_t len);
+    };
     // The exact value of n (valid in the same region).
     i128 valueAt(int64_t n) const { return (static_cast<i128>(w_.a) * n + w_.b) * n + w_.c; }
 
@@ -103,6 +120,7 @@ class VerdictsAhead {
     int64_t blockEnd_ = 0;
     std::vector<uint8_t> verdicts_;
     std::vector<uint8_t> shortDivisors_;
+    BlockTexts texts_;
     std::unique_ptr<Ahead> ahead_;
 };
 

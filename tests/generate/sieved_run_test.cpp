@@ -68,6 +68,20 @@ TEST_F(GenerationTest, SievedRunAgreesWithGmpRowByRow) {
     }
 }
 
+// 2n^2 + 1 is a square at the n of Pell's equation m^2 - 2n^2 = 1, the last of them four blocks
+// of the sieve in: each is found, in blocks decided on the run's own thread and ahead alike.
+TEST_F(GenerationTest, SievedRunFindsThePerfectSquaresOfEveryBlock) {
+    coefficients("2", "0", "1");
+    generate(EndWith, "250000000000");  // n = 0 to 500000
+    EXPECT_EQ(f.lbStatus.Caption(), "100% complete... click Clear to generate a new series");
+    std::string squares;
+    for (int32_t i = 0; i < f.List1.ListCount(); ++i)
+        if (f.List1.List(i).rfind("Perfect Squares: ", 0) == 0) squares = f.List1.List(i);
+    EXPECT_EQ(squares,
+              "Perfect Squares: 1, 9, 289, 9801, 332929, 11309769, 384199201, 13051463049, "
+              "443365544449");
+}
+
 // From n = 31622776 on, n^2 passes 10^15 and the formed value is rounded: the first values are
 // still the exact polynomial and decided ahead, the later ones are not. Esc ends the run a few
 // hundred values in, across that boundary when it lies inside.
