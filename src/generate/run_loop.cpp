@@ -70,7 +70,6 @@ enum class Pass { Go, Next, Leave };
 
 // The texts of one pass, built in place and kept for the whole run.
 struct PassTexts {
-    RunText value;
     RunText line;
     CountingText n;
 };
@@ -141,19 +140,20 @@ AheadReading readAhead(std::optional<VerdictsAhead>& ahead, int32_t n, const Dec
     return r;
 }
 
-// Step 6: the value's text, and the perfect squares (at most nine in batch manner).
-void countSquare(Form1& f, RunState& run, const Decimal& value, bool marked, RunText& text,
+// Step 6: the value's text, put at the end of the row's text, and the perfect squares (at most
+// nine in batch manner).
+void countSquare(Form1& f, RunState& run, const Decimal& value, bool marked, RunText& line,
                  const AheadReading& ahead) {
-    text.clear();
-    if (marked) text.put('-');
+    const size_t from = line.view().size();
+    if (marked) line.put('-');
     if (ahead.matches)
-        text.put(ahead.digits);
+        line.put(ahead.digits);
     else
-        text.putValue(value);
+        line.putValue(value);
     if (!(ahead.matches ? ahead.square : isPerfectSquare(value))) return;
     run.squares = add32(run.squares, 1);
     if (f.state.batchMode && run.squares > 9) return;
-    f.state.squaresText += text.view();
+    f.state.squaresText += line.view().substr(from);
     f.state.squaresText += ", ";
 }
 
@@ -198,12 +198,10 @@ Pass onePass(Form1& f, RunState& run, PassTexts& texts, std::optional<VerdictsAh
     // batch goes on with the next window.
     if (value.isNegative()) return Pass::Leave;
     const AheadReading reading = readAhead(ahead, run.n - 1, value);
-    countSquare(f, run, value, marked, texts.value, reading);
-
     texts.line.clear();
     texts.line.put(texts.n.of(run.n - 1));
     texts.line.put(" = ");
-    texts.line.put(texts.value.view());
+    countSquare(f, run, value, marked, texts.line, reading);
     if (judgePrime(f, value, reading)) {
         if (!run.primesOnly) texts.line.put(":P");
         run.primes = add32(run.primes, 1);

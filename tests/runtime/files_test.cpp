@@ -165,9 +165,10 @@ class FileFaults : public FilesTest {
     int& syncError = testing::FileFaults::syncError;
 };
 
-// The room ends in the middle of a line, at the start of one, or before the first: the file
-// keeps exactly the whole lines before it, the description names the file, the system's reason
-// and the last line kept, and every later line fails the same way.
+// The room ends in the middle of a line, at the start of one, or before the first, in the first
+// piece written or a later one: the file keeps exactly the whole lines before it, the
+// description names the file, the system's reason and the last line kept, and every later line
+// fails the same way.
 TEST_F(FileFaults, AFullDiskLeavesWholeLinesAndSaysSo) {
     const std::string path = dir + "/out.txt";
     const std::string line = lineOf(0);  // every line below has this length
@@ -175,7 +176,14 @@ TEST_F(FileFaults, AFullDiskLeavesWholeLinesAndSaysSo) {
     const struct {
         ssize_t room;
         int64_t kept;
-    } cases[] = {{2822 * lineBytes + 7, 2822}, {100 * lineBytes, 100}, {5, 0}, {0, 0}};
+    } cases[] = {{2822 * lineBytes + 7, 2822},
+                 {100 * lineBytes, 100},
+                 {5, 0},
+                 {0, 0},
+                 // Past the first piece of 64 KB, whose writes went on while more was gathered:
+                 // in the third, and just where the first ends.
+                 {12000 * lineBytes + 4, 12000},
+                 {5042 * lineBytes, 5042}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.room);
         roomLeft = c.room;
