@@ -3,6 +3,7 @@
 // window to the output window.
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -59,14 +60,16 @@ void Form1::batchAnalysis() {
 
     // The remaining text is the box's text from `start` on; advancing moves `start` rather than
     // cutting the front off a text that may be tens of thousands of characters long.
-    std::string remaining;
+    // Shared with the box, which shows the rest of it from `start` on without copying it.
+    auto seeds = std::make_shared<std::string>();
+    const std::string& remaining = *seeds;
     size_t start = 0;
     char separator = ' ';
     // When the whole text needs no cleaning neither does any window's remainder of it, so the
     // derivation of each window may skip that pass over tens of thousands of characters.
     bool cleanRemainders = false;
     skipOnError([&] {
-        remaining = Text1.Text();
+        *seeds = Text1.Text();
         separator = remaining.find(',') != std::string::npos ? ',' : ' ';
         cleanRemainders = cleanWithEveryRemainder(remaining);
     });
@@ -101,8 +104,8 @@ void Form1::batchAnalysis() {
         });
         skipOnError([&] {
             std::string_view rest = std::string_view(remaining).substr(start);
-            rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));  // trimStart
-            Text1.setText(rest);
+            const size_t blanks = std::min(rest.find_first_not_of(' '), rest.size());  // trimStart
+            Text1.setTextTail(seeds, start + blanks);
             if (cleanRemainders) state.cleanSequenceStamp = Text1.textStamp();
         });
         tk::platform().yieldToEvents();

@@ -197,7 +197,7 @@ void Form1::cmDerive_Click() {
         // the batch analysis knows to be clean already (tens of thousands of characters, one
         // window after another) is read as it stands: cleaning would give it back unchanged.
         std::string owned;
-        std::string_view cleaned = Text1.Text();
+        std::string_view cleaned = Text1.textView();
         if (Text1.textStamp() != state.cleanSequenceStamp) {
             owned = cleanSequence(Text1.Text());
             Text1.setText(owned);

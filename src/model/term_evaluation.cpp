@@ -111,7 +111,7 @@ void appendToFirstTen(Form1& f, const Decimal& value, int32_t n) {
     NumberChars text;
     f.state.firstTenText += textOf(value, text);
     f.state.firstTenText += ", ";
-    if (f.Text1.Text().empty() && n == 10) {
+    if (f.Text1.textView().empty() && n == 10) {
         std::string filled = trim(f.state.firstTenText);
         if (!filled.empty()) filled.pop_back();  // the comma after the last value
         f.Text1.setText(filled);

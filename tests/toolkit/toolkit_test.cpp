@@ -3,6 +3,7 @@
 // timers that never re-enter, and failures reported instead of escaping.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,43 @@ TEST_F(ToolkitTest, ChangeRunsInsideTheWriteAndOnlyForADifferentText) {
     EXPECT_EQ(events,
               (std::vector<std::string>{"change:x", "after", "change:a,,b", "change:a, b"}));
     EXPECT_EQ(w.box.Text(), "a, b");
+}
+
+// A tail of a longer text is the box's text as setText would make it (Change once, a new stamp,
+// the caret at the start, nothing for the same text again); a view of it stays valid once the
+// text is formed, and editing the box edits the formed text.
+TEST_F(ToolkitTest, ATailOfALongerTextIsTheTextItself) {
+    auto seeds = std::make_shared<std::string>("2, 3, 5, 7, 11, 13");
+    w.box.setText("2, 3");
+    w.box.setSelStart(2);
+    events.clear();
+    const uint64_t before = w.box.textStamp();
+    w.box.setTextTail(seeds, 3);
+    const uint64_t stamp = w.box.textStamp();
+    EXPECT_NE(stamp, before);
+    EXPECT_EQ(w.box.SelStart(), 0);
+    EXPECT_EQ(events, std::vector<std::string>{"change:3, 5, 7, 11, 13"});
+    w.box.setTextTail(seeds, 3);
+    w.box.setText("3, 5, 7, 11, 13");
+    EXPECT_EQ(events.size(), 1u);  // the same text: nothing ran
+    EXPECT_EQ(w.box.textStamp(), stamp);
+
+    w.box.Change = nullptr;
+    w.box.setTextTail(seeds, 6);
+    const std::string_view view = w.box.textView();
+    seeds.reset();  // the box holds the text on its own now
+    EXPECT_EQ(w.box.Text(), "5, 7, 11, 13");
+    EXPECT_EQ(view, "5, 7, 11, 13");
+    w.box.setTextTail(std::make_shared<std::string>("x"), 5);  // past the end: empty
+    EXPECT_EQ(w.box.Text(), "");
+    w.box.setTextTail(std::make_shared<std::string>("41, 43"), 0);
+    w.userFocus(w.box);
+    w.pressKey(vk::End);
+    w.typeText(", 47");
+    EXPECT_EQ(w.box.Text(), "41, 43, 47");
+    w.box.setSelStart(0);
+    w.box.setSelLength(2);
+    EXPECT_EQ(w.box.SelText(), "41");
 }
 
 // A caption formed from numbers is formed once, when read; a caption written over one still to

@@ -129,7 +129,7 @@ class TextView : public ControlViewBase, public FocusHook {
         // CR LF gives one of two), so this many bytes hold more than the characters shown; a
         // sequence cut at the end of them falls beyond the cut below.
         constexpr size_t kConvertedWithoutFocus = 3 * kShownWithoutFocus + 6;
-        std::string_view model = box().Text();
+        std::string_view model = box().textView();
         if (startOnly && model.size() > kConvertedWithoutFocus)
             model = model.substr(0, kConvertedWithoutFocus);
         QString text = displayText(model, multi());

@@ -105,8 +105,30 @@ uint64_t TextBox::nextTextStamp() {
 }
 
 void TextBox::setText(std::string_view text) {
-    if (text == text_) return;
-    text_ = text;
+    if (text == textView()) return;
+    // The new text may be a piece of the tail itself: copied before the tail goes.
+    text_.assign(text);
+    tail_.reset();
+    textChanged();
+}
+
+void TextBox::setTextTail(std::shared_ptr<const std::string> whole, size_t from) {
+    from = std::min(from, whole->size());
+    if (std::string_view(*whole).substr(from) == textView()) return;
+    tail_ = std::move(whole);
+    tailFrom_ = from;
+    text_.clear();
+    textChanged();
+}
+
+void TextBox::formTail() const {
+    text_.assign(*tail_, tailFrom_);
+    formedFrom_ = std::move(tail_);
+    tail_.reset();
+}
+
+void TextBox::textChanged() {
+    formedFrom_.reset();
     textStamp_ = nextTextStamp();
     // As with the platform's own text boxes, a text written by code leaves the caret at the start.
     selStart_ = 0;
@@ -116,17 +138,17 @@ void TextBox::setText(std::string_view text) {
 }
 
 std::string TextBox::SelText() const {
-    return text_.substr(selStart_, selLength_);
+    return Text().substr(selStart_, selLength_);
 }
 
 void TextBox::setSelStart(int start) {
-    selStart_ = std::clamp(start, 0, static_cast<int>(text_.size()));
+    selStart_ = std::clamp(start, 0, static_cast<int>(textView().size()));
     selLength_ = 0;
     changed(DirtySelection);
 }
 
 void TextBox::setSelLength(int length) {
-    selLength_ = std::clamp(length, 0, static_cast<int>(text_.size()) - selStart_);
+    selLength_ = std::clamp(length, 0, static_cast<int>(textView().size()) - selStart_);
     changed(DirtySelection);
 }
 
@@ -135,15 +157,16 @@ void TextBox::setSelText(std::string_view text) {
 }
 
 void TextBox::replaceSelection(std::string_view with) {
-    std::string next = text_.substr(0, selStart_);
+    std::string next = own().substr(0, selStart_);
     next += with;
     int caret = static_cast<int>(next.size());
-    next += text_.substr(selStart_ + selLength_);
-    if (next == text_) {
+    next += own().substr(selStart_ + selLength_);
+    if (next == own()) {
         setSelStart(caret);
         return;
     }
-    text_ = std::move(next);
+    own() = std::move(next);
+    formedFrom_.reset();
     textStamp_ = nextTextStamp();
     selStart_ = caret;
     selLength_ = 0;
@@ -165,7 +188,7 @@ void TextBox::setBackColor(Color c) {
 }
 
 void TextBox::userSelect(int start, int length) {
-    int size = static_cast<int>(text_.size());
+    int size = static_cast<int>(own().size());
     start = std::clamp(start, 0, size);
     length = std::clamp(length, 0, size - start);
     if (start == selStart_ && length == selLength_) return;
@@ -180,7 +203,7 @@ void TextBox::dropText(std::string_view text) {
 }
 
 void TextBox::defaultKeyDown(int16_t code, int shift) {
-    int size = static_cast<int>(text_.size());
+    int size = static_cast<int>(own().size());
     int end = selStart_ + selLength_;
     switch (code) {
         case vk::Delete:
@@ -258,7 +281,7 @@ void TextBox::defaultKeyPress(int16_t ch) {
                 if (selStart_ == 0) return;
                 // Step back over a whole UTF-8 sequence.
                 int start = selStart_ - 1;
-                while (start > 0 && (static_cast<unsigned char>(text_[start]) & 0xC0) == 0x80)
+                while (start > 0 && (static_cast<unsigned char>(own()[start]) & 0xC0) == 0x80)
                     --start;
                 selLength_ = selStart_ - start;
                 selStart_ = start;

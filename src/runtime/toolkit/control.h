@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -168,13 +169,25 @@ class TextBox : public Control {
     TextBox(Window& w, std::string name, Rect place, Frame* parent = nullptr)
         : Control(w, Kind::TextBox, std::move(name), place, parent) {}
 
-    const std::string& Text() const { return text_; }
+    const std::string& Text() const {
+        if (tail_) formTail();
+        return text_;
+    }
+    // The text without forming it: a view into the longer text a tail was set from, or the
+    // text itself. Valid until the text next changes.
+    std::string_view textView() const {
+        return tail_ ? std::string_view(*tail_).substr(tailFrom_) : std::string_view(text_);
+    }
     // Changes whenever the text does, to a number no box of any window has had before: what a
     // hot loop keys a cache of the parsed text on, instead of comparing the texts.
     uint64_t textStamp() const { return textStamp_; }
     // A different text is stored and Change runs before this returns; the same text runs
     // nothing. The caret goes to the start of the new text.
     void setText(std::string_view text);
+    // setText(whole from `from` on), without copying the text until somebody reads it whole:
+    // for a loop that walks a long text (tens of thousands of characters) and shows what is
+    // left of it each time, reading only its start meanwhile.
+    void setTextTail(std::shared_ptr<const std::string> whole, size_t from);
     int SelStart() const { return selStart_; }
     int SelLength() const { return selLength_; }
     std::string SelText() const;
@@ -184,7 +197,7 @@ class TextBox : public Control {
     void setSelText(std::string_view text);
     void selectAll() {
         setSelStart(0);
-        setSelLength(static_cast<int>(text_.size()));
+        setSelLength(static_cast<int>(textView().size()));
     }
 
     bool Locked() const { return locked_; }
@@ -208,8 +221,21 @@ class TextBox : public Control {
   private:
     static uint64_t nextTextStamp();
     void replaceSelection(std::string_view with);
+    // The tail set last becomes the text itself.
+    void formTail() const;
+    // The text, formed, to be read or edited in place.
+    std::string& own() {
+        if (tail_) formTail();
+        return text_;
+    }
+    void textChanged();
 
-    std::string text_;
+    mutable std::string text_;
+    mutable std::shared_ptr<const std::string> tail_;  // set: the text is *tail_ from tailFrom_
+    mutable size_t tailFrom_ = 0;
+    // The tail a formed text came from, kept until the text changes: a view of it taken before
+    // the text was formed stays valid.
+    mutable std::shared_ptr<const std::string> formedFrom_;
     uint64_t textStamp_ = nextTextStamp();
     int selStart_ = 0;
     int selLength_ = 0;
