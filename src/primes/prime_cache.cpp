@@ -154,8 +154,17 @@ int16_t Form1::testPrime(const Decimal& value) {
         auto whole = wholeValueOf(value);
         if (!whole || *whole < 2) return 0;
         const u128 v = *whole;
-        TrialOutcome outcome =
-            (v >> 64) == 0 ? trialDivide(*this, static_cast<uint64_t>(v)) : trialDivide(*this, v);
+        TrialOutcome outcome;
+        if (v >= kFullTrialBelow && v < kSieveBound) {
+            // No divisor is tried here, so none yields: the sieve's look-up decides at once
+            // (the batch's values all lie here or below).
+            if (stopRequested) return 0;
+            outcome =
+                isPrime64(static_cast<uint64_t>(v)) ? TrialOutcome::Prime : TrialOutcome::Composite;
+        } else {
+            outcome = (v >> 64) == 0 ? trialDivide(*this, static_cast<uint64_t>(v))
+                                     : trialDivide(*this, v);
+        }
         if (outcome == TrialOutcome::Undecided) {
             // Trial division stopped short of the square root (the consecutive primes or the
             // trial limit ran out): the deterministic test decides.
