@@ -92,8 +92,9 @@ class VerdictsAhead {
         std::vector<uint8_t> squares;
         void workOut(const WholeCoefficients& w, int64_t first, size_t len);
     };
-    // The exact value of n (valid in the same region).
-    i128 valueAt(int64_t n) const { return (static_cast<i128>(w_.a) * n + w_.b) * n + w_.c; }
+    // The exact value of n (valid in the same region). There a n^2 and b n lie below 10^15 in
+    // size, so their sum is formed in 64 bits and only the constant needs more.
+    i128 valueAt(int64_t n) const { return static_cast<i128>((w_.a * n + w_.b) * n) + w_.c; }
 
     // Measured on n^2 + n + 41 to n = 10^7 (bench_sieve, SieveAlone): longer blocks carry the
     // per-block pass over the primes less often (2^15: 0.36 s, 2^17: 0.24 s, 2^18: 0.21 s, 2^20:

@@ -92,16 +92,24 @@ struct WholeParts {
 };
 bool wholePartsOf(const Coefficients& k, int32_t n, WholeParts& w) {
     if (!k.wholeA || !k.wholeB || !k.wholeC) return false;
-    const i128 square = static_cast<i128>(k.intA) * n * n;  // below 2^53 * 2^62
-    const i128 linear = static_cast<i128>(k.intB) * n;
-    constexpr i128 kExactParts = 1000000000000000;
-    if (square <= -kExactParts || square >= kExactParts || linear <= -kExactParts ||
-        linear >= kExactParts)
+    // In 64 bits: a part that overflows them lies far beyond 10^15 as well.
+    long long square = 0, linear = 0;
+    if (__builtin_mul_overflow(static_cast<long long>(k.intA), static_cast<long long>(n),
+                               &square) ||
+        __builtin_mul_overflow(square, static_cast<long long>(n), &square) ||
+        __builtin_mul_overflow(static_cast<long long>(k.intB), static_cast<long long>(n), &linear))
         return false;
-    const i128 sum = square + linear + k.intC;  // the first sum is always in range
+    constexpr long long kExactParts = 1000000000000000;
+    // Each test as one unsigned comparison: |x| < 10^15.
+    auto exact = [](long long x) {
+        constexpr auto kBelow = static_cast<unsigned long long>(kExactParts);
+        return static_cast<unsigned long long>(x) + (kBelow - 1) < 2 * kBelow - 1;
+    };
+    if (!exact(square) || !exact(linear)) return false;
+    const i128 sum = static_cast<i128>(square + linear) + k.intC;  // the first sum fits 64 bits
     constexpr auto kMax = static_cast<i128>(Decimal::kMaxMagnitude);
     if (sum < -kMax || sum > kMax) return false;
-    w = {static_cast<long long>(square), static_cast<long long>(linear), sum};
+    w = {square, linear, sum};
     return true;
 }
 
@@ -126,8 +134,9 @@ MaybeDecimal Form1::evaluateTerm(int32_t n, bool append) {
         // empty or non-numeric constant box fails here, before any label changes.
         const Coefficients& k = coefficientsOf(*this);
         if (WholeParts w; wholePartsOf(k, n, w)) {
-            lbA.setCaptionFrom(formValue, {Decimal(w.square), 0, 0});
-            lbB.setCaptionFrom(formValue, {Decimal(w.linear), 0, 0});
+            // A whole part's text is that of its integer: no Decimal needed for it.
+            lbA.setCaptionFrom(formWhole, {Decimal(), w.square, 0});
+            lbB.setCaptionFrom(formWhole, {Decimal(), w.linear, 0});
             lbC.setCaptionFrom(formWhole, {Decimal(), n, 0});
             const auto magnitude = static_cast<Decimal::u128>(w.sum < 0 ? -w.sum : w.sum);
             if (append) appendToFirstTen(*this, Decimal::fromParts(magnitude, 0, w.sum < 0), n);
