@@ -141,9 +141,14 @@ void QtPlatform::handleYield() {
 }
 
 void QtPlatform::processEvents() {
+    // A catch-up of the views and the paint that follows it are one round, whether it comes
+    // here (the events below paint what the views asked for) or from a refresh: a round either
+    // way counts for both, so a loop that yields and refreshes paints at the one rate instead
+    // of up to twice as often.
     if (nowNs() - lastFlushNs_ >= kViewGapNs) {
         flush(true);
         lastFlushNs_ = nowNs();
+        lastPaintNs_ = lastFlushNs_;
     }
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     lastEventsNs_ = nowNs();
@@ -161,6 +166,7 @@ void QtPlatform::refresh(tk::Window& window) {
     lastRefreshClockNs_ = now;
     if (now - lastPaintNs_ < kPaintGapNs) return;  // the next yield or wait shows it
     lastPaintNs_ = now;
+    lastFlushNs_ = now;
     flush();
     auto it = windows_.find(&window);
     if (it == windows_.end()) return;
