@@ -12,9 +12,11 @@
 #include "fuzz_check.h"
 #include "primes/poly_sieve.h"
 #include "primes/primality.h"
+#include "primes/prime_values.h"
 
 using namespace vorlo;
 using vorlo::fuzz::check;
+using vorlo::testing::leastShortDivisor;
 
 namespace {
 
@@ -28,14 +30,6 @@ T take(const uint8_t*& p) {
 
 u128 magnitude(i128 v) {
     return v < 0 ? static_cast<u128>(-v) : static_cast<u128>(v);
-}
-
-// Where trial division of v by 2, 3, 5, ..., 59 stops.
-uint8_t leastShortDivisor(u128 v) {
-    const uint32_t primes[] = {2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 41, 43, 47, 53, 59};
-    for (uint8_t k = 0; k < 17; ++k)
-        if (v % primes[k] == 0) return k;
-    return 17;
 }
 
 void compare(PolySieve& sieve, int64_t n0, size_t len, std::string_view input) {

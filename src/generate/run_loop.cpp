@@ -131,8 +131,7 @@ AheadReading readAhead(std::optional<VerdictsAhead>& ahead, int32_t n, const Dec
     r.prime = *known;
     r.shortDivisor = ahead->shortDivisor(n);
     r.magnitude = exact < 0 ? static_cast<u128>(-exact) : static_cast<u128>(exact);
-    r.matches = ahead->inBlock(n) && !value.isNegative() && value.scale() == 0 &&
-                value.magnitude() == r.magnitude;
+    r.matches = !value.isNegative() && value.scale() == 0 && value.magnitude() == r.magnitude;
     if (r.matches) {
         r.square = ahead->squareAt(n);
         r.digits = ahead->digitsAt(n);

@@ -83,7 +83,6 @@ class VerdictsAhead {
         return {texts_.chars.data() + from, texts_.ends[i] - from};
     }
     bool squareAt(int64_t n) const { return texts_.squares[static_cast<size_t>(n - blockFirst_)]; }
-    bool inBlock(int64_t n) const { return n >= blockFirst_ && n < blockEnd_; }
 
     // The texts and squares of a block of values, f(first) onwards.
     struct BlockTexts {

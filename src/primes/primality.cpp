@@ -235,9 +235,8 @@ u128 powerOfTen(int k) {
 
 }  // namespace
 
-std::optional<u128> wholeValue(const Decimal& v) {
+std::optional<u128> wholeValueScaled(const Decimal& v) {
     if (v.isNegative()) return std::nullopt;
-    if (v.scale() == 0) return v.magnitude();
     if (!v.isWhole()) return std::nullopt;
     return v.magnitude() / powerOfTen(v.scale());
 }
@@ -332,7 +331,7 @@ bool isPrimeWide(u128 n) {
 }
 
 bool isPrimeValue(const Decimal& v) {
-    auto whole = wholeValueOf(v);
+    auto whole = wholeValue(v);
     return whole && isPrimeWide(*whole);
 }
 
@@ -353,7 +352,7 @@ uint64_t integerSqrt(u128 n) {
 }
 
 bool isPerfectSquare(const Decimal& v) {
-    auto whole = wholeValueOf(v);
+    auto whole = wholeValue(v);
     if (!whole) return false;
     // A square leaves one of 12 remainders modulo 64 (bit r of the mask set for each): the
     // other 52 need no square root.

@@ -46,15 +46,13 @@ struct TrialDivisor {
 std::span<const TrialDivisor> trialDivisors();
 
 // The value as a whole number: its magnitude when it is whole and not negative, else nothing.
-std::optional<u128> wholeValue(const Decimal& v);
-// Inline where a value of scale 0 is the common case (every value of a run with whole
+// Inline for a value of scale 0, the common case (every value of a run with whole
 // coefficients): the optional comes back in registers.
-inline std::optional<u128> wholeValueOf(const Decimal& v) {
-    if (v.scale() == 0) {
-        if (v.isNegative()) return std::nullopt;
-        return v.magnitude();
-    }
-    return wholeValue(v);
+std::optional<u128> wholeValueScaled(const Decimal& v);
+inline std::optional<u128> wholeValue(const Decimal& v) {
+    if (v.scale() != 0) return wholeValueScaled(v);
+    if (v.isNegative()) return std::nullopt;
+    return v.magnitude();
 }
 
 // A sieve below kSieveBound where it has been sieved; elsewhere deterministic Miller-Rabin with

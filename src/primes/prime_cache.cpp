@@ -101,6 +101,9 @@ TrialOutcome trialDivide(const Form1& form, Whole v) {
     const size_t last = v < kFullTrialBelow ? table.size()
                         : v < kSieveBound   ? 0
                                             : kShortTrialDivisors;
+    // No divisor to try, so none yields: the strong test's look-up decides (the batch's values
+    // mostly lie here).
+    if (last == 0) return TrialOutcome::Undecided;
     const size_t ends = divisionEnd(table, last, v);
     for (size_t i = 0;;) {
         const auto consecutive = static_cast<size_t>(form.state.consecutivePrimes);
@@ -151,20 +154,11 @@ int16_t Form1::testPrime(const Decimal& value) {
     try {
         const int32_t ub = static_cast<int32_t>(state.primeCache.size()) - 1;
         // A value with a fractional part has no whole divisors but is no prime either.
-        auto whole = wholeValueOf(value);
+        auto whole = wholeValue(value);
         if (!whole || *whole < 2) return 0;
         const u128 v = *whole;
-        TrialOutcome outcome;
-        if (v >= kFullTrialBelow && v < kSieveBound) {
-            // No divisor is tried here, so none yields: the sieve's look-up decides at once
-            // (the batch's values all lie here or below).
-            if (stopRequested) return 0;
-            outcome =
-                isPrime64(static_cast<uint64_t>(v)) ? TrialOutcome::Prime : TrialOutcome::Composite;
-        } else {
-            outcome = (v >> 64) == 0 ? trialDivide(*this, static_cast<uint64_t>(v))
-                                     : trialDivide(*this, v);
-        }
+        TrialOutcome outcome =
+            (v >> 64) == 0 ? trialDivide(*this, static_cast<uint64_t>(v)) : trialDivide(*this, v);
         if (outcome == TrialOutcome::Undecided) {
             // Trial division stopped short of the square root (the consecutive primes or the
             // trial limit ran out): the deterministic test decides.

@@ -19,18 +19,10 @@ namespace vorlo {
 namespace {
 
 using testing::gmpIsPrime;
+using testing::leastShortDivisor;
 
 u128 magnitudeOf(i128 v) {
     return v < 0 ? static_cast<u128>(-v) : static_cast<u128>(v);
-}
-
-// Where trial division of v by 2, 3, 5, ..., 59 stops: the index of the least that divides,
-// 17 when none does.
-uint8_t leastShortDivisor(u128 v) {
-    const uint32_t primes[] = {2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 41, 43, 47, 53, 59};
-    for (uint8_t k = 0; k < 17; ++k)
-        if (v % primes[k] == 0) return k;
-    return 17;
 }
 
 // Sieves n = first ... first + count - 1 in blocks of the given length and returns the n whose
