@@ -54,8 +54,9 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     name(app);
-    // The desktop entry's name: window managers match the window to the entry and its icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral("vorlo"));
+    // The desktop entry's name (the AppStream id): window managers match the window to the entry
+    // and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.vorlo"));
     {
         // Qt has taken its own options (-style, -platform, ...); anything else is a mistake.
         QCommandLineParser parser;

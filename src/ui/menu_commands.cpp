@@ -142,7 +142,7 @@ const std::vector<KeyHelp>& keyboardCommands() {
     static const std::vector<KeyHelp> lines = {
         {"Enter", "Clicks the highlighted button: Derive, or Clear after a run."},
         {"Ctrl held at the Generate click",
-         "The run also writes its output to a text file, named in the status line. Ctrl "
+         "The run also writes its output to a text file, named in the status line's tool tip. Ctrl "
          "released before the click: no file."},
         {"Esc",
          "Stops a run. With no run going it ends the program. In the batch output window it "

@@ -203,5 +203,13 @@ TEST(QtDesktop, AboutNamesTheVersionLicenceAndLibraries) {
         EXPECT_TRUE(text.contains(part)) << part;
 }
 
+TEST(QtDesktop, AboutNamesTheCopyrightHolderAndHomePage) {
+    const QString text = QString::fromStdString(aboutText());
+    EXPECT_TRUE(text.contains(QStringLiteral("Copyright \u00a9 2026-2027 Vorlo developers")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Home page: https://github.com/vorlo/vorlo")))
+        << text.toStdString();
+}
+
 }  // namespace
 }  // namespace vorlo::qt

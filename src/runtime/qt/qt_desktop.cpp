@@ -65,9 +65,11 @@ QWidget* showKeyTable(QWidget* parent,
 std::string aboutText() {
     QString text = QStringLiteral(
                        "Vorlo %1\n\nQuadratic sequences and prime-generating quadratic "
-                       "polynomials.\n\nLicence: %2\n\nBuilt with Qt %3 (LGPL-3.0) and GMP %4 "
-                       "(LGPL-3.0), on the C++ standard library.")
-                       .arg(QStringLiteral(VORLO_VERSION), QStringLiteral(VORLO_LICENSE),
+                       "polynomials.\n\nCopyright \u00a9 %2\nLicence: %3\nHome page: %4\n\n"
+                       "Built with Qt %5 (LGPL-3.0) and GMP %6 (LGPL-3.0), on the C++ standard "
+                       "library.")
+                       .arg(QStringLiteral(VORLO_VERSION), QStringLiteral(VORLO_COPYRIGHT),
+                            QStringLiteral(VORLO_LICENSE), QStringLiteral(VORLO_HOMEPAGE),
                             QString::fromLatin1(qVersion()), QString::fromLatin1(gmp_version));
     return text.toStdString();
 }
