@@ -25,9 +25,14 @@ check() {  # description, then a command that must succeed
     local what=$1; shift
     if "$@"; then echo "ok: $what"; else fails=$((fails + 1)); echo "FAILED: $what"; fi
 }
-# lintian says as root that it would rather not run so; that is all it says on stderr then.
-check "lintian finds no error and no warning" \
-    lintian --fail-on error,warning --display-info --pedantic --show-overrides "$deb"
+# Every tag is printed for the log, the overridden ones with their reasons; the verdict is read
+# from the tags (lintian's own --fail-on counts an overridden tag once overrides are shown). As
+# root, lintian says on stderr that it would rather not run so.
+lintian --fail-on none --display-info --pedantic --show-overrides "$deb" >"$work/lintian.txt"
+status=$?
+cat "$work/lintian.txt"
+check "lintian ran" test "$status" -eq 0
+check "lintian finds no error and no warning" test -z "$(grep -E '^[EW]: ' "$work/lintian.txt")"
 
 listing=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for f in ./usr/bin/vorlo ./usr/bin/vorlo-cli ./usr/share/man/man1/vorlo.1.gz \
