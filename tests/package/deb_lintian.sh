@@ -2,12 +2,13 @@
 # The Debian package, made by cpack from the build, checked by lintian: any error or warning
 # fails the test (the info and pedantic tags are printed for the log). Then the names a user
 # meets in it: both programs, stripped, with their compressed manual pages, the desktop entry
-# named after the AppStream id, the changelog and the copyright file.
+# named after the AppStream id (which the metainfo's launchable finds), the changelog and the
+# copyright file.
 #   tests/package/deb_lintian.sh CPACK BUILD-FOLDER
 set -uo pipefail
 cpack=${1:?the cpack program}
 build=$(readlink -f "${2:?the build folder}")
-for tool in lintian dpkg-deb dpkg-shlibdeps readelf; do
+for tool in lintian dpkg-deb dpkg-shlibdeps readelf appstreamcli; do
     command -v "$tool" >/dev/null || { echo "FAILED: $tool is missing (scripts/setup.sh)"; exit 1; }
 done
 work=$(mktemp -d /tmp/vorlo-deb.XXXXXX)
@@ -42,6 +43,9 @@ for f in ./usr/bin/vorlo ./usr/bin/vorlo-cli ./usr/share/man/man1/vorlo.1.gz \
 done
 check "no desktop entry under another name" test -z "$(grep 'applications/vorlo.desktop' <<<"$listing")"
 dpkg-deb -x "$deb" "$work/root"
+# The metainfo beside the desktop entry it launches, as a software centre reads them.
+check "the metainfo finds its desktop entry (appstreamcli validate-tree)" \
+    appstreamcli validate-tree --no-net --pedantic "$work/root"
 stripped() {  # an executable with no symbol table
     [ -x "$1" ] && readelf -S "$1" >"$work/sections" && ! grep -qw '\.symtab' "$work/sections"
 }
