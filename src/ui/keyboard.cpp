@@ -58,16 +58,52 @@ void includeNonQuadratic(Form1& f) {
     if (f.state.batchMode) f.state.includeNonQuadratic = true;
 }
 
+namespace {
+
+// A batch of a hundred thousand seeds is over in a fraction of a second, before anybody could
+// press D or X during it: the keys already down at the G press count for the batch it starts,
+// and so do the options the menu armed (used up by that batch). Only for a batch that will
+// run: an unarmed G leaves the flags as they are, and the armed options for the next batch.
+void takeBatchOptions(Form1& f) {
+    SessionState& s = f.state;
+    if (!s.batchArmed) return;
+    if (heldKeys().held('D') || s.nonQuadraticArmed) s.includeNonQuadratic = true;
+    if (heldKeys().held('X') || s.absRootsArmed) s.absRootsRequested = true;
+    s.nonQuadraticArmed = false;
+    s.absRootsArmed = false;
+}
+
+}  // namespace
+
 void startBatch(Form1& f) {
     // A held G repeats, and the analysis and the runs yield: a second analysis inside the
     // first would work on its half-walked windows, and one inside a run would empty its list.
     if (f.state.batchRunning || f.state.generating) return;
     f.state.batchMode = true;
+    takeBatchOptions(f);
     f.batchAnalysis();
 }
 
 void absoluteRoots(Form1& f) {
     if (f.state.batchMode) f.state.absRootsRequested = true;
+}
+
+void toggleNonQuadratic(Form1& f) {
+    bool& on = f.state.batchMode ? f.state.includeNonQuadratic : f.state.nonQuadraticArmed;
+    on = !on;
+}
+
+void toggleAbsoluteRoots(Form1& f) {
+    bool& on = f.state.batchMode ? f.state.absRootsRequested : f.state.absRootsArmed;
+    on = !on;
+}
+
+bool nonQuadraticOn(const Form1& f) {
+    return f.state.batchMode ? f.state.includeNonQuadratic : f.state.nonQuadraticArmed;
+}
+
+bool absoluteRootsOn(const Form1& f) {
+    return f.state.batchMode ? f.state.absRootsRequested : f.state.absRootsArmed;
 }
 
 void sequenceFromOutput(Form1& f) {

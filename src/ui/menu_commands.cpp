@@ -9,6 +9,7 @@
 #include "runtime/toolkit/platform.h"
 #include "ui/clipboard.h"
 #include "ui/form1.h"
+#include "ui/keyboard.h"
 #include "ui/module1.h"
 
 namespace vorlo {
@@ -112,6 +113,14 @@ void installMenus(Form1& form, DesktopServices desktop) {
     tk::MenuItem annotate = item("Annotate O&utput", "O", key('O'));
     annotate.checked = [f] { return f->state.annotateOutput != 0; };
     run.add(std::move(annotate));
+    tk::MenuItem nonQuadratic =
+        item("Include Non-quadratic &Windows", "D", [f] { command::toggleNonQuadratic(*f); });
+    nonQuadratic.checked = [f] { return command::nonQuadraticOn(*f); };
+    run.add(std::move(nonQuadratic));
+    tk::MenuItem absRoots =
+        item("Show Roots of Absolute &Values", "X", [f] { command::toggleAbsoluteRoots(*f); });
+    absRoots.checked = [f] { return command::absoluteRootsOn(*f); };
+    run.add(std::move(absRoots));
     run.add(item("New Sequence &from Output Lines", "N", key('N')));
 
     tk::Menu& help = form.addMenu("&Help");
@@ -166,8 +175,12 @@ const std::vector<KeyHelp>& keyboardCommands() {
         {"G",
          "After P and Generate: analyses the seed list window by window, one line per "
          "window in the batch output window."},
-        {"D (during G)", "The batch also generates for windows that are not quadratic."},
-        {"X (during G)", "The batch shows the roots of the absolute values."},
+        {"D (during G)",
+         "The batch also generates for windows that are not quadratic: hold D down as you "
+         "press G, or press it during the batch; from the menu it holds for the next batch."},
+        {"X (during G)",
+         "The batch shows the roots of the absolute values: hold X down as you press G, or "
+         "press it during the batch; from the menu it holds for the next batch."},
         {"F1", "Shows this list."},
         {"F2",
          "Shows the chart of the last run's prime rate per block of 1000 values beside "

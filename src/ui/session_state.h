@@ -61,6 +61,10 @@ struct SessionState {
     bool batchRunning = false;
     bool batchArmed = false;
     bool annotateOutput = false;
+    // D's and X's options armed from the Run menu for the next batch; the batch they count for
+    // takes them (into includeNonQuadratic and absRootsRequested) as it starts.
+    bool nonQuadraticArmed = false;
+    bool absRootsArmed = false;
     // Combo1's index when the run going on was set up: its statistics follow it, whatever the
     // drop-down (unlocked by a key released in it) shows meanwhile.
     int runMode = 0;

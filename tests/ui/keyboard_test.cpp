@@ -274,5 +274,51 @@ TEST(KeyCommands, NTakesFourValueLinesFromTheSelectedOne) {
     }
 }
 
+// A batch now ends long before a key pressed during it could count: D and X already down at
+// the G press count for the batch G starts (and for that one only), alone or together.
+TEST(KeyCommands, DAndXHeldAtTheGPressCountForThatBatch) {
+    Harness h;
+    Form1& f = h.form;
+    h.completeCaching();
+    const std::string seeds = "1, 3, 7, 15, 31, ";  // two windows, neither quadratic
+    const struct {
+        std::vector<int16_t> held;
+        std::string roots;  // the roots field of the window's line; empty: no line
+    } cases[] = {
+        {{}, ""},
+        {{'D'}, "Complex Roots: 0.5+/-1.1180339887i"},
+        {{'D', 'X'}, "Abs. Roots:+1.6180339887 | -0.6180339887"},
+        {{'X'}, ""},  // X alone: the window is still left out
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.held.size());
+        f.form2.List1.clear();
+        f.Text1.setText(seeds);
+        f.state.batchArmed = true;
+        for (int16_t k : c.held) f.keyDown(k);
+        h.press('G');
+        for (int16_t k : c.held) f.keyUp(k);
+        if (c.roots.empty()) {
+            EXPECT_EQ(f.form2.List1.ListCount(), 0);
+        } else {
+            // Both windows, 1, 3, 7, 15 and 3, 7, 15, 31: D counted from the first.
+            ASSERT_EQ(f.form2.List1.ListCount(), 2);
+            EXPECT_EQ(f.form2.List1.List(0).substr(0, 14), "1, 3, 7, 15 ; ");
+            EXPECT_NE(f.form2.List1.List(1).find("Non-Quad(+2n^2 - 2n + 3) ; No FD; " + c.roots),
+                      std::string::npos)
+                << f.form2.List1.List(1);
+        }
+        EXPECT_FALSE(f.state.includeNonQuadratic);
+        EXPECT_FALSE(f.state.absRootsRequested);
+        EXPECT_TRUE(inputsUnlocked(f));
+    }
+    // Held at a G that starts nothing (no seed search armed it), D arms nothing for later.
+    f.keyDown('D');
+    h.press('G');
+    f.keyUp('D');
+    EXPECT_FALSE(f.state.includeNonQuadratic);
+    EXPECT_FALSE(f.state.nonQuadraticArmed);
+}
+
 }  // namespace
 }  // namespace vorlo
