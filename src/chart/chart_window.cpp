@@ -17,6 +17,8 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
+
+#include "runtime/qt/qt_desktop.h"
 #include <ctime>
 
 namespace vorlo::pictures {
@@ -95,6 +97,7 @@ ChartWindow::ChartWindow(const QString& windowTitle, QWidget* parent)
     layout->addWidget(view_);
     layout->addLayout(buttons);
     resize(900, 560);
+    qt::addWindowKeys(this);
     setData(ChartData{});
 }
 

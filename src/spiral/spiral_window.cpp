@@ -13,6 +13,8 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
+
+#include "runtime/qt/qt_desktop.h"
 #include <cmath>
 
 namespace vorlo::spiral {
@@ -141,6 +143,7 @@ SpiralWindow::SpiralWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     layout->addWidget(canvas_, 1);
     layout->addLayout(row);
     resize(760, 800);
+    qt::addWindowKeys(this);
     // The first million integers fill the shorter side.
     view_.scale = 700.0 / 2000.0;
 }

@@ -131,6 +131,19 @@ bool locksInputs(int16_t code) {
            kLockingKeys.find(static_cast<char>(code)) != kLockingKeys.npos;
 }
 
+// With Ctrl down (Alt up) A, X and Z are the boxes' own select all, cut and undo: they run no
+// command, lock nothing (a cut and an undo change the box) and go no further than the window,
+// so the equation box does not take Ctrl+A for its A. What they type is a control code, never
+// their letter.
+bool isEditingKey(int16_t code, int shift) {
+    return (shift & tk::CtrlKey) && !(shift & tk::AltKey) &&
+           (code == 'A' || code == 'X' || code == 'Z');
+}
+
+bool isQuitKey(int16_t code, int shift) {
+    return code == 'Q' && (shift & tk::CtrlKey) && !(shift & tk::AltKey);
+}
+
 // Whether a command key is down, whose release is still to unlock the inputs. Other keys do not
 // count: the keys that work a menu (Alt, its letters, Enter) come up unseen by the window.
 bool commandKeyHeld() {
@@ -141,7 +154,7 @@ bool commandKeyHeld() {
 
 }  // namespace
 
-void Form1::Form_KeyDown(int16_t& keyCode, int /*shift*/) {
+void Form1::Form_KeyDown(int16_t& keyCode, int shift) {
     // A menu item runs the command alone: no key went down, and no release follows to undo
     // the lock.
     const bool fromMenu = std::exchange(keyCommandFromMenu, false);
@@ -150,6 +163,15 @@ void Form1::Form_KeyDown(int16_t& keyCode, int /*shift*/) {
     const bool repeated = !fromMenu && (heldKeys().held(keyCode) || keyRepeated());
     if (!fromMenu) heldKeys().down(keyCode);
     state.dropKeyPress = false;
+    if (!fromMenu && isEditingKey(keyCode, shift)) {
+        keyCode = 0;
+        return;
+    }
+    // Ctrl+Q quits as File > Quit does, instead of Q's copy.
+    if (!fromMenu && isQuitKey(keyCode, shift)) {
+        close();
+        return;
+    }
     try {
         switch (keyCode) {
             case tk::vk::Escape:

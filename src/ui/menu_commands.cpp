@@ -90,7 +90,7 @@ void installMenus(Form1& form, DesktopServices desktop) {
         "Save Output &List As...", "", [f, desktop] { saveOutputListAs(*f, desktop); },
         [f] { return f->List1.ListCount() > 0; }));
     file.addSeparator();
-    file.add(item("Q&uit", "", [f] { f->close(); }));
+    file.add(item("Q&uit", "Ctrl+Q", [f] { f->close(); }));
 
     tk::Menu& edit = form.addMenu("Ed&it");
     edit.add(item("Copy Output &List", "C", key('C')));
@@ -181,6 +181,12 @@ const std::vector<KeyHelp>& keyboardCommands() {
         {"X (during G)",
          "The batch shows the roots of the absolute values: hold X down as you press G, or "
          "press it during the batch; from the menu it holds for the next batch."},
+        {"Ctrl+Q", "Quits the program (File > Quit), from any of its windows."},
+        {"Esc or Ctrl+W (other windows)",
+         "Closes the batch output window (Esc there first stops a batch that is going on), a "
+         "chart, the spiral or this list."},
+        {"Ctrl+A, Ctrl+X, Ctrl+Z (in a box)",
+         "Select the whole text, cut the selection, undo the last edit (again: redo)."},
         {"F1", "Shows this list."},
         {"F2",
          "Shows the chart of the last run's prime rate per block of 1000 values beside "

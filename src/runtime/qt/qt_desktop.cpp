@@ -2,6 +2,7 @@
 
 #include <gmp.h>
 
+#include <QAction>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -21,7 +22,31 @@ QString qs(const std::string& s) {
     return QString::fromStdString(s);
 }
 
+std::function<void()>& quitAction() {
+    static std::function<void()> quit;
+    return quit;
+}
+
 }  // namespace
+
+void setQuit(std::function<void()> quit) {
+    quitAction() = std::move(quit);
+}
+
+void addWindowKeys(QWidget* window) {
+    auto* close = new QAction(window);
+    close->setShortcuts({QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)});
+    close->setShortcutContext(Qt::WindowShortcut);
+    QObject::connect(close, &QAction::triggered, window, &QWidget::close);
+    window->addAction(close);
+    auto* quit = new QAction(window);
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    quit->setShortcutContext(Qt::WindowShortcut);
+    QObject::connect(quit, &QAction::triggered, window, [] {
+        if (quitAction()) quitAction()();
+    });
+    window->addAction(quit);
+}
 
 QWidget* showKeyTable(QWidget* parent,
                       const std::vector<std::pair<std::string, std::string>>& rows) {
@@ -57,6 +82,7 @@ QWidget* showKeyTable(QWidget* parent,
     layout->addWidget(buttons);
     dialog->resize(dialog->fontMetrics().averageCharWidth() * 100,
                    dialog->fontMetrics().lineSpacing() * 42);
+    addWindowKeys(dialog);
     open = dialog;
     dialog->show();
     return dialog;

@@ -2,6 +2,7 @@
 // one at a time), the about box and the file dialog of "Save Output List As...".
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,6 +10,12 @@
 class QWidget;
 
 namespace vorlo::qt {
+
+// What Ctrl+Q does in the windows around the main one: the main window's File > Quit.
+void setQuit(std::function<void()> quit);
+// The keys a window of the program's own closes and quits by: Esc and Ctrl+W close it, Ctrl+Q
+// quits the program.
+void addWindowKeys(QWidget* window);
 
 // Rows of key and meaning. Shows the window, or raises it when it is already open.
 QWidget* showKeyTable(QWidget* parent,
