@@ -144,7 +144,13 @@ void nameControls(Form1& f) {
     f.List1.accessibleName = "Output";
     f.Frame1.accessibleName = "Status bar";
     f.form2.List1.accessibleName = "Batch analysis output";
-    // Buttons, the check box and the labels are announced by their captions.
+    // Both windows have the caption "Vorlo": the output window is told apart by its name.
+    f.form2.accessibleName = "Vorlo - Batch Analysis";
+    // The term captions hold bare numbers: their names say what each number is.
+    f.lbC.accessibleName = "n of the last value";
+    f.lbA.accessibleName = "a times n squared, of the last value";
+    f.lbB.accessibleName = "b times n, of the last value";
+    // Buttons, the check box and the other labels are announced by their captions.
 }
 
 const std::vector<KeyHelp>& keyboardCommands() {

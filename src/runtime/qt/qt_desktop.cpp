@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -83,9 +84,18 @@ QWidget* showKeyTable(QWidget* parent,
     dialog->resize(dialog->fontMetrics().averageCharWidth() * 100,
                    dialog->fontMetrics().lineSpacing() * 42);
     addWindowKeys(dialog);
+    fitToScreen(dialog);
     open = dialog;
     dialog->show();
     return dialog;
+}
+
+void fitToScreen(QWidget* window) {
+    const QScreen* screen = window->screen();
+    if (!screen) return;
+    // The size does not include the frame and the title bar.
+    const QSize room = screen->availableGeometry().size() - QSize(24, 64);
+    window->resize(window->size().boundedTo(room.expandedTo(QSize(320, 320))));
 }
 
 std::string aboutText() {
