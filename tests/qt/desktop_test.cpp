@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPalette>
@@ -117,6 +118,50 @@ TEST(QtDesktop, MenuItemsAndKeysThroughQt) {
     f.cmGenerate.setEnabled(false);
     emit run->aboutToShow();
     EXPECT_FALSE(generate->isEnabled());
+}
+
+// Through the real widgets: Ctrl+A, Ctrl+X and Ctrl+Z edit a one-line box, no letter reaches
+// it; the Run menu shows D's and X's options with their keys and ticks them once armed; File
+// > Quit shows Ctrl+Q.
+TEST(QtDesktop, EditingKeysAndTheBatchOptionsThroughQt) {
+    ShownForm1 s;
+    ASSERT_NE(s.top, nullptr);
+    s.top->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(s.top));
+    Form1& f = s.form;
+    f.txA.setText("1");
+    f.txB.setText("1");
+    f.txC.setText("41");
+    f.NTimes.setText("12345");
+    s.p.flush();
+    QWidget* bound = s.p.widgetOf(f.NTimes);
+    bound->setFocus();
+    QTest::keyClick(bound, Qt::Key_End);
+    QTest::keyClick(bound, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(bound, Qt::Key_Backspace);
+    EXPECT_EQ(f.NTimes.Text(), "");
+    QTest::keyClick(bound, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(f.NTimes.Text(), "12345");
+    f.NTimes.userSelect(0, 2);
+    QGuiApplication::clipboard()->setText("old");
+    QTest::keyClick(bound, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(f.NTimes.Text(), "345");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "12");
+    s.p.flush();
+    EXPECT_EQ(static_cast<QLineEdit*>(bound)->text(), "345");
+
+    QAction* nonQuad = actionOf(s.top->menuBar(), "Run", "Include Non-quadratic Windows");
+    QAction* absRoots = actionOf(s.top->menuBar(), "Run", "Show Roots of Absolute Values");
+    ASSERT_TRUE(nonQuad && absRoots);
+    EXPECT_TRUE(nonQuad->text().endsWith("\tD"));
+    EXPECT_TRUE(absRoots->text().endsWith("\tX"));
+    nonQuad->trigger();
+    emit menuOf(s.top->menuBar(), "Run")->aboutToShow();
+    EXPECT_TRUE(nonQuad->isChecked());
+    EXPECT_FALSE(absRoots->isChecked());
+    QAction* quit = actionOf(s.top->menuBar(), "File", "Quit");
+    ASSERT_NE(quit, nullptr);
+    EXPECT_TRUE(quit->text().endsWith("\tCtrl+Q"));
 }
 
 TEST(QtDesktop, AMenuAddedAfterShowGoesBeforeHelpWithItsShortcut) {
