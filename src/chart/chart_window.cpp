@@ -18,9 +18,9 @@
 #include <QValueAxis>
 #include <algorithm>
 
+#include <ctime>
 #include "runtime/qt/qt_accessible.h"
 #include "runtime/qt/qt_desktop.h"
-#include <ctime>
 
 namespace vorlo::pictures {
 

@@ -68,7 +68,7 @@ class RunWatch {
     RunPicture picture_;
     int32_t lastTick_ = 0;
     uint64_t blocksRun_ = 0;  // the run of the block record the blocks were taken from
-    double blockSums_ = 0;  // the inverse-log sums of the sequential blocks seen so far
+    double blockSums_ = 0;    // the inverse-log sums of the sequential blocks seen so far
 };
 
 // The batch analysis's lines beside their prediction: for each summary line, its first

@@ -17,9 +17,9 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+#include <cmath>
 #include "runtime/qt/qt_accessible.h"
 #include "runtime/qt/qt_desktop.h"
-#include <cmath>
 
 namespace vorlo::spiral {
 

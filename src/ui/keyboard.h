@@ -47,7 +47,7 @@ void includeNonQuadratic(Form1& f);  // D, during a batch only
 // G: the batch analysis the last seed search armed; nothing while a batch or a run is going.
 // D and X held down at the press count for the batch it starts, as do the menu's armed options.
 void startBatch(Form1& f);
-void absoluteRoots(Form1& f);       // X, during a batch only
+void absoluteRoots(Form1& f);  // X, during a batch only
 // The Run menu's D and X: during a batch they turn the option on or off for its next windows;
 // otherwise they arm it for the next batch, or disarm it. Whether the option is on (checked).
 void toggleNonQuadratic(Form1& f);

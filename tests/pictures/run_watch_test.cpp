@@ -147,7 +147,7 @@ TEST_F(RunWatchTest, EveryBlockOfARunLongerThanTheListKeeps) {
         ~NearTrim() { generation::setBlockRowTrimForTesting(0, 0); }
     } trim;
     coefficients("1", "1", "41");
-    generate(0, "400000000", true);  // n = 0 .. 20000: 20 blocks
+    generate(0, "400000000", true);   // n = 0 .. 20000: 20 blocks
     ASSERT_LT(f.state.blockRow, 20);  // the list did trim
     watch.update(f);
     const pictures::RunPicture& p = watch.picture();

@@ -53,8 +53,7 @@ TEST(PictureWindows, OpenWithinTheScreenAndFollowTheirSize) {
         EXPECT_EQ(spiral.image().devicePixelRatio(), ratio);
         // Not zoomed yet: the first million fill the shorter side whatever the size.
         EXPECT_GE(spiral.limit(), 1'000'000);
-        EXPECT_DOUBLE_EQ(spiral.view().scale,
-                         std::min(canvas->width(), canvas->height()) / 2000.0);
+        EXPECT_DOUBLE_EQ(spiral.view().scale, std::min(canvas->width(), canvas->height()) / 2000.0);
     }
 }
 

@@ -148,8 +148,7 @@ TEST(QtForm1, WindowsAndTermCaptionsSayWhatTheyAre) {
     form.lbB.setCaption("10000");
     p.flush();
     EXPECT_EQ(announced(p.widgetOf(form.lbC)), "n of the last value: 10000");
-    EXPECT_EQ(announced(p.widgetOf(form.lbA)),
-              "a times n squared, of the last value: 100000000");
+    EXPECT_EQ(announced(p.widgetOf(form.lbA)), "a times n squared, of the last value: 100000000");
     EXPECT_EQ(announced(p.widgetOf(form.lbB)), "b times n, of the last value: 10000");
     form.lbC.setCaption("");
     p.flush();

@@ -327,7 +327,7 @@ TEST(KeyCommands, DAndXHeldAtTheGPressCountForThatBatch) {
 TEST(KeyCommands, EditingKeysInTheOneLineBoxes) {
     Harness h;
     Form1& f = h.form;
-    enterEquation(h);  // the range boxes take the focus once there is an equation
+    enterEquation(h);          // the range boxes take the focus once there is an equation
     f.Combo1.setListIndex(2);  // and the rate's box in a random mode
     for (tk::TextBox* box : {&f.NTimes, &f.txPer, &f.txEq, &f.txA}) {
         SCOPED_TRACE(box->name());
