@@ -54,18 +54,23 @@ struct ShownForm1 {
         p.flush();
         top = dynamic_cast<WindowWidget*>(p.widgetOf(form));
     }
+    // Active, with the equation n^2 + n + 41 (Generate enabled, the range boxes open).
+    bool activeWithEquation() {
+        if (!top) return false;
+        top->activateWindow();
+        if (!QTest::qWaitForWindowActive(top)) return false;
+        form.txA.setText("1");
+        form.txB.setText("1");
+        form.txC.setText("41");
+        p.flush();
+        return true;
+    }
 };
 
 TEST(QtDesktop, MenuItemsAndKeysThroughQt) {
     ShownForm1 s;
-    ASSERT_NE(s.top, nullptr);
-    s.top->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(s.top));
+    ASSERT_TRUE(s.activeWithEquation());
     Form1& f = s.form;
-    f.txA.setText("1");
-    f.txB.setText("1");
-    f.txC.setText("41");
-    s.p.flush();
     QWidget* box = s.p.widgetOf(f.Text1);
     box->setFocus();
     QClipboard* clip = QGuiApplication::clipboard();
@@ -125,13 +130,8 @@ TEST(QtDesktop, MenuItemsAndKeysThroughQt) {
 // > Quit shows Ctrl+Q.
 TEST(QtDesktop, EditingKeysAndTheBatchOptionsThroughQt) {
     ShownForm1 s;
-    ASSERT_NE(s.top, nullptr);
-    s.top->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(s.top));
+    ASSERT_TRUE(s.activeWithEquation());
     Form1& f = s.form;
-    f.txA.setText("1");
-    f.txB.setText("1");
-    f.txC.setText("41");
     f.NTimes.setText("12345");
     s.p.flush();
     QWidget* bound = s.p.widgetOf(f.NTimes);
