@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPalette>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
@@ -162,6 +163,29 @@ TEST(QtDesktop, EditingKeysAndTheBatchOptionsThroughQt) {
     QAction* quit = actionOf(s.top->menuBar(), "File", "Quit");
     ASSERT_NE(quit, nullptr);
     EXPECT_TRUE(quit->text().endsWith("\tCtrl+Q"));
+}
+
+// The key list closes by Esc or Ctrl+W; Ctrl+Q there quits as the main window's File > Quit.
+TEST(QtDesktop, TheKeyListsCloseAndQuitKeys) {
+    int quits = 0;
+    setQuit([&quits] { ++quits; });
+    for (const QKeySequence& key :
+         {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W),
+          QKeySequence(Qt::CTRL | Qt::Key_Q)}) {
+        QPointer<QWidget> list = showKeyTable(nullptr, {{"E", "Copies the equation."}});
+        ASSERT_TRUE(list);
+        QApplication::setActiveWindow(list);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(list));
+        QTest::keySequence(list, key);
+        QApplication::processEvents();
+        const bool quit = key == QKeySequence(Qt::CTRL | Qt::Key_Q);
+        EXPECT_EQ(quits, quit ? 1 : 0) << key.toString().toStdString();
+        if (!quit) {
+            EXPECT_TRUE(!list || !list->isVisible()) << key.toString().toStdString();
+        }
+        delete list.data();
+    }
+    setQuit({});
 }
 
 TEST(QtDesktop, AMenuAddedAfterShowGoesBeforeHelpWithItsShortcut) {
