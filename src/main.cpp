@@ -87,6 +87,7 @@ int main(int argc, char** argv) {
     desktop.askSavePath = [mainWidget](const std::string& proposed) {
         return vorlo::qt::askSaveFileName(mainWidget(), proposed);
     };
+    vorlo::qt::setQuit([&form] { form.close(); });
     vorlo::installMenus(form, std::move(desktop));
     vorlo::pictures::addViewMenu(form);
     form.Show();

@@ -17,7 +17,10 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
+
 #include <ctime>
+#include "runtime/qt/qt_accessible.h"
+#include "runtime/qt/qt_desktop.h"
 
 namespace vorlo::pictures {
 
@@ -81,6 +84,9 @@ ChartWindow::ChartWindow(const QString& windowTitle, QWidget* parent)
     view_ = new TimedChartView(chart_, this);
     view_->setRenderHint(QPainter::Antialiasing);
     view_->setObjectName(QStringLiteral("chartView"));
+    qt::setAccessibleRole(view_, QAccessible::Graphic);
+    qt::setAccessibleRole(this, QAccessible::Window);
+    view_->setAccessibleName(windowTitle);
     auto* png = new QPushButton(tr("Save PNG..."));
     auto* svg = new QPushButton(tr("Save SVG..."));
     png->setObjectName(QStringLiteral("savePng"));
@@ -95,12 +101,19 @@ ChartWindow::ChartWindow(const QString& windowTitle, QWidget* parent)
     layout->addWidget(view_);
     layout->addLayout(buttons);
     resize(900, 560);
+    qt::addWindowKeys(this);
+    qt::fitToScreen(this);
     setData(ChartData{});
+}
+
+void ChartWindow::setPictureName(const QString& name) {
+    view_->setAccessibleName(name);
 }
 
 void ChartWindow::setData(const ChartData& data) {
     data_ = data;
     chart_->setTitle(QString::fromStdString(data.title));
+    view_->setAccessibleDescription(QString::fromStdString(data.title));
     x_->setTitleText(QString::fromStdString(data.xTitle));
     y_->setTitleText(QString::fromStdString(data.yTitle));
     bars_->setName(QString::fromStdString(data.barName));

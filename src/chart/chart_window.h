@@ -28,6 +28,9 @@ class ChartWindow : public QWidget {
     explicit ChartWindow(const QString& windowTitle, QWidget* parent = nullptr);
 
     void setData(const ChartData& data);
+    // What assistive tools call the picture ("Prime rates chart"); its description is the
+    // chart's title: the totals and the prediction.
+    void setPictureName(const QString& name);
     // While a run goes on the chart is drawn without antialiasing, at half the cost.
     void setLive(bool live);
     // Brings the shown chart up to date at once (the scene's pending updates and the repaint),

@@ -35,7 +35,10 @@ class Pictures : public QObject {
     }
 
     void openChart() {
-        if (!chart_) chart_ = new ChartWindow(QStringLiteral("Vorlo - chart"));
+        if (!chart_) {
+            chart_ = new ChartWindow(QStringLiteral("Vorlo - chart"));
+            chart_->setPictureName(QStringLiteral("Prime rates chart"));
+        }
         watch_.update(form_);
         chart_->setData(runChart(watch_.picture()));
         show(chart_);
@@ -48,7 +51,10 @@ class Pictures : public QObject {
         spiralBlocks_ = watch_.picture().blocks.size();
     }
     void openBatchChart() {
-        if (!batch_) batch_ = new ChartWindow(QStringLiteral("Vorlo - batch chart"));
+        if (!batch_) {
+            batch_ = new ChartWindow(QStringLiteral("Vorlo - batch chart"));
+            batch_->setPictureName(QStringLiteral("Batch chart"));
+        }
         updateBatch(true);
         show(batch_);
     }

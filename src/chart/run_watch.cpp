@@ -1,8 +1,9 @@
 // Reading a run back from the window. A run is recognised by its header row; its settings (the
 // mode, the bound, the sample rate, the coefficients) are taken when it is first seen, while
 // the run keeps the inputs locked, so a later edit of the boxes does not change the picture.
-// The block rows are read as they arrive: during a run they are rows 1, 2, ...; after it the
-// three summary rows stand above them. The polynomial's constant is computed once per run.
+// The blocks come from the run's record of them as they arrive, each one once; the list's own
+// block rows are not read, since a long run's oldest leave the list. The polynomial's constant
+// is computed once per run.
 #include "chart/run_watch.h"
 
 #include <algorithm>
@@ -41,16 +42,6 @@ std::string fixed(double v, int digits) {
 }
 
 }  // namespace
-
-std::optional<BlockRow> parseBlockRow(std::string_view row) {
-    size_t used = 0;
-    const auto label = leadingWhole(row, used);
-    if (!label || row.substr(used, 2) != ": ") return std::nullopt;
-    row.remove_prefix(used + 2);
-    const auto primes = leadingWhole(row, used);
-    if (!primes || row.substr(used, 10) != " Primes = ") return std::nullopt;
-    return BlockRow{static_cast<int32_t>(*label), static_cast<int32_t>(*primes)};
-}
 
 std::optional<int32_t> primesOfCaption(std::string_view caption) {
     constexpr std::string_view kFront = "Primes: ";
@@ -103,10 +94,37 @@ void RunWatch::begin(const Form1& f) {
     }
     picture_.f = primes::quadraticFromTexts(f.txA.Text(), f.txB.Text(), f.txC.Text());
     if (picture_.f) picture_.constant = primes::batemanHornConstant(*picture_.f);
-    blockSums_ = 0;
+    restartBlocks();
 }
 
-void RunWatch::addBlock(const BlockRow& row) {
+void RunWatch::restartBlocks() {
+    picture_.blocks.clear();
+    blockSums_ = 0;
+    if (picture_.random) {
+        picture_.primes = 0;
+        picture_.predicted = 0;
+    }
+}
+
+// The blocks of the record not taken yet. The record belongs to the run in the list once that
+// run has reported (it starts again at a run's first report); before, it is the last run's.
+bool RunWatch::takeBlocks(const Form1& f) {
+    const RunBlocks& record = f.state.runBlocks;
+    if (f.state.reportTick == 0) return false;
+    bool changed = false;
+    if (record.run != blocksRun_ || record.blocks.size() < picture_.blocks.size()) {
+        blocksRun_ = record.run;
+        changed = !picture_.blocks.empty();
+        restartBlocks();
+    }
+    for (size_t i = picture_.blocks.size(); i < record.blocks.size(); ++i) {
+        addBlock(record.blocks[i]);
+        changed = true;
+    }
+    return changed;
+}
+
+void RunWatch::addBlock(const RunBlocks::Block& row) {
     RunPicture& p = picture_;
     Block b;
     b.label = row.label;
@@ -161,16 +179,7 @@ bool RunWatch::update(const Form1& f) {
         changed = true;
     }
 
-    // Block rows stand among the first blockRow + 3 rows (the summary rows above them).
-    const size_t end = std::min(rows.size(), static_cast<size_t>(f.state.blockRow) + 4);
-    size_t seen = 0;
-    for (size_t r = 1; r < end; ++r) {
-        const auto block = parseBlockRow(rows[r]);
-        if (!block) continue;
-        if (seen++ < picture_.blocks.size()) continue;
-        addBlock(*block);
-        changed = true;
-    }
+    if (takeBlocks(f)) changed = true;
 
     if (!picture_.random) {
         // The last n tested: the n last evaluated, or the last value row, whichever is later.

@@ -1,5 +1,6 @@
 // What the last run of the main window produced, read back for the pictures: its polynomial and
-// range, its block rows with their prime rates, its prime total, and beside them the
+// range, every block with its prime rate (from the run's own record of its blocks, which keeps
+// them all where the list keeps only the newest), its prime total, and beside them the
 // Bateman-Horn prediction. Reads the window's public controls and state and never writes them,
 // so it can be polled from a timer while the run goes on.
 #pragma once
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "primes/bateman_horn.h"
+#include "ui/session_state.h"
 
 namespace vorlo {
 class Form1;
@@ -48,13 +50,6 @@ struct RunPicture {
     bool hasPrediction() const { return f && constant.hasValue(); }
 };
 
-// Whether a list row is a block row ("1000: 581 Primes = 58.10%"); its label and primes.
-struct BlockRow {
-    int32_t label = 0;
-    int32_t primes = 0;
-};
-std::optional<BlockRow> parseBlockRow(std::string_view row);
-
 // The prime count of a caption "Primes: 4149 = 41.49%".
 std::optional<int32_t> primesOfCaption(std::string_view caption);
 
@@ -66,11 +61,14 @@ class RunWatch {
 
   private:
     void begin(const Form1& form);
-    void addBlock(const BlockRow& row);
+    void restartBlocks();
+    bool takeBlocks(const Form1& form);
+    void addBlock(const RunBlocks::Block& row);
 
     RunPicture picture_;
     int32_t lastTick_ = 0;
-    double blockSums_ = 0;  // the inverse-log sums of the sequential blocks seen so far
+    uint64_t blocksRun_ = 0;  // the run of the block record the blocks were taken from
+    double blockSums_ = 0;    // the inverse-log sums of the sequential blocks seen so far
 };
 
 // The batch analysis's lines beside their prediction: for each summary line, its first

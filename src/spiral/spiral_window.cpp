@@ -1,9 +1,12 @@
 // The picture is drawn into an image pixel by pixel (a million dots through a painter would
 // cost more than the whole budget), and redrawn only when the view, the size or the run
-// changes; painting the widget copies the image.
+// changes; painting the widget copies the image. The image has the screen's pixels, not the
+// widget's (twice as many each way at a scale of 2), so it is never blown up.
 #include "spiral/spiral_window.h"
 
+#include <QAction>
 #include <QFileDialog>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -13,7 +16,10 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
+
 #include <cmath>
+#include "runtime/qt/qt_accessible.h"
+#include "runtime/qt/qt_desktop.h"
 
 namespace vorlo::spiral {
 
@@ -77,6 +83,8 @@ class SpiralCanvas : public QWidget {
     explicit SpiralCanvas(SpiralWindow* owner) : owner_(owner) {
         setMinimumSize(200, 200);
         setObjectName(QStringLiteral("spiralCanvas"));
+        qt::setAccessibleRole(this, QAccessible::Graphic);
+        setAccessibleName(QStringLiteral("Prime spiral"));
         setCursor(Qt::OpenHandCursor);
     }
 
@@ -87,6 +95,7 @@ class SpiralCanvas : public QWidget {
     }
     void resizeEvent(QResizeEvent*) override { owner_->redraw(); }
     void wheelEvent(QWheelEvent* e) override {
+        owner_->atHome_ = false;
         View v = owner_->view_;
         const double factor = std::pow(1.25, e->angleDelta().y() / 120.0);
         const double next = std::clamp(v.scale * factor, 0.05, 200.0);
@@ -108,6 +117,7 @@ class SpiralCanvas : public QWidget {
     }
     void mouseMoveEvent(QMouseEvent* e) override {
         if (!dragging_) return;
+        owner_->atHome_ = false;
         View v = owner_->view_;
         const QPointF d = e->position() - last_;
         last_ = e->position();
@@ -129,11 +139,15 @@ class SpiralCanvas : public QWidget {
 SpiralWindow::SpiralWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setWindowTitle(tr("Vorlo - prime spiral"));
     setObjectName(QStringLiteral("spiralWindow"));
+    qt::setAccessibleRole(this, QAccessible::Window);
     canvas_ = new SpiralCanvas(this);
     auto* save = new QPushButton(tr("Save PNG..."));
     save->setObjectName(QStringLiteral("savePng"));
     connect(save, &QPushButton::clicked, this, &SpiralWindow::saveAs);
-    auto* hint = new QLabel(tr("Wheel: zoom. Drag: pan. Dark: primes; orange: the run's values."));
+    auto* hint = new QLabel(
+        tr("Wheel or + and -: zoom. Drag or arrows: pan. Home: the first million. Dark: primes; "
+           "orange: the run's values."));
+    hint->setWordWrap(true);
     auto* row = new QHBoxLayout;
     row->addWidget(hint, 1);
     row->addWidget(save);
@@ -141,8 +155,9 @@ SpiralWindow::SpiralWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     layout->addWidget(canvas_, 1);
     layout->addLayout(row);
     resize(760, 800);
-    // The first million integers fill the shorter side.
-    view_.scale = 700.0 / 2000.0;
+    qt::addWindowKeys(this);
+    addViewKeys();
+    qt::fitToScreen(this);
 }
 
 void SpiralWindow::setRun(const pictures::RunPicture& run) {
@@ -156,19 +171,65 @@ void SpiralWindow::setRun(const pictures::RunPicture& run) {
 }
 
 void SpiralWindow::setView(const View& v) {
+    atHome_ = false;
     view_ = v;
     redraw();
+}
+
+void SpiralWindow::zoomBy(int steps) {
+    View v = view_;
+    v.scale = std::clamp(v.scale * std::pow(1.25, steps), 0.05, 200.0);
+    setView(v);
+}
+
+void SpiralWindow::panBy(int right, int up) {
+    View v = view_;
+    v.centerX += right * 0.125 * canvas_->width() / v.scale;
+    v.centerY += up * 0.125 * canvas_->height() / v.scale;
+    setView(v);
+}
+
+void SpiralWindow::goHome() {
+    atHome_ = true;
+    redraw();
+}
+
+void SpiralWindow::addViewKeys() {
+    auto key = [this](QList<QKeySequence> keys, auto act) {
+        auto* a = new QAction(this);
+        a->setShortcuts(keys);
+        a->setShortcutContext(Qt::WindowShortcut);
+        connect(a, &QAction::triggered, this, act);
+        addAction(a);
+    };
+    key({QKeySequence(Qt::Key_Plus), QKeySequence(Qt::Key_Equal),
+         QKeySequence(Qt::KeypadModifier | Qt::Key_Plus)},
+        [this] { zoomBy(1); });
+    key({QKeySequence(Qt::Key_Minus), QKeySequence(Qt::KeypadModifier | Qt::Key_Minus)},
+        [this] { zoomBy(-1); });
+    key({QKeySequence(Qt::Key_Left)}, [this] { panBy(-1, 0); });
+    key({QKeySequence(Qt::Key_Right)}, [this] { panBy(1, 0); });
+    key({QKeySequence(Qt::Key_Up)}, [this] { panBy(0, 1); });
+    key({QKeySequence(Qt::Key_Down)}, [this] { panBy(0, -1); });
+    key({QKeySequence(Qt::Key_Home)}, [this] { goHome(); });
 }
 
 void SpiralWindow::redraw() {
     const QSize size = canvas_->size();
     if (size.isEmpty()) return;
+    // The first million integers (radius 1000) across the shorter side.
+    if (atHome_) view_ = View{0, 0, std::min(size.width(), size.height()) / 2000.0};
     limit_ = visibleLimit(view_, size.width(), size.height());
     if (static_cast<int64_t>(primes_.size()) <= limit_)
         primes_ = primeFlags(std::min(
             std::max<int64_t>(limit_, 2 * static_cast<int64_t>(primes_.size())), kMaxIntegers));
     const std::vector<int64_t> values = runValues(run_, limit_);
-    image_ = renderSpiral(view_, size, limit_, primes_, values);
+    // Drawn in the screen's pixels: the same view, that many more pixels to each unit.
+    const qreal ratio = canvas_->devicePixelRatioF();
+    View drawn = view_;
+    drawn.scale *= ratio;
+    image_ = renderSpiral(drawn, (QSizeF(size) * ratio).toSize(), limit_, primes_, values);
+    image_.setDevicePixelRatio(ratio);
     canvas_->update();
     QString title = tr("Vorlo - prime spiral of 1 to %1").arg(limit_);
     if (run_.present) {
@@ -176,6 +237,61 @@ void SpiralWindow::redraw() {
         if (values.empty()) title += tr(" (its values lie beyond the picture)");
     }
     setWindowTitle(title);
+    describe();
+}
+
+// The picture's description: the run's title (its totals and prediction) and what is shown.
+void SpiralWindow::describe() {
+    QString text;
+    if (run_.present) text = QString::fromStdString(run_.title()) + QStringLiteral(". ");
+    text += tr("Prime spiral of 1 to %1: primes dark").arg(limit_);
+    if (run_.present) text += tr(", the run's values orange");
+    canvas_->setAccessibleDescription(text + QStringLiteral("."));
+}
+
+QString SpiralWindow::caption() const {
+    QString text;
+    if (run_.present) {
+        text = QString::fromStdString(run_.equation);
+        if (run_.random) {
+            text += tr(", random sample of %1 per 1000").arg(run_.samples);
+            const int64_t last = run_.blocks.empty() ? run_.firstN : run_.blocks.back().lastN;
+            text += tr(", n = %1 to %2").arg(run_.firstN).arg(last);
+        } else {
+            text += tr(", n = %1 to %2")
+                        .arg(run_.firstN)
+                        .arg(std::max<int64_t>(run_.lastTested, run_.firstN));
+        }
+        text += QStringLiteral("; ");
+    }
+    return text + tr("prime spiral of 1 to %1").arg(limit_);
+}
+
+QImage SpiralWindow::captioned() const {
+    const qreal ratio = image_.devicePixelRatio();
+    const QString text = caption();
+    QFont font = this->font();
+    const QFontMetricsF metrics(font);
+    const qreal margin = 6;
+    const QSizeF logical = QSizeF(image_.size()) / ratio;
+    const QRectF box(margin, 0, logical.width() - 2 * margin, 10000);
+    const QRectF needed =
+        metrics.boundingRect(box, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
+    const qreal strip = needed.height() + 2 * margin;
+    QImage out((QSizeF(logical.width(), logical.height() + strip) * ratio).toSize(),
+               QImage::Format_RGB32);
+    out.setDevicePixelRatio(ratio);
+    out.fill(kBackground);
+    QPainter p(&out);
+    p.drawImage(QPointF(0, 0), image_);
+    p.setFont(font);
+    p.setPen(QColor(kPrime));
+    p.drawText(QRectF(margin, logical.height() + margin, box.width(), needed.height()),
+               Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
+    p.end();
+    out.setText(QStringLiteral("Title"), windowTitle());
+    out.setText(QStringLiteral("Description"), text);
+    return out;
 }
 
 void SpiralWindow::saveAs() {

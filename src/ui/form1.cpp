@@ -118,6 +118,9 @@ void Form1::bindHandlers() {
     cmClear.Click = [this] { cmClear_Click(); };
 
     Timer1.TimerEvent = [this] { Timer1_Timer(); };
+
+    form2.batchGoing = [this] { return state.batchRunning; };
+    form2.quit = [this] { close(); };
 }
 
 }  // namespace vorlo

@@ -41,10 +41,28 @@ void Form2::Form_Resize() {
     List1.setPlace({0, 0, width > 0 ? width : 0, height > 0 ? height : 0});
 }
 
-void Form2::Form_KeyDown(int16_t& keyCode, int /*shift*/) {
+void Form2::Form_KeyDown(int16_t& keyCode, int shift) {
+    const bool repeated = heldKeys().held(keyCode) || keyRepeated();
     // Kept for the main window: a key going down here may come up there, and back.
     heldKeys().down(keyCode);
-    if (keyCode == tk::vk::Escape) batchStopRequested = true;
+    const bool ctrl = (shift & tk::CtrlKey) && !(shift & tk::AltKey);
+    if (keyCode == tk::vk::Escape) {
+        // During a batch Esc stops it and the window stays with its lines; with none going a
+        // fresh press closes the window, as a dialog's Esc does. A repeat of the Esc held since
+        // it stopped the batch does not: its lines stay in view.
+        const bool going = batchGoing && batchGoing();
+        batchStopRequested = true;
+        if (!going && !repeated) {
+            keyCode = 0;
+            close();
+        }
+    } else if (ctrl && keyCode == 'W') {
+        keyCode = 0;
+        close();
+    } else if (ctrl && keyCode == 'Q' && quit) {
+        keyCode = 0;
+        quit();
+    }
 }
 
 void Form2::Form_KeyUp(int16_t& keyCode, int /*shift*/) {

@@ -58,16 +58,52 @@ void includeNonQuadratic(Form1& f) {
     if (f.state.batchMode) f.state.includeNonQuadratic = true;
 }
 
+namespace {
+
+// A batch of a hundred thousand seeds is over in a fraction of a second, before anybody could
+// press D or X during it: the keys already down at the G press count for the batch it starts,
+// and so do the options the menu armed (used up by that batch). Only for a batch that will
+// run: an unarmed G leaves the flags as they are, and the armed options for the next batch.
+void takeBatchOptions(Form1& f) {
+    SessionState& s = f.state;
+    if (!s.batchArmed) return;
+    if (heldKeys().held('D') || s.nonQuadraticArmed) s.includeNonQuadratic = true;
+    if (heldKeys().held('X') || s.absRootsArmed) s.absRootsRequested = true;
+    s.nonQuadraticArmed = false;
+    s.absRootsArmed = false;
+}
+
+}  // namespace
+
 void startBatch(Form1& f) {
     // A held G repeats, and the analysis and the runs yield: a second analysis inside the
     // first would work on its half-walked windows, and one inside a run would empty its list.
     if (f.state.batchRunning || f.state.generating) return;
     f.state.batchMode = true;
+    takeBatchOptions(f);
     f.batchAnalysis();
 }
 
 void absoluteRoots(Form1& f) {
     if (f.state.batchMode) f.state.absRootsRequested = true;
+}
+
+void toggleNonQuadratic(Form1& f) {
+    bool& on = f.state.batchMode ? f.state.includeNonQuadratic : f.state.nonQuadraticArmed;
+    on = !on;
+}
+
+void toggleAbsoluteRoots(Form1& f) {
+    bool& on = f.state.batchMode ? f.state.absRootsRequested : f.state.absRootsArmed;
+    on = !on;
+}
+
+bool nonQuadraticOn(const Form1& f) {
+    return f.state.batchMode ? f.state.includeNonQuadratic : f.state.nonQuadraticArmed;
+}
+
+bool absoluteRootsOn(const Form1& f) {
+    return f.state.batchMode ? f.state.absRootsRequested : f.state.absRootsArmed;
 }
 
 void sequenceFromOutput(Form1& f) {
@@ -95,6 +131,19 @@ bool locksInputs(int16_t code) {
            kLockingKeys.find(static_cast<char>(code)) != kLockingKeys.npos;
 }
 
+// With Ctrl down (Alt up) A, X and Z are the boxes' own select all, cut and undo: they run no
+// command, lock nothing (a cut and an undo change the box) and go no further than the window,
+// so the equation box does not take Ctrl+A for its A. What they type is a control code, never
+// their letter.
+bool isEditingKey(int16_t code, int shift) {
+    return (shift & tk::CtrlKey) && !(shift & tk::AltKey) &&
+           (code == 'A' || code == 'X' || code == 'Z');
+}
+
+bool isQuitKey(int16_t code, int shift) {
+    return code == 'Q' && (shift & tk::CtrlKey) && !(shift & tk::AltKey);
+}
+
 // Whether a command key is down, whose release is still to unlock the inputs. Other keys do not
 // count: the keys that work a menu (Alt, its letters, Enter) come up unseen by the window.
 bool commandKeyHeld() {
@@ -105,7 +154,7 @@ bool commandKeyHeld() {
 
 }  // namespace
 
-void Form1::Form_KeyDown(int16_t& keyCode, int /*shift*/) {
+void Form1::Form_KeyDown(int16_t& keyCode, int shift) {
     // A menu item runs the command alone: no key went down, and no release follows to undo
     // the lock.
     const bool fromMenu = std::exchange(keyCommandFromMenu, false);
@@ -114,6 +163,15 @@ void Form1::Form_KeyDown(int16_t& keyCode, int /*shift*/) {
     const bool repeated = !fromMenu && (heldKeys().held(keyCode) || keyRepeated());
     if (!fromMenu) heldKeys().down(keyCode);
     state.dropKeyPress = false;
+    if (!fromMenu && isEditingKey(keyCode, shift)) {
+        keyCode = 0;
+        return;
+    }
+    // Ctrl+Q quits as File > Quit does, instead of Q's copy.
+    if (!fromMenu && isQuitKey(keyCode, shift)) {
+        close();
+        return;
+    }
     try {
         switch (keyCode) {
             case tk::vk::Escape:

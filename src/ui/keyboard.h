@@ -45,8 +45,15 @@ void armSeedSearch(Form1& f);        // P
 void annotateRows(Form1& f);         // O
 void includeNonQuadratic(Form1& f);  // D, during a batch only
 // G: the batch analysis the last seed search armed; nothing while a batch or a run is going.
+// D and X held down at the press count for the batch it starts, as do the menu's armed options.
 void startBatch(Form1& f);
-void absoluteRoots(Form1& f);       // X, during a batch only
+void absoluteRoots(Form1& f);  // X, during a batch only
+// The Run menu's D and X: during a batch they turn the option on or off for its next windows;
+// otherwise they arm it for the next batch, or disarm it. Whether the option is on (checked).
+void toggleNonQuadratic(Form1& f);
+void toggleAbsoluteRoots(Form1& f);
+bool nonQuadraticOn(const Form1& f);
+bool absoluteRootsOn(const Form1& f);
 void sequenceFromOutput(Form1& f);  // N
 void copySquares(Form1& f);         // R
 void copyOutputList(Form1& f);      // C

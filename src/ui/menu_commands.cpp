@@ -9,6 +9,7 @@
 #include "runtime/toolkit/platform.h"
 #include "ui/clipboard.h"
 #include "ui/form1.h"
+#include "ui/keyboard.h"
 #include "ui/module1.h"
 
 namespace vorlo {
@@ -89,7 +90,7 @@ void installMenus(Form1& form, DesktopServices desktop) {
         "Save Output &List As...", "", [f, desktop] { saveOutputListAs(*f, desktop); },
         [f] { return f->List1.ListCount() > 0; }));
     file.addSeparator();
-    file.add(item("Q&uit", "", [f] { f->close(); }));
+    file.add(item("Q&uit", "Ctrl+Q", [f] { f->close(); }));
 
     tk::Menu& edit = form.addMenu("Ed&it");
     edit.add(item("Copy Output &List", "C", key('C')));
@@ -112,6 +113,14 @@ void installMenus(Form1& form, DesktopServices desktop) {
     tk::MenuItem annotate = item("Annotate O&utput", "O", key('O'));
     annotate.checked = [f] { return f->state.annotateOutput != 0; };
     run.add(std::move(annotate));
+    tk::MenuItem nonQuadratic =
+        item("Include Non-quadratic &Windows", "D", [f] { command::toggleNonQuadratic(*f); });
+    nonQuadratic.checked = [f] { return command::nonQuadraticOn(*f); };
+    run.add(std::move(nonQuadratic));
+    tk::MenuItem absRoots =
+        item("Show Roots of Absolute &Values", "X", [f] { command::toggleAbsoluteRoots(*f); });
+    absRoots.checked = [f] { return command::absoluteRootsOn(*f); };
+    run.add(std::move(absRoots));
     run.add(item("New Sequence &from Output Lines", "N", key('N')));
 
     tk::Menu& help = form.addMenu("&Help");
@@ -135,7 +144,13 @@ void nameControls(Form1& f) {
     f.List1.accessibleName = "Output";
     f.Frame1.accessibleName = "Status bar";
     f.form2.List1.accessibleName = "Batch analysis output";
-    // Buttons, the check box and the labels are announced by their captions.
+    // Both windows have the caption "Vorlo": the output window is told apart by its name.
+    f.form2.accessibleName = "Vorlo - Batch Analysis";
+    // The term captions hold bare numbers: their names say what each number is.
+    f.lbC.accessibleName = "n of the last value";
+    f.lbA.accessibleName = "a times n squared, of the last value";
+    f.lbB.accessibleName = "b times n, of the last value";
+    // Buttons, the check box and the other labels are announced by their captions.
 }
 
 const std::vector<KeyHelp>& keyboardCommands() {
@@ -166,8 +181,18 @@ const std::vector<KeyHelp>& keyboardCommands() {
         {"G",
          "After P and Generate: analyses the seed list window by window, one line per "
          "window in the batch output window."},
-        {"D (during G)", "The batch also generates for windows that are not quadratic."},
-        {"X (during G)", "The batch shows the roots of the absolute values."},
+        {"D (during G)",
+         "The batch also generates for windows that are not quadratic: hold D down as you "
+         "press G, or press it during the batch; from the menu it holds for the next batch."},
+        {"X (during G)",
+         "The batch shows the roots of the absolute values: hold X down as you press G, or "
+         "press it during the batch; from the menu it holds for the next batch."},
+        {"Ctrl+Q", "Quits the program (File > Quit), from any of its windows."},
+        {"Esc or Ctrl+W (other windows)",
+         "Closes the batch output window (Esc there first stops a batch that is going on), a "
+         "chart, the spiral or this list."},
+        {"Ctrl+A, Ctrl+X, Ctrl+Z (in a box)",
+         "Select the whole text, cut the selection, undo the last edit (again: redo)."},
         {"F1", "Shows this list."},
         {"F2",
          "Shows the chart of the last run's prime rate per block of 1000 values beside "

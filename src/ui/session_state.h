@@ -9,12 +9,33 @@
 
 namespace vorlo {
 
+// Every block a run has reported, in order, kept whole for the pictures: the list keeps only
+// its newest block rows, and a long run has far more. Eight bytes a block (10^8 values are
+// 10^5 blocks). `run` changes whenever the record starts again, so a reader can tell the
+// record of a new run from the one it has been reading.
+struct RunBlocks {
+    struct Block {
+        int32_t label = 0;   // the number the block row begins with
+        int32_t primes = 0;  // the primes it reports
+    };
+    uint64_t run = 0;
+    std::vector<Block> blocks;
+
+    void restart() {
+        ++run;
+        blocks.clear();
+    }
+    void add(int32_t label, int32_t primes) { blocks.push_back({label, primes}); }
+};
+
 struct SessionState {
     std::vector<double> primeCache;  // ascending; element 0 is 2 once caching began
     int32_t reportTick = 0;
     int32_t blockRow = 0;
     int32_t blockStart = 0;
     int32_t blockPrimeBase = 0;
+    // The blocks of the run going on, or of the last one; a batch's windows leave it empty.
+    RunBlocks runBlocks;
     std::string firstTenText;
     std::string firstFourText;
     std::string rateText;
@@ -40,6 +61,10 @@ struct SessionState {
     bool batchRunning = false;
     bool batchArmed = false;
     bool annotateOutput = false;
+    // D's and X's options armed from the Run menu for the next batch; the batch they count for
+    // takes them (into includeNonQuadratic and absRootsRequested) as it starts.
+    bool nonQuadraticArmed = false;
+    bool absRootsArmed = false;
     // Combo1's index when the run going on was set up: its statistics follow it, whatever the
     // drop-down (unlocked by a key released in it) shows meanwhile.
     int runMode = 0;

@@ -9,6 +9,7 @@
 #include "chart/chart_data.h"
 #include "chart/run_watch.h"
 #include "generate/generation_fixture.h"
+#include "generate/progress.h"
 #include "ui/module1.h"
 
 namespace vorlo {
@@ -137,15 +138,48 @@ TEST_F(RunWatchTest, ANewRunOrAClearReplacesThePicture) {
     EXPECT_FALSE(watch.picture().hasPrediction());
 }
 
-TEST(RunWatchTexts, BlockRowsAndCaptions) {
-    const auto row = pictures::parseBlockRow("1000: 581 Primes = 58.10%");
-    ASSERT_TRUE(row);
-    EXPECT_EQ(row->label, 1000);
-    EXPECT_EQ(row->primes, 581);
-    for (const char* other :
-         {"1000 = 1000041", "Total Primes: 4149 = 41.49%", "Perfect Squares: 1681",
-          "Series for n^2 + n + 41 (primes only)", "1000: 581 Primes", ""})
-        EXPECT_FALSE(pictures::parseBlockRow(other)) << other;
+// The list keeps only the newest block rows of a long run (20000 of them; here, lowered, 5 then
+// 3 after a trim): the picture still has every block, at its own n, and its title's range is
+// the one the bars cover. The same for a random run, whose n come from the block's place.
+TEST_F(RunWatchTest, EveryBlockOfARunLongerThanTheListKeeps) {
+    struct NearTrim {
+        NearTrim() { generation::setBlockRowTrimForTesting(5, 3); }
+        ~NearTrim() { generation::setBlockRowTrimForTesting(0, 0); }
+    } trim;
+    coefficients("1", "1", "41");
+    generate(0, "400000000", true);   // n = 0 .. 20000: 20 blocks
+    ASSERT_LT(f.state.blockRow, 20);  // the list did trim
+    watch.update(f);
+    const pictures::RunPicture& p = watch.picture();
+    ASSERT_EQ(p.blocks.size(), 20u);
+    EXPECT_EQ(p.blocks.front().label, 1000);
+    EXPECT_EQ(p.blocks.front().primes, 581);
+    EXPECT_EQ(p.blocks.front().firstN, 0);
+    EXPECT_EQ(p.blocks.back().label, 20000);
+    EXPECT_EQ(p.blocks.back().firstN, 19000);
+    int32_t sum = 0;
+    for (const pictures::Block& b : p.blocks) sum += b.primes;
+    // Every prime but those of n = 20000, which is in no block.
+    EXPECT_EQ(sum + (slowIsPrime(20000LL * 20000 + 20000 + 41) ? 1 : 0), p.primes);
+    const pictures::ChartData d = pictures::runChart(p);
+    ASSERT_FALSE(d.bars.empty());
+    EXPECT_LT(d.bars.front().from, 100);
+    EXPECT_GT(d.bars.back().to, 19900);
+
+    // A second run, shorter, replaces the record: none of the first run's blocks stay.
+    coefficients("1", "-1", "41");
+    f.cmClear_Click();
+    f.txPer.setText("100");
+    generate(2, "49000000", true);  // random, n up to 7000
+    watch.update(f);
+    ASSERT_TRUE(watch.picture().random);
+    ASSERT_EQ(f.state.blockRow, 3);
+    ASSERT_EQ(watch.picture().blocks.size(), 6u);  // the draws past n = 6999 report no row
+    EXPECT_EQ(watch.picture().blocks.front().label, 1000);
+    EXPECT_EQ(watch.picture().blocks.back().firstN, 5000);
+}
+
+TEST(RunWatchTexts, Captions) {
     EXPECT_EQ(pictures::primesOfCaption("Primes: 4149 = 41.49%"), 4149);
     EXPECT_FALSE(pictures::primesOfCaption("Caching primes..."));
 }

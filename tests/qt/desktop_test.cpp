@@ -6,9 +6,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPalette>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
@@ -53,18 +55,23 @@ struct ShownForm1 {
         p.flush();
         top = dynamic_cast<WindowWidget*>(p.widgetOf(form));
     }
+    // Active, with the equation n^2 + n + 41 (Generate enabled, the range boxes open).
+    bool activeWithEquation() {
+        if (!top) return false;
+        top->activateWindow();
+        if (!QTest::qWaitForWindowActive(top)) return false;
+        form.txA.setText("1");
+        form.txB.setText("1");
+        form.txC.setText("41");
+        p.flush();
+        return true;
+    }
 };
 
 TEST(QtDesktop, MenuItemsAndKeysThroughQt) {
     ShownForm1 s;
-    ASSERT_NE(s.top, nullptr);
-    s.top->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(s.top));
+    ASSERT_TRUE(s.activeWithEquation());
     Form1& f = s.form;
-    f.txA.setText("1");
-    f.txB.setText("1");
-    f.txC.setText("41");
-    s.p.flush();
     QWidget* box = s.p.widgetOf(f.Text1);
     box->setFocus();
     QClipboard* clip = QGuiApplication::clipboard();
@@ -117,6 +124,68 @@ TEST(QtDesktop, MenuItemsAndKeysThroughQt) {
     f.cmGenerate.setEnabled(false);
     emit run->aboutToShow();
     EXPECT_FALSE(generate->isEnabled());
+}
+
+// Through the real widgets: Ctrl+A, Ctrl+X and Ctrl+Z edit a one-line box, no letter reaches
+// it; the Run menu shows D's and X's options with their keys and ticks them once armed; File
+// > Quit shows Ctrl+Q.
+TEST(QtDesktop, EditingKeysAndTheBatchOptionsThroughQt) {
+    ShownForm1 s;
+    ASSERT_TRUE(s.activeWithEquation());
+    Form1& f = s.form;
+    f.NTimes.setText("12345");
+    s.p.flush();
+    QWidget* bound = s.p.widgetOf(f.NTimes);
+    bound->setFocus();
+    QTest::keyClick(bound, Qt::Key_End);
+    QTest::keyClick(bound, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(bound, Qt::Key_Backspace);
+    EXPECT_EQ(f.NTimes.Text(), "");
+    QTest::keyClick(bound, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(f.NTimes.Text(), "12345");
+    f.NTimes.userSelect(0, 2);
+    QGuiApplication::clipboard()->setText("old");
+    QTest::keyClick(bound, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(f.NTimes.Text(), "345");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "12");
+    s.p.flush();
+    EXPECT_EQ(static_cast<QLineEdit*>(bound)->text(), "345");
+
+    QAction* nonQuad = actionOf(s.top->menuBar(), "Run", "Include Non-quadratic Windows");
+    QAction* absRoots = actionOf(s.top->menuBar(), "Run", "Show Roots of Absolute Values");
+    ASSERT_TRUE(nonQuad && absRoots);
+    EXPECT_TRUE(nonQuad->text().endsWith("\tD"));
+    EXPECT_TRUE(absRoots->text().endsWith("\tX"));
+    nonQuad->trigger();
+    emit menuOf(s.top->menuBar(), "Run")->aboutToShow();
+    EXPECT_TRUE(nonQuad->isChecked());
+    EXPECT_FALSE(absRoots->isChecked());
+    QAction* quit = actionOf(s.top->menuBar(), "File", "Quit");
+    ASSERT_NE(quit, nullptr);
+    EXPECT_TRUE(quit->text().endsWith("\tCtrl+Q"));
+}
+
+// The key list closes by Esc or Ctrl+W; Ctrl+Q there quits as the main window's File > Quit.
+TEST(QtDesktop, TheKeyListsCloseAndQuitKeys) {
+    int quits = 0;
+    setQuit([&quits] { ++quits; });
+    for (const QKeySequence& key :
+         {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W),
+          QKeySequence(Qt::CTRL | Qt::Key_Q)}) {
+        QPointer<QWidget> list = showKeyTable(nullptr, {{"E", "Copies the equation."}});
+        ASSERT_TRUE(list);
+        QApplication::setActiveWindow(list);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(list));
+        QTest::keySequence(list, key);
+        QApplication::processEvents();
+        const bool quit = key == QKeySequence(Qt::CTRL | Qt::Key_Q);
+        EXPECT_EQ(quits, quit ? 1 : 0) << key.toString().toStdString();
+        if (!quit) {
+            EXPECT_TRUE(!list || !list->isVisible()) << key.toString().toStdString();
+        }
+        delete list.data();
+    }
+    setQuit({});
 }
 
 TEST(QtDesktop, AMenuAddedAfterShowGoesBeforeHelpWithItsShortcut) {

@@ -117,5 +117,44 @@ TEST(QtForm1, AssistiveToolsHearWhatTheUserReads) {
     EXPECT_EQ(announced(p.widgetOf(form.lbtype)), "Finite difference = 2");
 }
 
+// What a screen reader's tree showed nameless or alike: the two windows (both captioned
+// "Vorlo"), the text part of the range drop-down, and the term captions' bare numbers.
+TEST(QtForm1, WindowsAndTermCaptionsSayWhatTheyAre) {
+    QtPlatform& p = *QtPlatform::instance();
+    Form1 form;
+    nameControls(form);
+    form.Show();
+    form.form2.ensureLoaded();
+    form.form2.Show();
+    p.flush();
+    QAccessibleInterface* main = QAccessible::queryAccessibleInterface(p.widgetOf(form));
+    QAccessibleInterface* output = QAccessible::queryAccessibleInterface(p.widgetOf(form.form2));
+    ASSERT_TRUE(main && output);
+    EXPECT_EQ(main->role(), QAccessible::Window);
+    EXPECT_EQ(output->role(), QAccessible::Window);
+    EXPECT_EQ(main->text(QAccessible::Name), "Vorlo");
+    EXPECT_EQ(output->text(QAccessible::Name), "Vorlo - Batch Analysis");
+    EXPECT_EQ(p.widgetOf(form.form2)->windowTitle(), "Vorlo");  // the caption stays
+
+    auto* combo = p.widgetOf(form.Combo1);
+    QWidget* inner = nullptr;
+    for (QWidget* w : combo->findChildren<QWidget*>())
+        if (w->inherits("QLineEdit")) inner = w;
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(announced(inner), "Range mode");
+
+    form.lbC.setCaption("10000");
+    form.lbA.setCaption("100000000");
+    form.lbB.setCaption("10000");
+    p.flush();
+    EXPECT_EQ(announced(p.widgetOf(form.lbC)), "n of the last value: 10000");
+    EXPECT_EQ(announced(p.widgetOf(form.lbA)), "a times n squared, of the last value: 100000000");
+    EXPECT_EQ(announced(p.widgetOf(form.lbB)), "b times n, of the last value: 10000");
+    form.lbC.setCaption("");
+    p.flush();
+    EXPECT_EQ(announced(p.widgetOf(form.lbC)), "n of the last value");
+    form.form2.close();
+}
+
 }  // namespace
 }  // namespace vorlo::qt

@@ -98,6 +98,9 @@ class QtViews : public ::testing::Test {
     // A yield that is not skipped: the last event processing is more than 4 ms ago.
     void yieldLater() {
         std::this_thread::sleep_for(6ms);
+        // A loop of an earlier test (a main window's caching) may have left yields passed in
+        // advance: this one must reach the platform.
+        platform().passQuietYields(UINT64_MAX);
         platform().yieldToEvents();
     }
 

@@ -77,15 +77,17 @@ TEST(KeyCommands, FlagsArmedByKeysAndTheLockStep) {
         bool whileHeld;
         bool afterRelease;
         bool locks;
+        int shift = tk::CtrlKey;
     } cases[] = {
         {tk::vk::Control, &SessionState::saveToFile, true, false, false},
         {'P', &SessionState::seedSearchArmed, true, true, true},
         // With no run going the release drops the annotation again.
         {'O', &SessionState::annotateOutput, true, false, true},
-        // D and X act only during a batch, but lock all the same.
+        // D and X act only during a batch, but lock all the same (Ctrl+X and Ctrl+A are the
+        // boxes' cut and select all: KeyCommands.EditingKeysInTheOneLineBoxes).
         {'D', &SessionState::includeNonQuadratic, false, false, true},
-        {'X', &SessionState::absRootsRequested, false, false, true},
-        {'A', nullptr, false, false, true},
+        {'X', &SessionState::absRootsRequested, false, false, true, tk::ShiftKey},
+        {'A', nullptr, false, false, true, tk::ShiftKey},
         // No seed search armed the batch: G clears batchMode again.
         {'G', &SessionState::batchMode, false, false, true},
         {'N', nullptr, false, false, true},
@@ -93,7 +95,7 @@ TEST(KeyCommands, FlagsArmedByKeysAndTheLockStep) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
-        f.keyDown(c.key, tk::CtrlKey);
+        f.keyDown(c.key, c.shift);
         if (c.flag) {
             EXPECT_EQ(f.state.*c.flag, c.whileHeld);
         }
@@ -101,7 +103,7 @@ TEST(KeyCommands, FlagsArmedByKeysAndTheLockStep) {
         if (!c.locks) {
             EXPECT_TRUE(inputsUnlocked(f));
         }
-        f.keyUp(c.key, tk::CtrlKey);
+        f.keyUp(c.key, c.shift);
         if (c.flag) {
             EXPECT_EQ(f.state.*c.flag, c.afterRelease);
         }
@@ -272,6 +274,141 @@ TEST(KeyCommands, NTakesFourValueLinesFromTheSelectedOne) {
         f.keyUp('N');
         EXPECT_TRUE(h.boxTexts().empty());
     }
+}
+
+// A batch now ends long before a key pressed during it could count: D and X already down at
+// the G press count for the batch G starts (and for that one only), alone or together.
+TEST(KeyCommands, DAndXHeldAtTheGPressCountForThatBatch) {
+    Harness h;
+    Form1& f = h.form;
+    h.completeCaching();
+    const std::string seeds = "1, 3, 7, 15, 31, ";  // two windows, neither quadratic
+    const struct {
+        std::vector<int16_t> held;
+        std::string roots;  // the roots field of the window's line; empty: no line
+    } cases[] = {
+        {{}, ""},
+        {{'D'}, "Complex Roots: 0.5+/-1.1180339887i"},
+        {{'D', 'X'}, "Abs. Roots:+1.6180339887 | -0.6180339887"},
+        {{'X'}, ""},  // X alone: the window is still left out
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.held.size());
+        f.form2.List1.clear();
+        f.Text1.setText(seeds);
+        f.state.batchArmed = true;
+        for (int16_t k : c.held) f.keyDown(k);
+        h.press('G');
+        for (int16_t k : c.held) f.keyUp(k);
+        if (c.roots.empty()) {
+            EXPECT_EQ(f.form2.List1.ListCount(), 0);
+        } else {
+            // Both windows, 1, 3, 7, 15 and 3, 7, 15, 31: D counted from the first.
+            ASSERT_EQ(f.form2.List1.ListCount(), 2);
+            EXPECT_EQ(f.form2.List1.List(0).substr(0, 14), "1, 3, 7, 15 ; ");
+            EXPECT_NE(f.form2.List1.List(1).find("Non-Quad(+2n^2 - 2n + 3) ; No FD; " + c.roots),
+                      std::string::npos)
+                << f.form2.List1.List(1);
+        }
+        EXPECT_FALSE(f.state.includeNonQuadratic);
+        EXPECT_FALSE(f.state.absRootsRequested);
+        EXPECT_TRUE(inputsUnlocked(f));
+    }
+    // Held at a G that starts nothing (no seed search armed it), D arms nothing for later.
+    f.keyDown('D');
+    h.press('G');
+    f.keyUp('D');
+    EXPECT_FALSE(f.state.includeNonQuadratic);
+    EXPECT_FALSE(f.state.nonQuadraticArmed);
+}
+
+// Ctrl+A, Ctrl+X and Ctrl+Z in the one-line boxes select all, cut and undo (once more: redo),
+// as a desktop's boxes do; no letter reaches a box, and A in the equation box still applies.
+TEST(KeyCommands, EditingKeysInTheOneLineBoxes) {
+    Harness h;
+    Form1& f = h.form;
+    enterEquation(h);          // the range boxes take the focus once there is an equation
+    f.Combo1.setListIndex(2);  // and the rate's box in a random mode
+    for (tk::TextBox* box : {&f.NTimes, &f.txPer, &f.txEq, &f.txA}) {
+        SCOPED_TRACE(box->name());
+        box->setText("12345");
+        h.focus(*box);
+        h.press(tk::vk::End);
+        h.press('A', tk::CtrlKey);
+        EXPECT_EQ(box->SelStart(), 0);
+        EXPECT_EQ(box->SelLength(), 5);
+        h.press(tk::vk::Back);  // the whole selection goes, not one character
+        EXPECT_EQ(box->Text(), "");
+        h.press('Z', tk::CtrlKey);
+        EXPECT_EQ(box->Text(), "12345");
+        h.press('Z', tk::CtrlKey);  // again: the edit is made again
+        EXPECT_EQ(box->Text(), "");
+        h.press('Z', tk::CtrlKey);
+        EXPECT_EQ(box->Text(), "12345");
+
+        // Characters typed one after another are undone together.
+        h.press(tk::vk::End);
+        h.type("67");
+        EXPECT_EQ(box->Text(), "1234567");
+        h.press('Z', tk::CtrlKey);
+        EXPECT_EQ(box->Text(), "12345");
+
+        box->userSelect(1, 2);
+        h.platform.clipboard = "old";
+        h.press('X', tk::CtrlKey);
+        EXPECT_EQ(h.platform.clipboard, "23");
+        EXPECT_EQ(box->Text(), "145");
+        EXPECT_TRUE(inputsUnlocked(f));
+        h.press('Z', tk::CtrlKey);
+        EXPECT_EQ(box->Text(), "12345");
+        EXPECT_EQ(box->SelText(), "23");
+
+        // A text written by code cannot be undone into the user's last one.
+        box->setText("9");
+        h.press('Z', tk::CtrlKey);
+        EXPECT_EQ(box->Text(), "9");
+    }
+    // The letters themselves still never reach a box.
+    h.focus(f.NTimes);
+    f.NTimes.setText("");
+    h.type("axz");
+    EXPECT_EQ(f.NTimes.Text(), "z");
+    // Shift+A in the equation box applies it, Ctrl+A there selects instead.
+    f.txEq.setText("2n^2 + 3n + 5");
+    h.focus(f.txEq);
+    const std::string a = f.txA.Text();
+    h.press('A', tk::CtrlKey);
+    EXPECT_EQ(f.txEq.SelLength(), static_cast<int>(f.txEq.Text().size()));
+    EXPECT_EQ(f.txA.Text(), a);
+    h.press('A', tk::ShiftKey);
+    EXPECT_EQ(f.txA.Text(), "2");
+}
+
+// Ctrl+Q quits from either window (the main window's File > Quit); in the output window Esc
+// closes it once no batch is going, and Ctrl+W closes it always.
+TEST(KeyCommands, QuitAndCloseKeys) {
+    {
+        Harness h;
+        EXPECT_THROW(h.press('Q', tk::CtrlKey), tk::ProgramEnded);
+    }
+    {
+        Harness h;
+        Form2& w = h.form.form2;
+        w.ensureLoaded();
+        w.Show();
+        EXPECT_THROW(w.pressKey('Q', tk::CtrlKey), tk::ProgramEnded);
+    }
+    Harness h;
+    Form2& w = h.form.form2;
+    for (int16_t key : {int16_t{tk::vk::Escape}, int16_t{'W'}}) {
+        w.ensureLoaded();
+        w.Show();
+        w.pressKey(key, key == 'W' ? tk::CtrlKey : 0);
+        EXPECT_FALSE(w.isLoaded()) << key;
+        EXPECT_TRUE(batchStopRequested);
+        h.form.cmClear_Click();
+    }
+    EXPECT_FALSE(h.platform.ended());
 }
 
 }  // namespace

@@ -239,6 +239,53 @@ TEST(Menus, HelpQuitAndTheKeysTheyLeaveAlone) {
     EXPECT_THROW(h.choose("File", "Quit"), tk::ProgramEnded);
 }
 
+// D's and X's options from the Run menu: ticked once armed, kept over key releases and over a
+// G that starts no batch, used up by the batch they count for. During a batch the items turn
+// the batch's own option on and off.
+TEST(Menus, BatchOptionsArmedForTheNextBatch) {
+    MenuHarness h;
+    Form1& f = h.form;
+    h.completeCaching();
+    const char* nonQuad = "Include Non-quadratic Windows";
+    const char* absRoots = "Show Roots of Absolute Values";
+    EXPECT_FALSE(itemOf(f, "Run", nonQuad).checked());
+    h.choose("Run", nonQuad);
+    h.choose("Run", absRoots);
+    h.choose("Run", absRoots);  // a second choice disarms
+    EXPECT_TRUE(itemOf(f, "Run", nonQuad).checked());
+    EXPECT_FALSE(itemOf(f, "Run", absRoots).checked());
+    h.choose("Run", absRoots);
+    h.press('Z');
+    h.press('G');  // no seed search: no batch, the options wait
+    EXPECT_TRUE(itemOf(f, "Run", nonQuad).checked());
+    EXPECT_TRUE(itemOf(f, "Run", absRoots).checked());
+    EXPECT_FALSE(f.state.includeNonQuadratic);  // a derivation meanwhile keeps its own roots
+
+    f.Text1.setText("1, 3, 7, 15, 31, ");
+    f.state.batchArmed = true;
+    h.press('G');
+    ASSERT_EQ(f.form2.List1.ListCount(), 2);  // both windows, though neither is quadratic
+    EXPECT_NE(f.form2.List1.List(1).find(
+                  "Non-Quad(+2n^2 - 2n + 3) ; No FD; Abs. Roots:+1.6180339887 | -0.6180339887"),
+              std::string::npos)
+        << f.form2.List1.List(1);
+    EXPECT_FALSE(itemOf(f, "Run", nonQuad).checked());
+    EXPECT_FALSE(itemOf(f, "Run", absRoots).checked());
+
+    // During a batch (chosen at its first yield): on for the windows that follow, off again.
+    f.form2.List1.clear();
+    f.Text1.setText("1, 3, 7, 15, 31, 63, 127, ");
+    f.state.batchArmed = true;
+    h.platform.atNextYield([&] {
+        h.choose("Run", nonQuad);
+        EXPECT_TRUE(f.state.includeNonQuadratic);
+        EXPECT_TRUE(itemOf(f, "Run", nonQuad).checked());
+    });
+    h.press('G');
+    EXPECT_GE(f.form2.List1.ListCount(), 1);
+    EXPECT_FALSE(itemOf(f, "Run", nonQuad).checked());
+}
+
 TEST(Menus, TheKeyListNamesEveryCommandKey) {
     std::string keys;
     for (const KeyHelp& k : keyboardCommands()) {

@@ -73,8 +73,14 @@ TEST(OutputWindow, EscAndClosingRequestAStop) {
     w.Show();
     w.List1.addItem("line");
 
-    w.pressKey(tk::vk::Escape);
+    // During a batch Esc stops it and the window stays with its lines (with none going Esc
+    // closes the window: KeyCommands.QuitAndCloseKeys), and so does the repeat of a held Esc.
+    h.form.state.batchRunning = true;
+    w.keyDown(tk::vk::Escape);
     EXPECT_TRUE(batchStopRequested);
+    h.form.state.batchRunning = false;
+    w.keyDown(tk::vk::Escape, 0, true);
+    w.keyUp(tk::vk::Escape);
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(w.List1.ListCount(), 1);
 

@@ -2,6 +2,7 @@
 
 #include <gmp.h>
 
+#include <QAction>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -21,7 +23,31 @@ QString qs(const std::string& s) {
     return QString::fromStdString(s);
 }
 
+std::function<void()>& quitAction() {
+    static std::function<void()> quit;
+    return quit;
+}
+
 }  // namespace
+
+void setQuit(std::function<void()> quit) {
+    quitAction() = std::move(quit);
+}
+
+void addWindowKeys(QWidget* window) {
+    auto* close = new QAction(window);
+    close->setShortcuts({QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)});
+    close->setShortcutContext(Qt::WindowShortcut);
+    QObject::connect(close, &QAction::triggered, window, &QWidget::close);
+    window->addAction(close);
+    auto* quit = new QAction(window);
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    quit->setShortcutContext(Qt::WindowShortcut);
+    QObject::connect(quit, &QAction::triggered, window, [] {
+        if (quitAction()) quitAction()();
+    });
+    window->addAction(quit);
+}
 
 QWidget* showKeyTable(QWidget* parent,
                       const std::vector<std::pair<std::string, std::string>>& rows) {
@@ -57,9 +83,19 @@ QWidget* showKeyTable(QWidget* parent,
     layout->addWidget(buttons);
     dialog->resize(dialog->fontMetrics().averageCharWidth() * 100,
                    dialog->fontMetrics().lineSpacing() * 42);
+    addWindowKeys(dialog);
+    fitToScreen(dialog);
     open = dialog;
     dialog->show();
     return dialog;
+}
+
+void fitToScreen(QWidget* window) {
+    const QScreen* screen = window->screen();
+    if (!screen) return;
+    // The size does not include the frame and the title bar.
+    const QSize room = screen->availableGeometry().size() - QSize(24, 64);
+    window->resize(window->size().boundedTo(room.expandedTo(QSize(320, 320))));
 }
 
 std::string aboutText() {

@@ -2,6 +2,7 @@
 // one at a time), the about box and the file dialog of "Save Output List As...".
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,6 +10,15 @@
 class QWidget;
 
 namespace vorlo::qt {
+
+// What Ctrl+Q does in the windows around the main one: the main window's File > Quit.
+void setQuit(std::function<void()> quit);
+// The keys a window of the program's own closes and quits by: Esc and Ctrl+W close it, Ctrl+Q
+// quits the program.
+void addWindowKeys(QWidget* window);
+// Shrinks a window's first size to the screen it opens on, with room for its frame (a 1366 x
+// 768 screen, or any screen at a scale of 2, has less room than a picture asks for).
+void fitToScreen(QWidget* window);
 
 // Rows of key and meaning. Shows the window, or raises it when it is already open.
 QWidget* showKeyTable(QWidget* parent,

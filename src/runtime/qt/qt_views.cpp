@@ -266,6 +266,13 @@ class LabelView : public ControlViewBase {
         if (dirty & tk::DirtyText) {
             label_->setText(qs(l.Caption()));
             label_->setAlignment(horizontal(l.alignment) | Qt::AlignTop);
+            // A label named by the program says what its caption is: "n of the last value:
+            // 10000" rather than a bare number.
+            if (!l.accessibleName.empty()) {
+                QString name = qs(l.accessibleName);
+                if (!label_->text().isEmpty()) name += QStringLiteral(": ") + label_->text();
+                label_->setAccessibleName(name);
+            }
         }
         if (dirty & (tk::DirtyGeometry | tk::DirtyFont)) {
             // Words wrap where the label has room for most of a second line; a one-line label
@@ -442,6 +449,8 @@ class ComboView : public ControlViewBase {
         // relation, which this one has none of): the description says what it is.
         combo_->setAccessibleDescription(qs(combo.accessibleName));
         QLineEdit* edit = combo_->lineEdit();
+        // The text part is a box of its own to assistive tools: it is named too.
+        edit->setAccessibleName(qs(combo.accessibleName));
         edit->setReadOnly(true);
         edit->setContextMenuPolicy(Qt::NoContextMenu);
         watchInput(edit);

@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <algorithm>
 
+#include "runtime/qt/qt_accessible.h"
 #include "runtime/qt/qt_keys.h"
 #include "runtime/qt/qt_platform.h"
 
@@ -38,8 +39,13 @@ WindowWidget::WindowWidget(tk::Window& window, const Scale& scale)
       window_(&window),
       scale_(scale),
       client_(new QWidget(this)) {
-    // Assistive tools announce the window by its caption (Qt's default name).
+    // Assistive tools announce the window by its caption (Qt's default name) unless it has a
+    // name of its own, and as a window rather than a plain widget.
+    // The role first: a name set announces itself, which makes Qt's default interface at once.
+    setAccessibleRole(this, QAccessible::Window);
     setObjectName(QString::fromStdString(window.name()));
+    if (!window.accessibleName.empty())
+        setAccessibleName(QString::fromStdString(window.accessibleName));
     setFont(windowFont());
     client_->setObjectName(QStringLiteral("client"));
     client_->setFocusPolicy(Qt::NoFocus);

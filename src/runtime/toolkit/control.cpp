@@ -187,6 +187,30 @@ void TextBox::setBackColor(Color c) {
     changed(DirtyColors);
 }
 
+void TextBox::userEdit(std::string_view with, bool typing) {
+    const bool continues =
+        typing && undo_.typing && undo_.stamp == textStamp_ && undo_.stamp != 0 && selLength_ == 0;
+    UndoStep before = continues ? std::move(undo_) : UndoStep{own(), selStart_, selLength_};
+    const uint64_t was = textStamp_;
+    replaceSelection(with);
+    if (textStamp_ == was) return;  // nothing changed: the last step stays
+    before.stamp = textStamp_;
+    before.typing = typing;
+    undo_ = std::move(before);
+}
+
+void TextBox::undo() {
+    if (locked_ || undo_.stamp == 0 || undo_.stamp != textStamp_) return;
+    UndoStep forward{own(), selStart_, selLength_};
+    UndoStep back = std::move(undo_);
+    selStart_ = 0;
+    selLength_ = static_cast<int>(own().size());
+    replaceSelection(back.text);
+    userSelect(back.selStart, back.selLength);
+    forward.stamp = textStamp_;
+    undo_ = std::move(forward);
+}
+
 void TextBox::userSelect(int start, int length) {
     int size = static_cast<int>(own().size());
     start = std::clamp(start, 0, size);
@@ -199,7 +223,7 @@ void TextBox::userSelect(int start, int length) {
 
 void TextBox::dropText(std::string_view text) {
     if (!dropIn || !Enabled() || locked_) return;
-    Window::guarded([&] { replaceSelection(text); });
+    Window::guarded([&] { userEdit(text); });
 }
 
 void TextBox::defaultKeyDown(int16_t code, int shift) {
@@ -209,7 +233,7 @@ void TextBox::defaultKeyDown(int16_t code, int shift) {
         case vk::Delete:
             if (locked_) return;
             if (selLength_ == 0 && selStart_ < size) selLength_ = 1;
-            replaceSelection("");
+            userEdit("");
             return;
         case vk::Left:
             if (shift & ShiftKey) {
@@ -262,7 +286,7 @@ void TextBox::defaultKeyPress(int16_t ch) {
             if (locked_ || selLength_ == 0) return;
             p.clipboardClear();
             p.clipboardSetText(SelText());
-            replaceSelection("");
+            userEdit("");
             return;
         case 22: {  // Ctrl+V
             if (locked_) return;
@@ -272,9 +296,15 @@ void TextBox::defaultKeyPress(int16_t ch) {
                 auto cut = clip.find_first_of("\r\n");
                 if (cut != std::string::npos) clip.resize(cut);
             }
-            if (!clip.empty() || selLength_ > 0) replaceSelection(clip);
+            if (!clip.empty() || selLength_ > 0) userEdit(clip);
             return;
         }
+        case 1:  // Ctrl+A
+            userSelect(0, static_cast<int>(own().size()));
+            return;
+        case 26:  // Ctrl+Z
+            undo();
+            return;
         case 8:  // Backspace
             if (locked_) return;
             if (selLength_ == 0) {
@@ -286,11 +316,11 @@ void TextBox::defaultKeyPress(int16_t ch) {
                 selLength_ = selStart_ - start;
                 selStart_ = start;
             }
-            replaceSelection("");
+            userEdit("");
             return;
         default:
             if (locked_ || ch < 32 || ch == 127) return;
-            replaceSelection(utf8(ch));
+            userEdit(utf8(ch), true);
             return;
     }
 }

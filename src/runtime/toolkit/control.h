@@ -221,6 +221,11 @@ class TextBox : public Control {
   private:
     static uint64_t nextTextStamp();
     void replaceSelection(std::string_view with);
+    // An edit of the user's (typed, cut, pasted, deleted, dropped): replaces the selection and
+    // keeps what was there before for Ctrl+Z. Characters typed one after another are one step.
+    void userEdit(std::string_view with, bool typing = false);
+    // Ctrl+Z: back to the text and selection before the user's last edit; again, forward.
+    void undo();
     // The tail set last becomes the text itself.
     void formTail() const;
     // The text, formed, to be read or edited in place.
@@ -241,6 +246,17 @@ class TextBox : public Control {
     int selLength_ = 0;
     bool locked_ = false;
     Color backColor_ = Color::windowBackground();
+    // One step of undo, as a desktop's one-line boxes keep it: what the text and selection were
+    // before the user's last edit, good while the text is the one that edit left (its stamp: a
+    // write from code, or any other change, makes it stale).
+    struct UndoStep {
+        std::string text;
+        int selStart = 0;
+        int selLength = 0;
+        uint64_t stamp = 0;
+        bool typing = false;
+    };
+    UndoStep undo_;
 };
 
 // The numbers a caption formed on demand is made of; which of them count is the form's business.

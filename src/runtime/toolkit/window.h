@@ -26,6 +26,9 @@ class Window {
     const std::string& name() const { return name_; }
     const std::string& Caption() const { return caption_; }
     void setCaption(std::string_view text);
+    // What assistive tools call the window when its caption does not tell it from another one
+    // (empty: its caption). Read when the window is first shown.
+    std::string accessibleName;
 
     // Outer size in twips (what Width and Height report).
     int Width() const { return width_; }
