@@ -132,12 +132,13 @@ bool locksInputs(int16_t code) {
 }
 
 // With Ctrl down (Alt up) A, X and Z are the boxes' own select all, cut and undo: they run no
-// command, lock nothing (a cut and an undo change the box) and go no further than the window,
-// so the equation box does not take Ctrl+A for its A. What they type is a control code, never
-// their letter.
-bool isEditingKey(int16_t code, int shift) {
-    return (shift & tk::CtrlKey) && !(shift & tk::AltKey) &&
-           (code == 'A' || code == 'X' || code == 'Z');
+// command, lock nothing (a cut and an undo change the box) and go no further than the window.
+// What they type is a control code, never their letter. The equation box is the exception for
+// A: there Ctrl+A applies the equation as A does, and selects nothing.
+bool isEditingKey(const Form1& form, int16_t code, int shift) {
+    if (!(shift & tk::CtrlKey) || (shift & tk::AltKey)) return false;
+    if (code == 'A') return form.focused() != &form.txEq;
+    return code == 'X' || code == 'Z';
 }
 
 bool isQuitKey(int16_t code, int shift) {
@@ -163,7 +164,7 @@ void Form1::Form_KeyDown(int16_t& keyCode, int shift) {
     const bool repeated = !fromMenu && (heldKeys().held(keyCode) || keyRepeated());
     if (!fromMenu) heldKeys().down(keyCode);
     state.dropKeyPress = false;
-    if (!fromMenu && isEditingKey(keyCode, shift)) {
+    if (!fromMenu && isEditingKey(*this, keyCode, shift)) {
         keyCode = 0;
         return;
     }
@@ -227,6 +228,8 @@ void Form1::Form_KeyDown(int16_t& keyCode, int shift) {
                 state.dropKeyPress = true;
             }
         }
+        // Ctrl+A applied the equation box's text: its control code must not select it too.
+        if ((shift & tk::CtrlKey) && keyCode == 'A') state.dropKeyPress = true;
     } catch (const RuntimeError&) {
         // A failing command ends the handler silently, lock step included.
     }

@@ -192,7 +192,8 @@ const std::vector<KeyHelp>& keyboardCommands() {
          "Closes the batch output window (Esc there first stops a batch that is going on), a "
          "chart, the spiral or this list."},
         {"Ctrl+A, Ctrl+X, Ctrl+Z (in a box)",
-         "Select the whole text, cut the selection, undo the last edit (again: redo)."},
+         "Select the whole text, cut the selection, undo the last edit (again: redo). In the "
+         "equation box Ctrl+A reads the coefficients back, as A does."},
         {"F1", "Shows this list."},
         {"F2",
          "Shows the chart of the last run's prime rate per block of 1000 values beside "

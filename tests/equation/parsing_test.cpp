@@ -212,9 +212,8 @@ TEST(ApplyEquation, TextsWithoutASquareChangeNothing) {
     }
 }
 
-// Ctrl+A is the box's select all instead (tests/ui/keyboard_test.cpp).
-TEST(ApplyEquation, ShiftAAppliesToo) {
-    for (int shift : {tk::ShiftKey}) {
+TEST(ApplyEquation, ShiftAAndCtrlAApplyToo) {
+    for (int shift : {tk::ShiftKey, tk::CtrlKey}) {
         Harness h;
         Form1& f = h.form;
         f.txEq.setText("2n^2 + 3n + 5");
@@ -224,7 +223,7 @@ TEST(ApplyEquation, ShiftAAppliesToo) {
         EXPECT_EQ(f.txA.Text(), "2") << shift;
         EXPECT_EQ(f.txB.Text(), "+ 3") << shift;
         EXPECT_EQ(f.txC.Text(), "+ 5") << shift;
-        EXPECT_EQ(f.txEq.SelLength(), 0) << shift;
+        EXPECT_EQ(f.txEq.SelLength(), 0) << shift;  // Ctrl+A does not select the text
         EXPECT_EQ(f.txEq.Text(), "2n^2 + 3n + 5") << shift;
     }
 }

@@ -323,13 +323,14 @@ TEST(KeyCommands, DAndXHeldAtTheGPressCountForThatBatch) {
 }
 
 // Ctrl+A, Ctrl+X and Ctrl+Z in the one-line boxes select all, cut and undo (once more: redo),
-// as a desktop's boxes do; no letter reaches a box, and A in the equation box still applies.
+// as a desktop's boxes do; no letter reaches a box, and A in the equation box still applies,
+// with Ctrl as without.
 TEST(KeyCommands, EditingKeysInTheOneLineBoxes) {
     Harness h;
     Form1& f = h.form;
     enterEquation(h);          // the range boxes take the focus once there is an equation
     f.Combo1.setListIndex(2);  // and the rate's box in a random mode
-    for (tk::TextBox* box : {&f.NTimes, &f.txPer, &f.txEq, &f.txA}) {
+    for (tk::TextBox* box : {&f.NTimes, &f.txPer, &f.txA}) {
         SCOPED_TRACE(box->name());
         box->setText("12345");
         h.focus(*box);
@@ -373,15 +374,22 @@ TEST(KeyCommands, EditingKeysInTheOneLineBoxes) {
     f.NTimes.setText("");
     h.type("axz");
     EXPECT_EQ(f.NTimes.Text(), "z");
-    // Shift+A in the equation box applies it, Ctrl+A there selects instead.
+    // In the equation box Ctrl+A applies the equation and selects nothing; Ctrl+X and Ctrl+Z
+    // cut and undo there as in the other boxes.
     f.txEq.setText("2n^2 + 3n + 5");
     h.focus(f.txEq);
-    const std::string a = f.txA.Text();
+    f.txEq.userSelect(0, 0);
     h.press('A', tk::CtrlKey);
-    EXPECT_EQ(f.txEq.SelLength(), static_cast<int>(f.txEq.Text().size()));
-    EXPECT_EQ(f.txA.Text(), a);
-    h.press('A', tk::ShiftKey);
+    EXPECT_EQ(f.txEq.SelLength(), 0);
     EXPECT_EQ(f.txA.Text(), "2");
+    EXPECT_EQ(f.txC.Text(), "+ 5");
+    h.focus(f.txEq);  // the applied equation moved the focus on to Generate
+    f.txEq.userSelect(0, 4);
+    h.press('X', tk::CtrlKey);
+    EXPECT_EQ(h.platform.clipboard, "2n^2");
+    EXPECT_EQ(f.txEq.Text(), " + 3n + 5");
+    h.press('Z', tk::CtrlKey);
+    EXPECT_EQ(f.txEq.Text(), "2n^2 + 3n + 5");
 }
 
 // Ctrl+Q quits from either window (the main window's File > Quit); in the output window Esc
