@@ -15,7 +15,7 @@ skip() { echo "SKIP: $*"; exit 77; }
 limit=300
 
 [ "$(id -u)" -eq 0 ] || skip "slurmd launches jobs only when it runs as root"
-for tool in munged mungekey slurmctld slurmd sbatch squeue scancel scontrol sinfo ss; do
+for tool in munged mungekey slurmctld slurmd sbatch squeue scancel scontrol sinfo; do
     command -v "$tool" >/dev/null || skip "$tool is missing: scripts/setup.sh --cluster installs it"
 done
 
@@ -102,11 +102,12 @@ watcher=$!
 
 # --- the cluster -------------------------------------------------------------------------
 
+listening() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 free_port() {  # a port nothing listens on, with the next one free as well
     local port
     while true; do
         port=$((30000 + RANDOM % 30000))
-        [ -z "$(ss -Htln "( sport = :$port or sport = :$((port + 1)) )")" ] && break
+        listening "$port" || listening $((port + 1)) || break
     done
     echo "$port"
 }
