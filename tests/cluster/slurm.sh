@@ -29,39 +29,52 @@ export SLURM_CONF="$tmp/slurm.conf"
 
 # --- stopping everything -----------------------------------------------------------------
 
-# Ends what the test started: the jobs through the controller, then the daemons by the pids
-# recorded at their start, then any process still working in the temporary folder (a batch
-# step outliving its slurmd).
-alive() {  # any daemon of the test still running
-    local pid
-    for pid in "$tmp"/pids/*; do
-        [ -e "$pid" ] && kill -0 "$(cat "$pid")" 2>/dev/null && return 0
-    done
-    return 1
+# Ends what the test started, each by the pid recorded at its start: the runs of the script
+# first (each cancels its job while the controller still answers), then the daemons; last, any
+# process still working in the temporary folder (a batch step outliving its slurmd).
+running() {  # running PID: alive, and not a zombie no one reaps
+    local state
+    state=$(ps -o stat= -p "$1" 2>/dev/null) && [[ "$state" != Z* ]]
 }
-stop_all() {
-    local pid
-    for pid in "$tmp"/pids/*; do
-        [ -e "$pid" ] && kill -TERM "$(cat "$pid")" 2>/dev/null
+stop() {  # stop PID-FILE...: TERM, up to 10 s to end, then KILL
+    local file pid pids=() left
+    for file in "$@"; do
+        [ -e "$file" ] && pids+=("$(cat "$file")")
     done
+    [ ${#pids[@]} -gt 0 ] || return 0
+    kill -TERM "${pids[@]}" 2>/dev/null
     for _ in $(seq 50); do
-        alive || break
+        left=0
+        for pid in "${pids[@]}"; do running "$pid" && left=1; done
+        [ "$left" -eq 1 ] || break
         sleep 0.2
     done
-    for pid in "$tmp"/pids/*; do
-        [ -e "$pid" ] && kill -KILL "$(cat "$pid")" 2>/dev/null
-    done
+    kill -KILL "${pids[@]}" 2>/dev/null
+    rm -f "$@"
+}
+stop_all() {
+    local pid swept=()
+    stop "$tmp"/pids/script-*
+    stop "$tmp"/pids/slurmd
+    stop "$tmp"/pids/slurmctld "$tmp"/pids/munged
     for pid in /proc/[0-9]*; do
         pid=${pid#/proc/}
         [[ "$(readlink "/proc/$pid/cwd" 2>/dev/null)" == "$tmp"* ]] || continue
-        [ "$pid" -eq $$ ] || kill -KILL "$pid" 2>/dev/null
+        [ "$pid" -eq $$ ] || swept+=("$pid")
     done
-    rm -rf "$tmp"
+    [ ${#swept[@]} -eq 0 ] || kill -KILL "${swept[@]}" 2>/dev/null
+    # What was killed last may still be closing its files in the folder.
+    for _ in $(seq 10); do
+        rm -rf "$tmp" 2>/dev/null && return 0
+        sleep 0.5
+    done
+    echo "could not remove $tmp" >&2
 }
 cleanup() {
     local status=$?
     trap - EXIT INT TERM
     set +e
+    stop "$tmp"/pids/script-*
     if [ -e "$tmp/pids/slurmctld" ]; then
         timeout 10 scancel --quiet --user=root 2>/dev/null
         for _ in $(seq 50); do
@@ -74,9 +87,9 @@ cleanup() {
     kill "$watcher" 2>/dev/null
     exit "$status"
 }
-show_logs() {
+show_logs() {  # munged logs to its standard error when in the foreground, Slurm to its files
     local f
-    for f in "$tmp"/log/*.log "$tmp"/log/*.out; do
+    for f in "$tmp"/log/munged.out "$tmp"/log/slurmctld.log "$tmp"/log/slurmd.log; do
         [ -s "$f" ] || continue
         echo "--- the end of $f" >&2
         tail -n 15 "$f" >&2
@@ -187,14 +200,25 @@ job=("n^2 + n + 41" --to 99999999)  # n = 0 to 10^8 - 1: 10^8 values
 "$cli" count "${job[@]}" >"$tmp/whole"
 echo "ok: the single run ($(grep '^Total Primes' "$tmp/whole"))"
 
-# through_slurm NAME WORK SCRIPT-ARGUMENTS...: the script on the work folder WORK, its output,
-# messages and status in NAME.out, NAME.err and NAME.status.
-through_slurm() {
-    local name=$1 work=$2 status=0
+# start_script NAME WORK SCRIPT-ARGUMENTS...: the script on the work folder WORK, in the
+# background, its output and messages in NAME.out and NAME.err; finish NAME waits for it and
+# leaves its status in NAME.status; through_slurm is the two.
+start_script() {
+    local name=$1 work=$2
     shift 2
     timeout 200 "$script" --poll 1 --max-wait 180 --work "$tmp/$work.work" "$@" \
-        >"$tmp/$name.out" 2>"$tmp/$name.err" || status=$?
-    echo "$status" >"$tmp/$name.status"
+        >"$tmp/$name.out" 2>"$tmp/$name.err" &
+    echo $! >"$tmp/pids/script-$name"
+}
+finish() {
+    local status=0
+    wait "$(cat "$tmp/pids/script-$1")" || status=$?
+    rm -f "$tmp/pids/script-$1"
+    echo "$status" >"$tmp/$1.status"
+}
+through_slurm() {
+    start_script "$@"
+    finish "$1"
 }
 ended_with() {  # ended_with NAME STATUS WHY
     [ "$(cat "$tmp/$1.status")" -eq "$2" ] || { cat "$tmp/$1.err" >&2; fail "$3"; }
@@ -231,13 +255,12 @@ fi
 exec "$cli" "\$@"
 EOF
 chmod +x "$tmp/held-cli"
-through_slurm cancel cancel --tasks 8 --cli "$tmp/held-cli" "${job[@]}" &
-runner=$!
+start_script cancel cancel --tasks 8 --cli "$tmp/held-cli" "${job[@]}"
 until_true 60 "task 3 never started" test -s "$tmp/held/job"
 held="$(cat "$tmp/held/job")_3"
 [ "$(squeue -h -j "$held" -o %T)" = RUNNING ] || fail "task 3 is not running"
 scancel "$held"
-wait "$runner"
+finish cancel
 ended_with cancel 0 "the array job with a cancelled task failed"
 cmp "$tmp/whole" "$tmp/cancel.out" || fail "the merge after the cancelled task differs"
 grep -q "task 3 of job .* left no part (CANCELLED" "$tmp/cancel.err" ||
