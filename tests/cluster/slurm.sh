@@ -25,6 +25,8 @@ chmod 755 "$tmp"
 mkdir -m 700 "$tmp/key"
 mkdir -m 755 "$tmp/run"
 mkdir "$tmp/state" "$tmp/spool" "$tmp/log" "$tmp/pids"
+# Only this cluster's configuration: nothing of a Slurm job the test may itself run in.
+unset "${!SLURM_@}" "${!SBATCH_@}" "${!SQUEUE_@}" "${!SINFO_@}"
 export SLURM_CONF="$tmp/slurm.conf"
 
 # --- stopping everything -----------------------------------------------------------------
@@ -116,10 +118,10 @@ watcher=$!
 # --- the cluster -------------------------------------------------------------------------
 
 listening() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
-free_port() {  # a port nothing listens on, with the next one free as well
+free_port() {  # a port nothing listens on, and the next one, below the ephemeral ports
     local port
     while true; do
-        port=$((30000 + RANDOM % 30000))
+        port=$((20000 + RANDOM % 10000))
         listening "$port" || listening $((port + 1)) || break
     done
     echo "$port"
