@@ -35,8 +35,9 @@ prints the count. Every argument that is not an option below goes to `vorlo-cli 
   -h, --help          this text
 
 Exit status: 0 with the count on standard output; 1 when the job failed (tasks that still
-left no part after the retries, a refused merge, a lost controller); 2 for bad arguments;
-130 or 143 when stopped (the job is cancelled, the finished parts are kept).
+left no part after the retries, a refused merge, a lost controller, --max-wait); 2 for bad
+arguments, the script's or vorlo-cli's; 130, 143 or 129 when stopped by Ctrl+C, SIGTERM or
+SIGHUP (the job is cancelled, the finished parts are kept).
 EOF
 }
 
@@ -284,8 +285,9 @@ report_missing() {  # report_missing ROUND TASKS...
         fate=$(task_fate "$k")
         say "task $k of job $job left no part ($fate); its log: $(log_of "$k")"
         if [[ "$fate" == *"exit status 2" ]]; then
-            tail -n 5 "$(log_of "$k")" >&2 2>/dev/null || true
-            die 2 "vorlo-cli refused the count's arguments"
+            # Its message comes first, the usage after it.
+            die 2 "vorlo-cli refused the count's arguments:" \
+                "$(head -n 1 "$(log_of "$k")" 2>/dev/null || true)"
         fi
     done
     [ "$round" -gt "$retries" ] || say "submitting again: task(s) $(echo "$@" | tr ' ' ',')" \
@@ -296,7 +298,10 @@ run_rounds() {
     local round missing
     for ((round = 1; round <= retries + 1; round++)); do
         mapfile -t missing < <(missing_tasks)
-        [ ${#missing[@]} -gt 0 ] || return 0
+        if [ ${#missing[@]} -eq 0 ]; then
+            [ "$round" -gt 1 ] || say "the $tasks parts are in $work already: merging them"
+            return 0
+        fi
         submit "$(IFS=,; echo "${missing[*]}")"
         say "job $job: ${#missing[@]} task(s) of --chunk K/$tasks submitted (round $round)"
         wait_for_job

@@ -239,6 +239,7 @@ through_slurm again plain --tasks 8 --cli "$cli" "${job[@]}"
 ended_with again 0 "the finished job failed when run again"
 cmp "$tmp/whole" "$tmp/again.out" || fail "the finished job run again differs"
 if grep -q submitted "$tmp/again.err"; then fail "a finished job was submitted again"; fi
+grep -q "the 8 parts are in .* already" "$tmp/again.err" || fail "the run again says nothing"
 # Another job in that folder is refused, and the folder left as it was.
 through_slurm other plain --tasks 4 --cli "$cli" "${job[@]}"
 ended_with other 2 "a work folder holding another job was taken"
@@ -291,6 +292,7 @@ echo "ok: a task failing throughout, given up after one retry"
 # Arguments vorlo-cli refuses: the same for every task, so nothing is submitted again.
 through_slurm refused refused --tasks 2 --cli "$cli" "n^2 + 1" --to many
 ended_with refused 2 "refused arguments did not end the job with status 2"
-grep -q "vorlo-cli refused the count's arguments" "$tmp/refused.err" || fail "no reason given"
+grep -q "vorlo-cli refused the count's arguments: vorlo-cli count: --to" "$tmp/refused.err" ||
+    fail "no reason given"
 if grep -q "submitting again" "$tmp/refused.err"; then fail "refused arguments were retried"; fi
 echo "ok: arguments vorlo-cli refuses end the job at once"
