@@ -14,7 +14,7 @@ skip() { echo "SKIP: $*"; exit 77; }
 # Past this the test stops itself (each step below is bounded well within it).
 limit=300
 
-[ "$(id -u)" -eq 0 ] || skip "slurmd launches jobs only when it runs as root"
+[ "$(id -u)" -eq 0 ] || skip "needs root: slurmd starts every job as its owner"
 for tool in munged mungekey slurmctld slurmd sbatch squeue scancel scontrol sinfo; do
     command -v "$tool" >/dev/null || skip "$tool is missing: scripts/setup.sh --cluster installs it"
 done
