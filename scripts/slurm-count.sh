@@ -169,7 +169,7 @@ write_task_script() {
     local quoted
     quoted="$(printf '%q ' "$cli" count "${count_args[@]}")"
     cat >"$work/task.sbatch" <<EOF
-#!/bin/bash
+#!/usr/bin/env bash
 # Task K of the array: --chunk K/$tasks of the count (written by scripts/slurm-count.sh).
 set -u
 k=\$SLURM_ARRAY_TASK_ID

@@ -145,7 +145,7 @@ SlurmctldPidFile=$tmp/run/slurmctld.pid
 SlurmdPidFile=$tmp/run/slurmd.pid
 SlurmctldLogFile=$tmp/log/slurmctld.log
 SlurmdLogFile=$tmp/log/slurmd.log
-MailProg=/bin/true
+MailProg=$(type -P true)
 # No cgroups: processes followed through /proc, no binding of tasks to cores.
 ProctrackType=proctrack/linuxproc
 TaskPlugin=task/none
@@ -250,7 +250,7 @@ echo "ok: a finished job is not run again; a folder of another job is refused"
 # Task 3 held on its first attempt (a stand-in for vorlo-cli that waits, then runs it),
 # cancelled with scancel while it runs, submitted again, and the merge whole.
 cat >"$tmp/held-cli" <<EOF
-#!/bin/bash
+#!/usr/bin/env bash
 if [[ " \$* " == *" --chunk 3/8 "* ]] && mkdir "$tmp/held" 2>/dev/null; then
     echo "\$SLURM_ARRAY_JOB_ID" >"$tmp/held/job.new" && mv "$tmp/held/job.new" "$tmp/held/job"
     sleep 150
@@ -275,7 +275,7 @@ echo "ok: task 3 cancelled by scancel while running, submitted again, merged who
 
 # A task that fails on every attempt: given up after --retries, no count, status 1.
 cat >"$tmp/failing-cli" <<EOF
-#!/bin/bash
+#!/usr/bin/env bash
 [[ " \$* " != *" --chunk 2/4 "* ]] || { echo "task 2 always fails" >&2; exit 1; }
 exec "$cli" "\$@"
 EOF
