@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, only those that are missing.
-# Called by run.sh, test.sh (--e2e: the end-to-end tools), fuzz.sh (--fuzz: clang and
-# libFuzzer) and scripts/check-style.sh (--style: clang-format and clang-tidy); does nothing
-# slow when everything is present.
+# Called by run.sh, test.sh (--e2e: the end-to-end tools; --cluster: Slurm), fuzz.sh (--fuzz:
+# clang and libFuzzer) and scripts/check-style.sh (--style: clang-format and clang-tidy); does
+# nothing slow when everything is present.
 set -euo pipefail
 want=(cmake g++ make pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev
       qt6-svg-dev librsvg2-bin desktop-file-utils appstream qt6-charts-dev libqt6opengl6-dev
@@ -19,6 +19,11 @@ for option in "$@"; do
         --e2e) want+=(xvfb xdotool xclip imagemagick) ;;
         --fuzz) want+=(clang libclang-rt-14-dev) ;;  # libFuzzer and the sanitizers' run time
         --style) want+=(clang-format clang-tidy) ;;  # scripts/check-style.sh
+        # The test of scripts/slurm-count.sh starts a one-node Slurm cluster of its own:
+        # slurmctld, slurmd and the client commands (slurm-wlm), authenticated by munge. The
+        # test runs them on its own configuration and key; nothing here configures or starts
+        # them system-wide.
+        --cluster) want+=(slurm-wlm munge) ;;
     esac
 done
 missing=()
