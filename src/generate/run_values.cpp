@@ -140,17 +140,26 @@ Coefficients readCoefficients(std::string_view a, std::string_view b, std::strin
     Coefficients k;
     k.a = parseLeadingNumber(a);
     k.b = parseLeadingNumber(b);
-    k.exactA = leadingDecimal(a);
-    k.exactB = leadingDecimal(b);
+    // A whole coefficient at scale 0 ("1.0" is 1), so its products are whole Decimals as the
+    // term evaluation's integer products are.
+    auto exact = [](std::string_view text) -> MaybeDecimal {
+        const MaybeDecimal d = leadingDecimal(text);
+        if (const std::optional<int64_t> whole = wholeInteger(d)) return Decimal(*whole);
+        return d;
+    };
+    k.exactA = exact(a);
+    k.exactB = exact(b);
     try {
         k.c = Decimal::fromText(c);
+        k.cSize = std::fabs(k.c->toDouble());
     } catch (const RuntimeError&) {
         k.c.reset();
     }
     return k;
 }
 
-FormedTerm formTerm(const Coefficients& k, const Decimal& c, int64_t n) {
+FormedTerm formTerm(const Coefficients& k, int64_t n) {
+    const Decimal& c = *k.c;
     const u128 size = static_cast<u128>(n < 0 ? -static_cast<i128>(n) : n);
     const double nd = static_cast<double>(n);
     const double squareProduct = k.a * (nd * nd);
@@ -159,8 +168,8 @@ FormedTerm formTerm(const Coefficients& k, const Decimal& c, int64_t n) {
     floats.square = Decimal::fromDouble(squareProduct);
     floats.linear = Decimal::fromDouble(linearProduct);
     floats.value = sumOf(floats.square, floats.linear, c);
-    if (surelyBelow(squareProduct) && surelyBelow(linearProduct) && floats.value &&
-        surelyBelow(floats.value->toDouble()))
+    // The value's size is at most the sum of its parts' sizes.
+    if (surelyBelow(std::fabs(squareProduct) + std::fabs(linearProduct) + k.cSize) && floats.value)
         return floats;
     // Near 10^15 or past it: the exact term decides which side of it the term lies.
     FormedTerm exact = exactTerm(k, c, size, n < 0);
@@ -172,7 +181,7 @@ FormedTerm formTerm(const Coefficients& k, const Decimal& c, int64_t n) {
 MaybeDecimal formValue(const Coefficients& k, int64_t n) {
     try {
         if (!k.c) return std::nullopt;
-        return formTerm(k, *k.c, n).value;
+        return formTerm(k, n).value;
     } catch (const RuntimeError&) {
         return std::nullopt;
     }

@@ -33,6 +33,7 @@ struct Coefficients {
     MaybeDecimal c;
     MaybeDecimal exactA;
     MaybeDecimal exactB;
+    double cSize = 0;  // |c| as a float, for the quick test of a value's size
 };
 Coefficients readCoefficients(std::string_view a, std::string_view b, std::string_view c);
 
@@ -44,14 +45,15 @@ MaybeDecimal leadingDecimal(std::string_view text);
 // The Decimal as a 64-bit integer, when it is a whole one (whatever its scale).
 std::optional<int64_t> wholeInteger(const MaybeDecimal& d);
 
-// The n^2 part, the n part and the value for n (see the top of the file), the constant given.
-// Throws Overflow where a part leaves the Decimal range; the value is empty where a sum does.
+// The n^2 part, the n part and the value for n (see the top of the file); k.c must hold the
+// constant. Throws Overflow where a part leaves the Decimal range; the value is empty where a
+// sum does.
 struct FormedTerm {
     Decimal square;
     Decimal linear;
     MaybeDecimal value;
 };
-FormedTerm formTerm(const Coefficients& k, const Decimal& c, int64_t n);
+FormedTerm formTerm(const Coefficients& k, int64_t n);
 
 // The value for n exactly as the term evaluation forms it; nothing where it fails (no constant,
 // or a part or a sum beyond the Decimal range).

@@ -54,7 +54,7 @@ std::optional<std::string> mergedNumberNotice(std::string_view text) {
     if (!typed) return std::nullopt;
     std::string notice = "Whole numbers only: \"" + *typed + "\" was read as " + read;
     if (more > 0) notice += " (and " + std::to_string(more) + " more)";
-    return notice + "; the terms are not those typed";
+    return notice;
 }
 
 bool cleanWithEveryRemainder(std::string_view text) {

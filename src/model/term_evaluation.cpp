@@ -75,19 +75,15 @@ void formWhole(std::string& out, const tk::CaptionNumbers& numbers) {
     out.assign(textOf(numbers.first, text));
 }
 
-// The parts and the value of whole coefficients as integers: exact, and what the Decimal sums
-// give wherever each step stays inside the Decimal range. Kept in registers: a Decimal written
-// in pieces and read back whole stalls the processor. A part past 64 bits (or 10^15) is held
-// in 128.
+// The parts and the value of whole coefficients as integers, where the parts are below 10^15
+// and the sum lies in the Decimal range: the common case. Kept in registers: a Decimal written
+// in pieces and read back whole stalls the processor.
 struct WholeParts {
-    long long square = 0, linear = 0;  // when narrow
-    bool narrow = true;                // both parts below 10^15 in size
-    i128 wideSquare = 0, wideLinear = 0;
-    i128 sum = 0;  // the parts' sum
+    long long square = 0, linear = 0;
+    i128 sum = 0;
 };
-
-// Both parts below 10^15, in 64 bits: the common case, and the captions' integers.
-bool narrowParts(const Coefficients& k, int32_t n, WholeParts& w) {
+bool wholePartsOf(const Coefficients& k, int32_t n, WholeParts& w) {
+    // In 64 bits: a part that overflows them lies far beyond 10^15 as well.
     long long square = 0, linear = 0;
     if (__builtin_mul_overflow(static_cast<long long>(k.intA), static_cast<long long>(n),
                                &square) ||
@@ -96,34 +92,21 @@ bool narrowParts(const Coefficients& k, int32_t n, WholeParts& w) {
         return false;
     constexpr long long kExactParts = 1000000000000000;
     // Each test as one unsigned comparison: |x| < 10^15.
-    auto below = [](long long x) {
+    auto exact = [](long long x) {
         constexpr auto kBelow = static_cast<unsigned long long>(kExactParts);
         return static_cast<unsigned long long>(x) + (kBelow - 1) < 2 * kBelow - 1;
     };
-    if (!below(square) || !below(linear)) return false;
-    w.square = square;
-    w.linear = linear;
-    w.wideSquare = square;
-    w.wideLinear = linear;
+    if (!exact(square) || !exact(linear)) return false;
+    const i128 sum = static_cast<i128>(square + linear) + k.intC;  // the first sum fits 64 bits
+    constexpr auto kMax = static_cast<i128>(Decimal::kMaxMagnitude);
+    if (sum < -kMax || sum > kMax) return false;
+    w = {square, linear, sum};
     return true;
 }
 
 bool inDecimalRange(i128 x) {
     constexpr auto kMax = static_cast<i128>(Decimal::kMaxMagnitude);
     return x >= -kMax && x <= kMax;
-}
-
-// The parts, and their sum with the constant; false when a part leaves the Decimal range.
-bool wholePartsOf(const Coefficients& k, int32_t n, WholeParts& w) {
-    if (!narrowParts(k, n, w)) {
-        // |a| below 2^63 and n below 2^31: a n^2 stays inside 125 bits.
-        w.narrow = false;
-        w.wideSquare = static_cast<i128>(k.intA) * n * n;
-        w.wideLinear = static_cast<i128>(k.intB) * n;
-        if (!inDecimalRange(w.wideSquare) || !inDecimalRange(w.wideLinear)) return false;
-    }
-    w.sum = w.wideSquare + w.wideLinear;
-    return true;
 }
 
 Decimal decimalOf(i128 v) {
@@ -143,6 +126,25 @@ void appendToFirstTen(Form1& f, const Decimal& value, int32_t n) {
     }
 }
 
+// Whole coefficients whose parts reach 10^15 (or whose sum leaves the Decimal range): the same
+// integers in 128 bits (|a| below 2^63 and n below 2^31 keep a n^2 inside 125), the captions
+// from their Decimals. Nothing where a part or a sum leaves the range; the captions are written
+// once the parts are formed.
+[[gnu::noinline]] MaybeDecimal wideWholeTerm(Form1& f, const Coefficients& k, int32_t n,
+                                             bool append) {
+    const i128 square = static_cast<i128>(k.intA) * n * n;
+    const i128 linear = static_cast<i128>(k.intB) * n;
+    if (!inDecimalRange(square) || !inDecimalRange(linear)) return std::nullopt;
+    f.lbA.setCaptionFrom(formValue, {decimalOf(square), 0, 0});
+    f.lbB.setCaptionFrom(formValue, {decimalOf(linear), 0, 0});
+    f.lbC.setCaptionFrom(formWhole, {Decimal(), n, 0});
+    const i128 first = square + linear;
+    if (!inDecimalRange(first) || !inDecimalRange(first + k.intC)) return std::nullopt;
+    const Decimal value = decimalOf(first + k.intC);
+    if (append) appendToFirstTen(f, value, n);
+    return value;
+}
+
 }  // namespace
 
 MaybeDecimal Form1::evaluateTerm(int32_t n, bool append) {
@@ -152,26 +154,17 @@ MaybeDecimal Form1::evaluateTerm(int32_t n, bool append) {
         const Coefficients& k = coefficientsOf(*this);
         if (k.wholeA && k.wholeB && k.wholeC) {
             WholeParts w;
-            if (!wholePartsOf(k, n, w)) return std::nullopt;  // a part beyond the Decimal range
-            if (w.narrow) {
-                // A narrow part's text is that of its integer: no Decimal needed for it.
-                lbA.setCaptionFrom(formWhole, {Decimal(), w.square, 0});
-                lbB.setCaptionFrom(formWhole, {Decimal(), w.linear, 0});
-            } else {
-                lbA.setCaptionFrom(formValue, {decimalOf(w.wideSquare), 0, 0});
-                lbB.setCaptionFrom(formValue, {decimalOf(w.wideLinear), 0, 0});
-            }
+            if (!wholePartsOf(k, n, w)) return wideWholeTerm(*this, k, n, append);
+            // A whole part's text is that of its integer: no Decimal needed for it.
+            lbA.setCaptionFrom(formWhole, {Decimal(), w.square, 0});
+            lbB.setCaptionFrom(formWhole, {Decimal(), w.linear, 0});
             lbC.setCaptionFrom(formWhole, {Decimal(), n, 0});
-            // The parts' sum, then the constant: either step may leave the range.
-            if (!inDecimalRange(w.sum)) return std::nullopt;
-            w.sum += k.intC;
-            if (!inDecimalRange(w.sum)) return std::nullopt;
-            const Decimal value = decimalOf(w.sum);
-            if (append) appendToFirstTen(*this, value, n);
-            return value;
+            const auto magnitude = static_cast<Decimal::u128>(w.sum < 0 ? -w.sum : w.sum);
+            if (append) appendToFirstTen(*this, Decimal::fromParts(magnitude, 0, w.sum < 0), n);
+            return Decimal::fromParts(magnitude, 0, w.sum < 0);
         }
         if (!k.k.c) return std::nullopt;
-        const generation::FormedTerm term = generation::formTerm(k.k, *k.k.c, n);
+        const generation::FormedTerm term = generation::formTerm(k.k, n);
         lbA.setCaptionFrom(formValue, {term.square, 0, 0});
         lbB.setCaptionFrom(formValue, {term.linear, 0, 0});
         lbC.setCaptionFrom(formWhole, {Decimal(), n, 0});

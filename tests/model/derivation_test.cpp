@@ -225,17 +225,13 @@ TEST(Derive, AMergedNumberIsNamedOnTheStatusLine) {
         bool fails;
     } cases[] = {
         {"1, 2.5, 5, 8.5", "1, 25, 5, 85",
-         "Whole numbers only: \"2.5\" was read as 25 (and 1 more); the terms are not those typed",
+         "Whole numbers only: \"2.5\" was read as 25 (and 1 more)", false},
+        {"10-20, 30, 40, 50", "1020, 30, 40, 50", "Whole numbers only: \"10-20\" was read as 1020",
          false},
-        {"10-20, 30, 40, 50", "1020, 30, 40, 50",
-         "Whole numbers only: \"10-20\" was read as 1020; the terms are not those typed", false},
-        {"1, 4, 9, 1.6.2", "1, 4, 9, 162",
-         "Whole numbers only: \"1.6.2\" was read as 162; the terms are not those typed", false},
-        {"1.5, 2.5", "15, 25",
-         "Whole numbers only: \"1.5\" was read as 15 (and 1 more); the terms are not those typed",
-         false},
+        {"1, 4, 9, 1.6.2", "1, 4, 9, 162", "Whole numbers only: \"1.6.2\" was read as 162", false},
+        {"1.5, 2.5", "15, 25", "Whole numbers only: \"1.5\" was read as 15 (and 1 more)", false},
         {"5  0.0", "5  00",  // reading stops at term 2: the failure's box, and the notice
-         "Whole numbers only: \"0.0\" was read as 00; the terms are not those typed", true},
+         "Whole numbers only: \"0.0\" was read as 00", true},
         {"-1, 0, 3, 8", "1, 0, 3, 8", kNormal, false},
         {"41. 43 -47, 53", "41 43 47, 53", kNormal, false},
         {"41, 43, 47, 53", "41, 43, 47, 53", kNormal, false},
