@@ -2,6 +2,7 @@
 // numbers wherever both are formed, past 10^15 as below it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "generate/run_engine.h"
@@ -54,6 +55,41 @@ TEST(RunEngine, DecimalCoefficientsPast10To15KeepTheirDigits) {
     EXPECT_EQ(textOf(*generation::formValue(k, 100000001)), "1000000045000007.35");
     EXPECT_EQ(textOf(*generation::formValue(k, 99999999)), "1000000005000006.85");
     EXPECT_FALSE(generation::formValue(generation::readCoefficients("1e28", "0", "0"), 3));
+}
+
+// The coefficient boxes' leading numbers read exactly, by the grammar of the float reading:
+// blanks anywhere, a sign, a point, an exponent; whatever follows ends the number.
+TEST(RunValues, LeadingNumbersReadExactly) {
+    const struct {
+        const char* text;
+        const char* exact;  // nullptr: beyond the Decimal range
+    } cases[] = {
+        {"2x", "2"},
+        {"abc", "0"},
+        {"", "0"},
+        {"- 4 3.5 e 2", "-4350"},
+        {"+ 3", "3"},
+        {".5e1", "5"},
+        {"5e", "5"},
+        {"1.0000000000000000001", "1.0000000000000000001"},
+        {"0.3333333333333333333333333333333", "0.3333333333333333333333333333"},
+        {"79228162514264337593543950335", "79228162514264337593543950335"},
+        {"79228162514264337593543950336", nullptr},
+        {"1e29", nullptr},
+        {"1e-30", "0"},
+        {"12345678901234567890", "12345678901234567890"},
+    };
+    for (const auto& c : cases) {
+        const MaybeDecimal got = generation::leadingDecimal(c.text);
+        EXPECT_EQ(got ? got->toString() : "(beyond)", c.exact ? c.exact : "(beyond)") << c.text;
+        // Wherever a float holds the number and a Decimal's smallest step is below it, it is
+        // the float reading's.
+        const double f = parseLeadingNumber(c.text);
+        if (got && c.exact && std::string(c.exact).size() < 15 &&
+            (f == 0 || std::fabs(f) >= 1e-28)) {
+            EXPECT_EQ(got->toDouble(), f) << c.text;
+        }
+    }
 }
 
 }  // namespace
