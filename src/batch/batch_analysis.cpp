@@ -49,6 +49,14 @@ void writeSummaryLine(Form1& f) {
     f.form2.Refresh();
 }
 
+// The status line at the end of a batch: whether it ran to its end, and the lines it gave
+// (the last window's run has left its own "Interrupted..." there).
+std::string batchEndStatus(bool stopped, int lines) {
+    return std::string(stopped ? "Batch analysis stopped: " : "Batch analysis complete: ") +
+           std::to_string(lines) + (lines == 1 ? " line" : " lines") +
+           "... click Clear to generate a new series";
+}
+
 }  // namespace
 
 void Form1::batchAnalysis() {
@@ -81,6 +89,7 @@ void Form1::batchAnalysis() {
     // Without a separator left the window cannot move on: it is analysed this once and the
     // analysis ends, instead of analysing the same window again and again.
     bool lastWindow = false;
+    int lines = 0;
     while (!lastWindow && remaining.size() - start >= kShortestWindow && !batchStopRequested) {
         skipOnError([&] { List1.clear(); });
         skipOnError([&] { cmDerive_Click(); });
@@ -93,7 +102,11 @@ void Form1::batchAnalysis() {
         });
         if (state.includeNonQuadratic || !state.nonQuadratic) {
             skipOnError([&] { cmGenerate_Click(); });
-            if (state.derivedFlag) skipOnError([&] { writeSummaryLine(*this); });
+            if (state.derivedFlag)
+                skipOnError([&] {
+                    writeSummaryLine(*this);
+                    ++lines;
+                });
         }
         skipOnError([&] {
             size_t at = remaining.find(separator, start);
@@ -114,6 +127,7 @@ void Form1::batchAnalysis() {
     }
 
     state.batchTermsText.clear();
+    lbStatus.setCaption(batchEndStatus(batchStopRequested, lines));
     cmClear.setEnabled(true);
     state.batchArmed = false;
     state.batchRunning = false;

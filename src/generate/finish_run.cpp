@@ -1,5 +1,6 @@
 // The end of a generation run: the final status line and the run's flags, so the window takes
 // the next command.
+#include "generate/run_state.h"
 #include "ui/form1.h"
 #include "ui/module1.h"
 
@@ -11,6 +12,10 @@ void Form1::finishRun() {
     state.generating = false;
     state.blockDone = false;
     Combo1.setLocked(false);
+}
+
+void generation::showRunFailed(Form1& f) {
+    f.lbStatus.setCaption(kFailedStatus);
 }
 
 }  // namespace vorlo

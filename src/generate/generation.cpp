@@ -30,6 +30,7 @@ void closeRun(Form1& f, std::optional<std::string> failure) {
     }
     f.unlockInputs();
     f.finishRun();
+    if (failure) showRunFailed(f);
     // The list keeps the failed run's rows and Generate stays enabled: Clear must be there too,
     // or an equation edited afterwards could leave neither button usable.
     if (failure) f.cmClear.setEnabled(true);

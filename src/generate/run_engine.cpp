@@ -199,11 +199,10 @@ void walkSieved(SliceWalk& walk, const RunPlan& plan, int64_t from, int64_t to,
     }
 }
 
-// Whether the window forms every value of n = from .. to as the exact polynomial: both parts
-// exact, and the sum inside the Decimal range (beyond it the window cannot form the value).
+// Whether the window forms every value of n = from .. to (it forms them as the exact
+// polynomial wherever the coefficients are whole; beyond the Decimal range it cannot).
 bool sievedAsFormed(const WholeCoefficients& w, int64_t from, int64_t to) {
-    return formsExactlyTo(w, to) &&
-           largestMagnitude(w.a, w.b, w.c, from, to) <= Decimal::kMaxMagnitude;
+    return formsExactly(w, from, to);
 }
 
 // The facts of a formed value (any Decimal): false when it could not be formed.

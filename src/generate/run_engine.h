@@ -44,7 +44,7 @@ struct RunPlan {
     // thread finds its own.
     std::shared_ptr<const PolyRootTable> roots;
     // The values as the polynomial's exact integers wherever the coefficients are whole, also
-    // beyond the region where the window's evaluation rounds its parts (count's reckoning).
+    // beyond the Decimal range, where the window cannot form them (count's reckoning).
     bool exact = false;
 };
 

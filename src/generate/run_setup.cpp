@@ -8,12 +8,24 @@
 #include "generate/run_state.h"
 #include "runtime/errors.h"
 #include "runtime/numbers.h"
+#include "runtime/text.h"
 #include "runtime/toolkit/platform.h"
 #include "ui/form1.h"
 
 namespace vorlo::generation {
 
+namespace {
+
+std::string negativeBound(std::string_view boundText) {
+    return "The bound " + std::string(boundText) +
+           " is negative: it must be 0 or more, the square of the n the run ends with (or "
+           "starts from).";
+}
+
+}  // namespace
+
 Range rangeOf(int mode, double bound) {
+    if (bound < 0) throw RuntimeError(InvalidArgument, negativeBound(textOf(bound)));
     const double root = squareRoot(bound);
     if (startsFromBound(mode)) return {toInt32(root), kLastNFrom};
     return {0, toInt32(wholePart(root))};
@@ -35,6 +47,7 @@ std::string headerText(int mode, bool primesOnly, std::string_view equation,
 
 std::optional<std::string> startBeyondLargest(int mode, std::string_view modeName,
                                               std::string_view boundText) {
+    if (parseLeadingNumber(boundText) < 0) return negativeBound(trim(boundText));
     if (!startsFromBound(mode)) return std::nullopt;
     try {
         // The first n is the bound's square root rounded, ties to even; past the fixed last n

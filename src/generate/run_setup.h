@@ -28,13 +28,13 @@ struct Range {
     int32_t firstN = 0;
     int32_t lastN = 0;
 };
-// The bound holds a bound on n^2. InvalidArgument for a negative bound, Overflow when its
-// square root does not fit 32 bits.
+// The bound holds a bound on n^2. InvalidArgument for a negative bound (with the message that
+// names it), Overflow when its square root does not fit 32 bits.
 Range rangeOf(int mode, double bound);
 
-// The message that refuses a "from" mode's bound whose square root lies beyond kLastNFrom
-// (the run could take no value); nothing for any other mode or bound. modeName is the mode's
-// entry in the drop-down.
+// The message that refuses a bound no run can be made of: a negative one (any mode), or a
+// "from" mode's bound whose square root lies beyond kLastNFrom (the run could take no value);
+// nothing for any other mode or bound. modeName is the mode's entry in the drop-down.
 std::optional<std::string> startBeyondLargest(int mode, std::string_view modeName,
                                               std::string_view boundText);
 

@@ -13,6 +13,12 @@ class Form1;
 
 namespace vorlo::generation {
 
+// The status line of a run that a failure ended (its message box says which): never the
+// completion of a run that did not complete.
+inline constexpr const char* kFailedStatus =
+    "Stopped by an error... click Clear to generate a new series";
+void showRunFailed(Form1& f);
+
 struct RunState {
     // Set up at the click.
     int mode = 0;  // Combo1.ListIndex when the run began

@@ -14,48 +14,197 @@
 namespace vorlo::generation {
 
 namespace {
-constexpr double kExactParts = 1e15;                  // below this a whole part keeps every digit
-constexpr double kWholeDoubles = 9007199254740992.0;  // 2^53
+
+// Below this a part keeps its 15-digit float form (see the header).
+constexpr long long kExactParts = 1000000000000000;
+// Float products below this are certainly below 10^15 exactly: the float product lies within
+// a few parts in 10^16 of the exact one.
+constexpr double kSurelyBelow = 0.99e15;
+
+size_t skipBlanks(std::string_view text, size_t i) {
+    while (i < text.size() && text[i] == ' ') ++i;
+    return i;
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Digits from i on, blanks among them skipped, appended to digits; returns where they stop and
+// how many there were.
+size_t gatherDigits(std::string_view text, size_t i, std::string& digits, long long& count) {
+    for (; i < text.size(); ++i) {
+        if (text[i] == ' ') continue;
+        if (!isDigit(text[i])) break;
+        digits += text[i];
+        ++count;
+    }
+    return i;
+}
+
+// The exponent an 'e' or 'E' at i begins (blanks, a sign, digits with blanks), 0 when no digit
+// follows: the letter then ends the number.
+long long exponentAt(std::string_view text, size_t i) {
+    if (i >= text.size() || (text[i] != 'e' && text[i] != 'E')) return 0;
+    size_t j = skipBlanks(text, i + 1);
+    bool negative = false;
+    if (j < text.size() && (text[j] == '+' || text[j] == '-')) negative = text[j++] == '-';
+    long long exponent = 0;
+    for (; j < text.size(); ++j) {
+        if (text[j] == ' ') continue;
+        if (!isDigit(text[j])) break;
+        // Capped far past anything the Decimal range can meet.
+        if (exponent < 1000000000) exponent = exponent * 10 + (text[j] - '0');
+    }
+    return negative ? -exponent : exponent;
+}
+
+// digits times 10^exponent as a Decimal: rounded past 28 decimals, nothing beyond the range.
+MaybeDecimal scaledDigits(std::string digits, long long exponent, bool negative) {
+    const size_t lead = digits.find_first_not_of('0');
+    if (lead == std::string::npos) return Decimal();
+    digits.erase(0, lead);
+    const auto count = static_cast<long long>(digits.size());
+    if (count + exponent > 29) return std::nullopt;
+    if (count + exponent < -29) return Decimal();  // below half of the smallest step
+    std::string text = negative ? "-" : "";
+    if (exponent >= 0) {
+        text += digits;
+        text.append(static_cast<size_t>(exponent), '0');
+    } else if (count + exponent > 0) {
+        text += digits.substr(0, static_cast<size_t>(count + exponent));
+        text += '.';
+        text += digits.substr(static_cast<size_t>(count + exponent));
+    } else {
+        text += "0.";
+        text.append(static_cast<size_t>(-(count + exponent)), '0');
+        text += digits;
+    }
+    try {
+        return Decimal::fromText(text);
+    } catch (const RuntimeError&) {
+        return std::nullopt;
+    }
+}
+
+MaybeDecimal sumOf(const Decimal& square, const Decimal& linear, const Decimal& c) {
+    try {
+        return (square + linear) + c;
+    } catch (const RuntimeError&) {
+        return std::nullopt;
+    }
+}
+
+bool surelyBelow(double product) {
+    return std::fabs(product) < kSurelyBelow;
+}
+
+bool below(const Decimal& v) {
+    return v.abs() < Decimal(kExactParts);
+}
+
+// The exact term: each part the Decimal product of the coefficient's text and n^2 or n.
+FormedTerm exactTerm(const Coefficients& k, const Decimal& c, u128 size, bool negative) {
+    if (!k.exactA || !k.exactB || size * size > Decimal::kMaxMagnitude) raise(Overflow);
+    FormedTerm t;
+    t.square = *k.exactA * Decimal::fromParts(size * size, 0, false);
+    t.linear = *k.exactB * Decimal::fromParts(size, 0, negative);
+    t.value = sumOf(t.square, t.linear, c);
+    return t;
+}
+
 }  // namespace
+
+std::optional<int64_t> wholeInteger(const MaybeDecimal& d) {
+    if (!d || !d->isWhole()) return std::nullopt;
+    u128 m = d->magnitude();
+    for (int s = d->scale(); s > 0; --s) m /= 10;
+    if (m > static_cast<u128>(INT64_MAX)) return std::nullopt;
+    const auto v = static_cast<int64_t>(m);
+    return d->isNegative() ? -v : v;
+}
+
+MaybeDecimal leadingDecimal(std::string_view text) {
+    size_t i = skipBlanks(text, 0);
+    const bool negative = i < text.size() && text[i] == '-';
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    std::string digits;
+    long long before = 0, after = 0;
+    i = gatherDigits(text, i, digits, before);
+    if (i < text.size() && text[i] == '.') i = gatherDigits(text, i + 1, digits, after);
+    if (before + after == 0) return Decimal();
+    return scaledDigits(std::move(digits), exponentAt(text, i) - after, negative);
+}
 
 Coefficients readCoefficients(std::string_view a, std::string_view b, std::string_view c) {
     Coefficients k;
     k.a = parseLeadingNumber(a);
     k.b = parseLeadingNumber(b);
+    // A whole coefficient at scale 0 ("1.0" is 1), so its products are whole Decimals as the
+    // term evaluation's integer products are.
+    auto exact = [](std::string_view text) -> MaybeDecimal {
+        const MaybeDecimal d = leadingDecimal(text);
+        if (const std::optional<int64_t> whole = wholeInteger(d)) return Decimal(*whole);
+        return d;
+    };
+    k.exactA = exact(a);
+    k.exactB = exact(b);
     try {
         k.c = Decimal::fromText(c);
+        k.cSize = std::fabs(k.c->toDouble());
     } catch (const RuntimeError&) {
         k.c.reset();
     }
     return k;
 }
 
+FormedTerm formTerm(const Coefficients& k, int64_t n) {
+    const Decimal& c = *k.c;
+    const u128 size = static_cast<u128>(n < 0 ? -static_cast<i128>(n) : n);
+    const double nd = static_cast<double>(n);
+    const double squareProduct = k.a * (nd * nd);
+    const double linearProduct = k.b * nd;
+    FormedTerm floats;
+    floats.square = Decimal::fromDouble(squareProduct);
+    floats.linear = Decimal::fromDouble(linearProduct);
+    floats.value = sumOf(floats.square, floats.linear, c);
+    // The value's size is at most the sum of its parts' sizes.
+    if (surelyBelow(std::fabs(squareProduct) + std::fabs(linearProduct) + k.cSize) && floats.value)
+        return floats;
+    // Near 10^15 or past it: the exact term decides which side of it the term lies.
+    FormedTerm exact = exactTerm(k, c, size, n < 0);
+    if (below(exact.square) && below(exact.linear) && exact.value && below(*exact.value))
+        return floats;
+    return exact;
+}
+
 MaybeDecimal formValue(const Coefficients& k, int64_t n) {
     try {
-        const double nd = static_cast<double>(n);
-        const Decimal squarePart = Decimal::fromDouble(k.a * (nd * nd));
-        const Decimal linearPart = Decimal::fromDouble(k.b * nd);
         if (!k.c) return std::nullopt;
-        return (squarePart + linearPart) + *k.c;
+        return formTerm(k, n).value;
     } catch (const RuntimeError&) {
         return std::nullopt;
     }
 }
 
 std::optional<WholeCoefficients> wholeCoefficients(const Coefficients& k) {
-    auto whole = [](double v) {
-        return std::isfinite(v) && std::floor(v) == v && std::fabs(v) < kWholeDoubles;
-    };
-    if (!whole(k.a) || !whole(k.b) || !k.c || k.c->scale() != 0) return std::nullopt;
+    const std::optional<int64_t> a = wholeInteger(k.exactA);
+    const std::optional<int64_t> b = wholeInteger(k.exactB);
+    if (!a || !b || !k.c || k.c->scale() != 0) return std::nullopt;
     const i128 magnitude = static_cast<i128>(k.c->magnitude());
-    return WholeCoefficients{static_cast<int64_t>(k.a), static_cast<int64_t>(k.b),
-                             k.c->isNegative() ? -magnitude : magnitude};
+    return WholeCoefficients{*a, *b, k.c->isNegative() ? -magnitude : magnitude};
 }
 
-bool formsExactlyTo(const WholeCoefficients& w, int64_t n) {
-    const double nd = static_cast<double>(n);
-    return std::fabs(static_cast<double>(w.a)) * nd * nd < kExactParts &&
-           std::fabs(static_cast<double>(w.b)) * nd < kExactParts;
+bool formsExactly(const WholeCoefficients& w, int64_t from, int64_t to) {
+    if (from < 0 || to < from) return false;
+    constexpr u128 kMax = Decimal::kMaxMagnitude;
+    // Each part is largest at the last n; the parts' sum and the value at an end or the vertex.
+    const u128 last = static_cast<u128>(to);
+    const u128 a = static_cast<u128>(w.a < 0 ? -static_cast<i128>(w.a) : w.a);
+    const u128 b = static_cast<u128>(w.b < 0 ? -static_cast<i128>(w.b) : w.b);
+    if (a * last * last > kMax || b * last > kMax) return false;
+    return largestMagnitude(w.a, w.b, 0, from, to) <= kMax &&
+           largestMagnitude(w.a, w.b, w.c, from, to) <= kMax;
 }
 
 // The texts go with the verdicts so the thread that has time writes them: the loop that lists
@@ -184,8 +333,8 @@ VerdictsAhead::VerdictsAhead(VerdictsAhead&&) noexcept = default;
 
 size_t VerdictsAhead::lengthFrom(int64_t n) const {
     int64_t length = std::min<int64_t>(static_cast<int64_t>(blockLength_), lastN_ - n + 1);
-    while (length > 1 && !formsExactlyTo(w_, n + length - 1)) length /= 2;
-    return formsExactlyTo(w_, n + length - 1) ? static_cast<size_t>(length) : 0;
+    while (length > 1 && !formsExactly(w_, n, n + length - 1)) length /= 2;
+    return formsExactly(w_, n, n + length - 1) ? static_cast<size_t>(length) : 0;
 }
 
 std::optional<bool> VerdictsAhead::verdictAfterMove(int64_t n) {

@@ -4,10 +4,12 @@
 // of consecutive n decided ahead by the polynomial sieve. The window's loop and the command
 // line both read their values from here.
 //
-// The term evaluation rounds each of a n^2 and b n to 15 significant digits (they pass through
-// 64-bit floats), so its value is the exact polynomial only while both parts stay below 10^15
-// in size (and a, b are whole); outside that region a run takes each value as formed, and its
-// verdict from the strong test.
+// Every value is the polynomial's exact one in Decimal (28 digits), with the coefficients as
+// their texts read, except where the value and both its parts lie below 10^15 in size: there
+// the parts keep the form they have always had, the 64-bit float products rounded to 15
+// significant digits, and the value is their Decimal sum. For whole coefficients that is the
+// exact value too; for decimal ones it is what the list, the captions and the files have
+// always shown (the exact product of 0.1 and 99999999^2 has 16 digits; its row keeps 15).
 #pragma once
 
 #include <cstddef>
@@ -22,21 +24,44 @@
 
 namespace vorlo::generation {
 
-// What the term evaluation reads from the boxes: the leading numbers of the first two, the
-// whole third as a Decimal (nothing when it is not a number).
+// What the term evaluation reads from the boxes: the leading numbers of the first two, as
+// 64-bit floats and exactly (nothing when beyond the Decimal range), the whole third as a
+// Decimal (nothing when it is not a number).
 struct Coefficients {
     double a = 0;
     double b = 0;
     MaybeDecimal c;
+    MaybeDecimal exactA;
+    MaybeDecimal exactB;
+    double cSize = 0;  // |c| as a float, for the quick test of a value's size
 };
 Coefficients readCoefficients(std::string_view a, std::string_view b, std::string_view c);
 
+// The leading number of a text as parseLeadingNumber reads it (blanks skipped, sign, digits,
+// point, exponent), exactly in Decimal: rounded only past 28 decimals or 29 digits; nothing when
+// beyond the Decimal range.
+MaybeDecimal leadingDecimal(std::string_view text);
+
+// The Decimal as a 64-bit integer, when it is a whole one (whatever its scale).
+std::optional<int64_t> wholeInteger(const MaybeDecimal& d);
+
+// The n^2 part, the n part and the value for n (see the top of the file); k.c must hold the
+// constant. Throws Overflow where a part leaves the Decimal range; the value is empty where a
+// sum does.
+struct FormedTerm {
+    Decimal square;
+    Decimal linear;
+    MaybeDecimal value;
+};
+FormedTerm formTerm(const Coefficients& k, int64_t n);
+
 // The value for n exactly as the term evaluation forms it; nothing where it fails (no constant,
-// or a part beyond the Decimal range).
+// or a part or a sum beyond the Decimal range).
 MaybeDecimal formValue(const Coefficients& k, int64_t n);
 
-// The coefficients as whole numbers, when they are: a and b whole doubles below 2^53 in size,
-// c a whole Decimal of scale 0.
+// The coefficients as whole numbers, when they are: a and b whole 64-bit integers (their texts'
+// exact values, whatever their scale), c a whole Decimal of scale 0. Their value for n is then
+// the polynomial's exact integer wherever it can be formed.
 struct WholeCoefficients {
     int64_t a = 0;
     int64_t b = 0;
@@ -44,15 +69,16 @@ struct WholeCoefficients {
 };
 std::optional<WholeCoefficients> wholeCoefficients(const Coefficients& k);
 
-// Whether the formed value of every n in [0, n] is the exact polynomial (both parts below 10^15).
-bool formsExactlyTo(const WholeCoefficients& w, int64_t n);
+// Whether the value of every n in [from, to] (0 <= from) can be formed: its parts, their sum
+// and the value all inside the Decimal range. There the value is the exact polynomial.
+bool formsExactly(const WholeCoefficients& w, int64_t from, int64_t to);
 
-// The verdicts of consecutive n, a block at a time. Blocks start at the n asked for, so a
-// sequential run asks for each block once. The first block is decided when it is first asked
-// for; while the run reads it, a thread of the object's own decides the block after it, so a
-// sequential run seldom waits for the sieve. A jump elsewhere gives that block up. The thread
-// is started only for a run longer than a block and ends with the object, giving up its block
-// within a millisecond or so. Two blocks' verdicts are kept at any time.
+// The verdicts of consecutive n, a block at a time, wherever the values can be formed. Blocks start
+// at the n asked for, so a sequential run asks for each block once. The first block is decided when
+// it is first asked for; while the run reads it, a thread of the object's own decides the block
+// after it, so a sequential run seldom waits for the sieve. A jump elsewhere gives that block up.
+// The thread is started only for a run longer than a block and ends with the object, giving up its
+// block within a millisecond or so. Two blocks' verdicts are kept at any time.
 class VerdictsAhead {
   public:
     // Blocks never reach past lastN, so a short run sieves only its own values.
@@ -91,9 +117,8 @@ class VerdictsAhead {
         std::vector<uint8_t> squares;
         void workOut(const WholeCoefficients& w, int64_t first, size_t len);
     };
-    // The exact value of n (valid in the same region). There a n^2 and b n lie below 10^15 in
-    // size, so their sum is formed in 64 bits and only the constant needs more.
-    i128 valueAt(int64_t n) const { return static_cast<i128>((w_.a * n + w_.b) * n) + w_.c; }
+    // The exact value of n (valid in the same region, where it lies inside 96 bits).
+    i128 valueAt(int64_t n) const { return (static_cast<i128>(w_.a) * n + w_.b) * n + w_.c; }
 
     // Measured on n^2 + n + 41 to n = 10^7 (bench_sieve, SieveAlone): longer blocks carry the
     // per-block pass over the primes less often (2^15: 0.36 s, 2^17: 0.24 s, 2^18: 0.21 s, 2^20:

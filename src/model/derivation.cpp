@@ -26,6 +26,37 @@ std::string cleanSequence(std::string_view text) {
     return trim(out);
 }
 
+std::optional<std::string> mergedNumberNotice(std::string_view text) {
+    auto digit = [](char ch) { return ch >= '0' && ch <= '9'; };
+    auto joiner = [](char ch) { return ch == '.' || ch == '-'; };
+    auto merges = [&](size_t i) {
+        return i > 0 && i + 1 < text.size() && joiner(text[i]) && digit(text[i - 1]) &&
+               digit(text[i + 1]);
+    };
+    std::optional<std::string> typed;
+    std::string read;
+    size_t more = 0;
+    for (size_t i = 1; i + 1 < text.size(); ++i) {
+        if (!merges(i)) continue;
+        // The number around it: its digits and the marks between them.
+        size_t from = i, to = i;
+        while (from > 0 && (digit(text[from - 1]) || merges(from - 1))) --from;
+        while (to + 1 < text.size() && (digit(text[to + 1]) || merges(to + 1))) ++to;
+        if (typed) {
+            ++more;
+        } else {
+            typed = std::string(text.substr(from, to - from + 1));
+            for (char ch : *typed)
+                if (digit(ch)) read += ch;
+        }
+        i = to;
+    }
+    if (!typed) return std::nullopt;
+    std::string notice = "Whole numbers only: \"" + *typed + "\" was read as " + read;
+    if (more > 0) notice += " (and " + std::to_string(more) + " more)";
+    return notice;
+}
+
 bool cleanWithEveryRemainder(std::string_view text) {
     auto kept = [](char ch) { return ch == ' ' || ch == ',' || (ch >= '0' && ch <= '9'); };
     return std::all_of(text.begin(), text.end(), kept) && (text.empty() || text.back() != ' ');
@@ -192,6 +223,8 @@ void Form1::cmDerive_Click() {
     if (state.generating) return;
     bool failed = false;
     std::string failure;
+    // Said on the status line whatever follows: the terms are not the numbers typed.
+    std::optional<std::string> merged;
     try {
         // The box's Change handler may tidy it further; the terms come from this copy. A text
         // the batch analysis knows to be clean already (tens of thousands of characters, one
@@ -199,6 +232,7 @@ void Form1::cmDerive_Click() {
         std::string owned;
         std::string_view cleaned = Text1.textView();
         if (Text1.textStamp() != state.cleanSequenceStamp) {
+            if (!state.batchMode) merged = mergedNumberNotice(Text1.textView());
             owned = cleanSequence(Text1.Text());
             Text1.setText(owned);
             cleaned = owned;
@@ -232,6 +266,7 @@ void Form1::cmDerive_Click() {
     state.equationOnlyDerive = false;
     state.firstTenText.clear();
     state.squaresText.clear();
+    if (merged) lbStatus.setCaption(*merged);
     if (failed) tk::platform().messageBox(failure, tk::MsgIcon::None, tk::MsgButtons::Ok);
 }
 

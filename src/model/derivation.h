@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,11 @@ namespace vorlo {
 
 // Keeps blanks, commas and the digits 0 to 9, in order, then trims blanks at both ends.
 std::string cleanSequence(std::string_view text);
+// The box reads whole numbers only, so cleaning merges "2.5" into 25 and "10-20" into 1020: the
+// notice that says so, naming the first number typed with a '.' or '-' between two digits and
+// what it was read as ("Whole numbers only: "2.5" was read as 25 (and 1 more)"); nothing
+// when no number was merged (a minus before a number is no merge: "-1" reads as 1).
+std::optional<std::string> mergedNumberNotice(std::string_view text);
 // Whether cleanSequence gives the text back unchanged, and so does every text that is the
 // remainder of it from some character on with its leading blanks removed.
 bool cleanWithEveryRemainder(std::string_view text);

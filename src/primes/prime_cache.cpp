@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 
+#include "generate/run_state.h"
 #include "primes/primality.h"
 #include "runtime/errors.h"
 #include "runtime/numbers.h"
@@ -196,6 +197,7 @@ int16_t Form1::testPrime(const Decimal& value) {
             tk::platform().messageBox("A number has exceeded the program's bounds.",
                                       tk::MsgIcon::Error, tk::MsgButtons::Ok);
             finishRun();
+            generation::showRunFailed(*this);
         }
     }
     return result;

@@ -323,6 +323,33 @@ TEST_F(Batch, AWindowWithoutSeparatorIsAnalysedOnceAndEndsTheBatch) {
     EXPECT_FALSE(f.state.batchMode);
 }
 
+// The status line after a batch says how it ended and how many lines it gave, never what the
+// last window's run left there ("Interrupted...": each window's run stops after its block).
+TEST_F(Batch, TheStatusLineSaysTheBatchIsCompleteAndItsLines) {
+    arm("4 1 0 1 4 9 16 25 36 49 64");
+    h.press('G');
+    ASSERT_EQ(lines().size(), 6u);
+    EXPECT_EQ(f.lbStatus.Caption(),
+              "Batch analysis complete: 6 lines... click Clear to generate a new series");
+
+    // A second batch counts its own lines: none, every window linear (no D).
+    f.cmClear_Click();
+    arm("1, 3, 5, 7, 9, 11, 13");
+    h.press('G');
+    ASSERT_EQ(lines().size(), 6u);
+    EXPECT_EQ(f.lbStatus.Caption(),
+              "Batch analysis complete: 0 lines... click Clear to generate a new series");
+
+    // Stopped from the output window after its first window.
+    f.cmClear_Click();
+    arm("4 1 0 1 4 9 16 25");
+    h.platform.atNextYield([&] { f.form2.pressKey(tk::vk::Escape); });
+    h.press('G');
+    ASSERT_EQ(lines().size(), 7u);
+    EXPECT_EQ(f.lbStatus.Caption(),
+              "Batch analysis stopped: 1 line... click Clear to generate a new series");
+}
+
 TEST_F(Batch, StoppedFromTheOutputWindowUntilClear) {
     for (bool byClosing : {false, true}) {
         SCOPED_TRACE(byClosing ? "closed" : "Esc");

@@ -18,6 +18,8 @@ namespace vorlo {
 namespace {
 
 using generation::EndWith;
+using generation::RandomFrom;
+using generation::RandomTo;
 using generation::StartFrom;
 
 constexpr const char* kFile41 = "n^2 + n + 41-SQ 0-100000000.txt";
@@ -106,18 +108,27 @@ TEST_F(GenerationTest, RangeBoundsAndTheirFileNames) {
     }
 }
 
-TEST_F(GenerationTest, ANegativeBoundIsAnInvalidArgument) {
+// A negative bound is refused before anything starts, in every mode, with a message naming
+// it: no header row, no file, no status of a run.
+TEST_F(GenerationTest, ANegativeBoundIsRefusedByName) {
     coefficients("1", "1", "41");
-    f.state.saveToFile = true;
-    generate(EndWith, "-4");
-    ASSERT_EQ(h.platform.boxes().size(), 1u);
-    EXPECT_EQ(h.platform.boxes()[0].text, "Invalid procedure call or argument");
-    EXPECT_EQ(std::vector<std::string>(rows().begin(), rows().end()),
-              std::vector<std::string>{"Series for n^2 + n + 41 (primes and composites)"});
-    EXPECT_TRUE(folderEntries(h.folder()).empty());
-    EXPECT_TRUE(f.cmGenerate.Enabled());
-    EXPECT_FALSE(f.txEq.Locked());
-    EXPECT_EQ(f.lbStatus.Caption(), "100% complete... click Clear to generate a new series");
+    for (const int mode : {EndWith, StartFrom, RandomTo, RandomFrom}) {
+        SCOPED_TRACE(mode);
+        h.platform.clearBoxes();
+        const std::string status = f.lbStatus.Caption();
+        f.state.saveToFile = true;
+        generate(mode, " -4");
+        ASSERT_EQ(h.platform.boxes().size(), 1u);
+        EXPECT_EQ(h.platform.boxes()[0].text,
+                  "The bound -4 is negative: it must be 0 or more, the square of the n the run "
+                  "ends with (or starts from).");
+        EXPECT_TRUE(rows().empty());
+        EXPECT_TRUE(folderEntries(h.folder()).empty());
+        EXPECT_TRUE(f.cmGenerate.Enabled());
+        EXPECT_FALSE(f.txEq.Locked());
+        EXPECT_FALSE(f.state.generating);
+        EXPECT_EQ(f.lbStatus.Caption(), status);
+    }
 }
 
 // A path separator from the equation or the bound would put the file elsewhere: refused, and
@@ -265,7 +276,7 @@ TEST_F(GenerationTest, AFullDiskEndsTheRunWithAnIncompleteFileOfWholeLines) {
                                                      std::to_string(lines) + ", '" +
                                                      last.substr(0, last.size() - 2) + "'."});
     EXPECT_LT(f.List1.ListCount(), 10001);  // the run stopped
-    EXPECT_EQ(f.lbStatus.Caption(), "100% complete... click Clear to generate a new series");
+    EXPECT_EQ(f.lbStatus.Caption(), "Stopped by an error... click Clear to generate a new series");
     EXPECT_EQ(f.cmGenerate.ToolTipText(), "Press the Ctrl key to save output to file");
     EXPECT_EQ(testing::FileFaults::syncs, 0);
 }

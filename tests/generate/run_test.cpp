@@ -235,7 +235,9 @@ TEST_F(GenerationTest, AValueThatCannotBeFormedEndsTheRun) {
         EXPECT_EQ(h.platform.boxes()[0].icon, tk::MsgIcon::None);
         // No summary rows; not counted as a square; Generate stays available.
         EXPECT_EQ(rows().size(), 1 + c.rowsListed);
-        EXPECT_EQ(f.lbStatus.Caption(), "100% complete... click Clear to generate a new series");
+        // Never the completion of a run that did not complete.
+        EXPECT_EQ(f.lbStatus.Caption(),
+                  "Stopped by an error... click Clear to generate a new series");
         EXPECT_TRUE(f.cmGenerate.Enabled());
         EXPECT_FALSE(f.state.generating);
     }

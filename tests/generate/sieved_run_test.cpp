@@ -1,7 +1,7 @@
 // A sequential run whose values the sieve decides ahead: every row's verdict is GMP's on the
 // polynomial's exact value, in the window's list and file alike, including where the values pass
-// 2^26 (the primality test's own table ends) and where the formed value stops being the exact
-// polynomial (the verdicts then come from the strong test on the value as formed).
+// 2^26 (the primality test's own table ends) and past 10^15, where the parts once were rounded.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,22 +19,9 @@ using generation::StartFrom;
 using testing::gmpIsPrime;
 using u128 = unsigned __int128;
 
-// n^2 as the term evaluation forms it: through a 64-bit float (exact here, n^2 < 2^53), then
-// rounded to 15 significant digits, ties to even.
-__int128 formedSquare(long long n) {
-    const u128 sq = static_cast<u128>(n) * static_cast<u128>(n);
-    u128 p = 1;
-    while (sq / p >= static_cast<u128>(1000000000000000ull)) p *= 10;
-    u128 q = sq / p;
-    const u128 r = sq % p;
-    if (2 * r > p || (2 * r == p && (q & 1))) ++q;
-    return static_cast<__int128>(q * p);
-}
-
-// Each value row against GMP: "n = v" or "n = v:P", the value being a n^2 + b n + c with n^2
-// as formed (a = 1) or exact.
+// Each value row against GMP: "n = v" or "n = v:P", the value being a n^2 + b n + c.
 void expectVerdictsOfGmp(const std::vector<std::string>& rows, long long a, long long b,
-                         long long c, bool formed = false) {
+                         long long c) {
     int checked = 0;
     for (const std::string& row : rows) {
         if (!isValueRow(row)) continue;
@@ -44,8 +31,7 @@ void expectVerdictsOfGmp(const std::vector<std::string>& rows, long long a, long
         std::string digits = row.substr(eq + 3, row.size() - eq - 3 - (prime ? 2 : 0));
         const bool marked = !digits.empty() && digits[0] == '-';  // a negative value, by its size
         if (marked) digits.erase(0, 1);
-        const __int128 exact = formed ? formedSquare(n) + static_cast<__int128>(b) * n + c
-                                      : (static_cast<__int128>(a) * n + b) * n + c;
+        const __int128 exact = (static_cast<__int128>(a) * n + b) * n + c;
         ASSERT_EQ(marked, exact < 0) << row;
         const u128 size = static_cast<u128>(exact < 0 ? -exact : exact);
         ASSERT_EQ(digits, testing::text(size)) << row;
@@ -82,19 +68,38 @@ TEST_F(GenerationTest, SievedRunFindsThePerfectSquaresOfEveryBlock) {
               "443365544449");
 }
 
-// From n = 31622776 on, n^2 passes 10^15 and the formed value is rounded: the first values are
-// still the exact polynomial and decided ahead, the later ones are not. Esc ends the run a few
-// hundred values in, across that boundary when it lies inside.
-TEST_F(GenerationTest, SievedRunKeepsTheFormedValuesWhereTheyStopBeingExact) {
+// From n = 31622776 on, n^2 passes 10^15: the values stay the exact polynomial and decided
+// ahead on both sides of that. Esc ends the run a few hundred values in.
+TEST_F(GenerationTest, SievedRunStaysExactPast10To15) {
     coefficients("1", "1", "41");
     stopWhen([this] { return f.List1.ListCount() > 600; });
-    generate(StartFrom, "999999500000000");  // n from 31622768
-    std::vector<std::string> exact, rounded;
-    for (const std::string& row : valueRows())
-        (std::stoll(row.substr(0, row.find(' '))) < 31622776 ? exact : rounded).push_back(row);
-    EXPECT_EQ(exact.size(), 7u);  // n from round(sqrt(bound)) = 31622769
-    expectVerdictsOfGmp(exact, 1, 1, 41);
-    expectVerdictsOfGmp(rounded, 1, 1, 41, true);
+    generate(StartFrom, "999999500000000");  // n from 31622769
+    const std::vector<std::string> rows = valueRows();
+    ASSERT_GT(rows.size(), 300u);
+    EXPECT_EQ(rows.front().substr(0, rows.front().find(' ')), "31622769");
+    expectVerdictsOfGmp(rows, 1, 1, 41);
+}
+
+// The sequence of the issue, bound 10^16, Ctrl held: its list and its file name the values of
+// n^2 - 79n + 1601 past 10^15 as they are (the 15-digit parts gave 1599997800000793 for the
+// first), and each verdict is GMP's on that value. Started at n = 40000012 and stopped a few
+// hundred values in.
+TEST_F(GenerationTest, TheIssuesSequencePast10To15IsThePolynomialInListAndFile) {
+    f.Text1.setText("1523, 1447, 1373, 1301");
+    f.cmDerive.click();
+    ASSERT_EQ(f.txEq.Text(), "n^2 - 79n + 1601");
+    f.state.saveToFile = true;
+    stopWhen([this] { return f.List1.ListCount() > 400; });
+    generate(StartFrom, "1600000960000144");  // 40000012^2
+    const std::vector<std::string> rows = valueRows();
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.front(), "40000012 = 1599997800000797");
+    expectVerdictsOfGmp(rows, 1, -79, 1601);
+    std::string file;
+    for (const auto& entry : std::filesystem::directory_iterator(h.folder()))
+        if (entry.path().extension() == ".txt") file = fileBytes(entry.path().filename());
+    EXPECT_NE(file.find("\r\n40000012 = 1599997800000797\r\n"), std::string::npos);
+    EXPECT_EQ(f.lbA.Caption().size(), 16u);  // the n^2 part of the last value, every digit
 }
 
 }  // namespace

@@ -213,6 +213,40 @@ TEST(Derive, SequencesAsThePersonSeesThem) {
     }
 }
 
+// The box reads whole numbers only: a '.' or '-' between two digits is dropped by the cleaning,
+// and the status line says which number was read as what, whatever the derivation then finds
+// (a failure included). A minus before a number, or marks away from digits, merge nothing.
+TEST(Derive, AMergedNumberIsNamedOnTheStatusLine) {
+    const char* const kNormal = "Click Generate to generate a series using the equation";
+    const struct {
+        const char* typed;
+        const char* box;
+        const char* status;
+        bool fails;
+    } cases[] = {
+        {"1, 2.5, 5, 8.5", "1, 25, 5, 85",
+         "Whole numbers only: \"2.5\" was read as 25 (and 1 more)", false},
+        {"10-20, 30, 40, 50", "1020, 30, 40, 50", "Whole numbers only: \"10-20\" was read as 1020",
+         false},
+        {"1, 4, 9, 1.6.2", "1, 4, 9, 162", "Whole numbers only: \"1.6.2\" was read as 162", false},
+        {"1.5, 2.5", "15, 25", "Whole numbers only: \"1.5\" was read as 15 (and 1 more)", false},
+        {"5  0.0", "5  00",  // reading stops at term 2: the failure's box, and the notice
+         "Whole numbers only: \"0.0\" was read as 00", true},
+        {"-1, 0, 3, 8", "1, 0, 3, 8", kNormal, false},
+        {"41. 43 -47, 53", "41 43 47, 53", kNormal, false},
+        {"41, 43, 47, 53", "41, 43, 47, 53", kNormal, false},
+    };
+    for (const auto& c : cases) {
+        Harness h;
+        Form1& f = h.form;
+        f.Text1.setText(c.typed);
+        f.cmDerive.click();
+        EXPECT_EQ(f.Text1.Text(), c.box) << c.typed;
+        EXPECT_EQ(f.lbStatus.Caption(), c.status) << c.typed;
+        EXPECT_EQ(h.platform.boxes().size(), c.fails ? 1u : 0u) << c.typed;
+    }
+}
+
 TEST(Derive, ReadiesGenerateAndShowsTheEquationAndRoots) {
     Harness h;
     Form1& f = h.form;

@@ -95,12 +95,22 @@ TEST(EvaluateTerm, TooLargeAValueGivesNothing) {
     EXPECT_TRUE(h.platform.boxes().empty());
 }
 
-// The value and the parts as 64-bit float products converted to Decimal and summed in Decimal,
-// step by step; nothing where a step fails.
+// A coefficient's text as the exact number it names: digits with a point, and an exponent.
+Decimal exactCoefficient(const std::string& text) {
+    const size_t e = text.find('e');
+    Decimal v = Decimal::fromText(text.substr(0, e));
+    for (int k = e == std::string::npos ? 0 : std::stoi(text.substr(e + 1)); k > 0; --k)
+        v = v * Decimal(10);
+    return v;
+}
+
+// The value and the parts, each step in Decimal; nothing where a step fails.
 struct Formed {
     MaybeDecimal square, linear, value;
 };
-Formed formedThroughFloats(const char* a, const char* b, const char* c, int32_t n) {
+
+// Through 64-bit floats rounded to 15 digits, as every row has always shown them.
+Formed throughFloats(const char* a, const char* b, const char* c, int32_t n) {
     Formed out;
     try {
         const double nd = n;
@@ -113,17 +123,42 @@ Formed formedThroughFloats(const char* a, const char* b, const char* c, int32_t 
     return out;
 }
 
+// Exactly, from the coefficients' texts (a part of n = 0 is 0, whatever the coefficient).
+Formed exactly(const char* a, const char* b, const char* c, int32_t n) {
+    Formed out;
+    try {
+        const long long square = static_cast<long long>(n) * n;
+        out.square = square == 0 ? Decimal() : exactCoefficient(a) * Decimal(square);
+        out.linear = n == 0 ? Decimal() : exactCoefficient(b) * Decimal(n);
+        out.value = (*out.square + *out.linear) + Decimal::fromText(c);
+    } catch (const RuntimeError&) {
+        out.value.reset();
+    }
+    return out;
+}
+
+// Where the exact value and both parts lie below 10^15 in size, the floats' way (also where a
+// decimal coefficient's exact product has more digits than that shows); elsewhere exactly.
+Formed formedAsTold(const char* a, const char* b, const char* c, int32_t n) {
+    const Formed exact = exactly(a, b, c, n);
+    const Decimal limit(1000000000000000LL);
+    auto below = [&limit](const MaybeDecimal& v) { return v && v->abs() < limit; };
+    if (below(exact.square) && below(exact.linear) && below(exact.value))
+        return throughFloats(a, b, c, n);
+    return exact;
+}
+
 bool sameDecimal(const MaybeDecimal& x, const MaybeDecimal& y) {
     if (!x || !y) return !x && !y;
     return x->magnitude() == y->magnitude() && x->scale() == y->scale() &&
            x->isNegative() == y->isNegative();
 }
 
-// Whole coefficients take integer products and sums where those are what the floats and the
-// Decimals give; at every edge of that (parts at 10^15, products past 2^53, a sum that leaves
-// the Decimal range on its way, fractions, negative zeros) the value, to its scale and sign,
-// and the parts' captions are those of the floats' and Decimals' way.
-TEST(EvaluateTerm, WholePartsAreTheFloatsAndDecimalsOwnToTheLastDigit) {
+// Whole coefficients take integer products and sums; at every edge of that (parts at 10^15,
+// products past 2^53 and 64 bits, a sum that leaves the Decimal range on its way, fractions,
+// negative zeros) the value, to its scale and sign, and the parts' captions are the exact
+// polynomial's from 10^15 on, and below it what they have always been.
+TEST(EvaluateTerm, EveryValueIsTheExactPolynomialAndBelow10To15AsEver) {
     const struct {
         const char *a, *b, *c;
         std::vector<int32_t> ns;
@@ -132,26 +167,39 @@ TEST(EvaluateTerm, WholePartsAreTheFloatsAndDecimalsOwnToTheLastDigit) {
         {"-1", "-7", "-41", {0, 3, 31622776, 31622777, 100000000}},
         {"3", "999999999999999", "0", {0, 1, 2, 18257418, 18257419, 54772256}},
         {"9007199254740991", "-9007199254740991", "5", {0, 1, 2}},  // 2^53 - 1
-        {"9007199254740992", "1", "5", {1, 2}},                     // 2^53: not whole enough
+        {"9007199254740992", "1", "5", {1, 2}},                     // 2^53
         // Products past 64 bits, of either sign, in the square and in the linear part.
         {"9007199254740991", "1", "0", {1, 1000, 2147483647}},
         {"-9007199254740991", "-9007199254740991", "0", {1, 1000, 1024, 2147483647}},
+        {"9223372036854775807", "-9223372036854775807", "0", {1, 2, 2147483647}},  // 2^63 - 1
         {"-0", "-0", "-0", {0, 1, 7}},
         {"0", "-3", "0", {0, 1}},
-        {"0.5", "2.5", "1", {1, 2, 3, 44721359}},
+        {"0.5", "2.5", "1", {1, 2, 3, 44721359, 44721360, 2147483647}},
         {"1", "1", "0.25", {0, 5, 31622777}},
         {"1", "1", "1.50", {2}},
+        // Decimal coefficients: below 10^15 the exact product may have more digits than the
+        // rows have ever shown (0.1 * 99999999^2 = 999999980000000.1; 0.333333333333333333 * 9
+        // = 2.999999999999999997); from 10^15 on every digit counts.
+        {"0.1", "0", "0", {3, 99999999, 100000000, 100000001, 2147483647}},
+        {"0.333333333333333333", "0.7", "3", {3, 54772255, 54772256, 100000000}},
+        {"1.0000000000000000001", "0", "0", {1, 31622776, 31622777, 100000000}},
+        {"0.000000000000000000000000001", "0", "0", {2147483647}},
         {"-1", "0", "79228162514264337593543950335", {0, 10, 2000000000}},
         {"1", "0", "79228162514264337593543950335", {0, 1}},      // the sum overflows
         {"4e28", "4e28", "-79228162514264337593543950335", {1}},  // the first sum overflows
         {"1e300", "0", "0", {0, 1}},
+        {"1e15", "0", "0.5", {1, 2147483647}},
+        // Parts below 10^15 whose sum is not, and parts past it whose sum is below.
+        {"0.1", "0.25", "7", {99999999}},
+        {"1", "-100000000", "0", {100000001}},
+        {"0.5", "-50000000.5", "0", {100000001}},
     };
     for (const auto& c : cases) {
         Harness h;
         Form1& f = h.form;
         h.setCoefficients(c.a, c.b, c.c);
         for (int32_t n : c.ns) {
-            const Formed want = formedThroughFloats(c.a, c.b, c.c, n);
+            const Formed want = formedAsTold(c.a, c.b, c.c, n);
             const MaybeDecimal got = f.evaluateTerm(n, false);
             EXPECT_TRUE(sameDecimal(got, want.value))
                 << c.a << " " << c.b << " " << c.c << " n = " << n << ": " << textOfValue(got)
@@ -160,6 +208,32 @@ TEST(EvaluateTerm, WholePartsAreTheFloatsAndDecimalsOwnToTheLastDigit) {
             EXPECT_EQ(f.lbA.Caption(), textOf(*want.square)) << c.a << " n = " << n;
             EXPECT_EQ(f.lbB.Caption(), textOf(*want.linear)) << c.b << " n = " << n;
         }
+    }
+}
+
+// The polynomial past 10^15: the digits that the 15-digit parts lost.
+TEST(EvaluateTerm, ValuesPast10To15KeepEveryDigit) {
+    const struct {
+        const char *a, *b, *c;
+        int32_t n;
+        const char *value, *lbA, *lbB;
+    } cases[] = {
+        {"1", "-79", "1601", 40000012, "1599997800000797", "1600000960000144", "-3160000948"},
+        {"1", "1", "41", 2147483647, "4611686016279904297", "4611686014132420609", "2147483647"},
+        {"0.1", "0", "0", 100000001, "1000000020000000.1", "1000000020000000.1", "0"},
+        {"0.1", "0", "0", 99999999, "999999980000000", "999999980000000", "0"},  // as ever
+        {"0.1", "0.25", "7", 99999999, "1000000005000006.85", "999999980000000.1", "24999999.75"},
+        {"1", "-100000000", "0", 100000001, "100000001", "10000000200000001", "-10000000100000000"},
+        {"0.333333333333333333", "0", "0", 100000000, "3333333333333333.33", "3333333333333333.33",
+         "0"},
+    };
+    for (const auto& c : cases) {
+        Harness h;
+        Form1& f = h.form;
+        h.setCoefficients(c.a, c.b, c.c);
+        EXPECT_EQ(textOfValue(f.evaluateTerm(c.n, false)), c.value) << c.a << " n = " << c.n;
+        EXPECT_EQ(f.lbA.Caption(), c.lbA);
+        EXPECT_EQ(f.lbB.Caption(), c.lbB);
     }
 }
 
