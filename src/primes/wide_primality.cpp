@@ -1,5 +1,6 @@
 // Proven primality of values from 2^64 to 2^128: small factors first, then the strong tests to
-// the first 13 primes where they decide, and FLINT's primality proof beyond.
+// the first 13 primes, which decide below their bound; beyond it, Baillie-PSW and FLINT's
+// primality proof for the values that pass them.
 #include <flint/fmpz.h>
 
 #include <bit>
@@ -81,21 +82,25 @@ bool dividedByAny(u64 r) {
     return ((r % P == 0) || ...);
 }
 bool hasSmallOddFactor(u128 n) {
-    constexpr u64 kProduct = 3ull * 5 * 7 * 11 * 13 * 17 * 19 * 23 * 29 * 31 * 37 * 41 * 43 * 47 * 53;
+    constexpr u64 kProduct =
+        3ull * 5 * 7 * 11 * 13 * 17 * 19 * 23 * 29 * 31 * 37 * 41 * 43 * 47 * 53;
     return dividedByAny<3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 41, 43, 47, 53>(
         static_cast<u64>(n % kProduct));
 }
 
 // FLINT's proof: n - 1 and n + 1 methods (Pocklington, Morrison, Brillhart-Lehmer-Selfridge)
 // where enough of either factors, the APR-CL test where not. It returns 1 only for a proven
-// prime and 0 only for a proven composite.
+// prime and 0 only for a proven composite. It proves a prime in about a millisecond, but may
+// take minutes to turn away a composite that passes the strong tests to a few bases (a
+// Carmichael number passing bases 2, 3 and 5 took three minutes), so only a value that has
+// passed the Baillie-PSW test as well, which no known composite passes, is put to it.
 bool flintProvesPrime(u128 n) {
     fmpz_t z;
     fmpz_init(z);
     fmpz_set_uiui(z, static_cast<u64>(n >> 64), static_cast<u64>(n));
-    const int verdict = fmpz_is_prime(z);
+    const bool prime = fmpz_is_probabprime_BPSW(z) != 0 && fmpz_is_prime(z) == 1;
     fmpz_clear(z);
-    return verdict == 1;
+    return prime;
 }
 
 constexpr u128 kTwo126 = static_cast<u128>(1) << 126;
@@ -115,9 +120,10 @@ bool passesThirteenBases(u128 n) {
 bool isPrime128(u128 n) {
     if ((n >> 64) == 0) return millerRabin64(static_cast<u64>(n));
     if ((n & 1) == 0 || hasSmallOddFactor(n)) return false;
-    if (n < kThirteenBasesBound) return passesThirteenBases(n);
-    // Beyond, the proof; a composite seldom gets past base 2, which costs far less.
-    if (n < kTwo126 && !passesBaseTwo(Montgomery128(n), WideOddPart(n))) return false;
+    // Below the bound the thirteen bases prove; beyond, they turn away composites at a small
+    // part of the proof's cost (their arithmetic reaches to 2^126; above it Baillie-PSW alone).
+    const bool passes = n >= kTwo126 || passesThirteenBases(n);
+    if (n < kThirteenBasesBound || !passes) return passes;
     return flintProvesPrime(n);
 }
 
