@@ -3,7 +3,8 @@
 // case: each base, or the whole proof, runs) and random odd values of that width (the usual
 // mix: most fail at once). Per value: the time of the whole set divided by its size.
 //   Thirteen: isPrime128, the program's proven verdict (its own Montgomery arithmetic below
-//             3317044064679887385961981, so at 2^70 and 2^80; FLINT's proof beyond).
+//             3317044064679887385961981, so at 2^70 and 2^80; beyond, the same tests and
+//             Baillie-PSW turn composites away and FLINT's proof decides the rest).
 //   ThirteenAlone: the 13-base strong tests alone, also where they prove nothing (2^100,
 //             2^120), for the speed of the arithmetic itself.
 //   GmpProbable: mpz_probab_prime_p with 30 repetitions (Baillie-PSW and six Miller-Rabin

@@ -71,7 +71,8 @@ inline constexpr u128 kThirteenBasesBound =
 bool passesThirteenBases(u128 n);
 // The proven primality of any n below 2^128, for any thread: millerRabin64 below 2^64 (no
 // sieve, which is the window's and fills as it is used), small factors and the thirteen bases
-// below kThirteenBasesBound, small factors, base 2 and FLINT's proof (fmpz_is_prime) beyond.
+// below kThirteenBasesBound; beyond, small factors, the thirteen bases (below 2^126) and
+// Baillie-PSW turn composites away and FLINT's proof (fmpz_is_prime) decides the rest.
 bool isPrime128(u128 n);
 // The window's test of any width: isPrime64 below 2^64, isPrime128 beyond. A verdict noted
 // ahead for this very n (below) is answered at once.
