@@ -1,6 +1,6 @@
 // The primality of one wide value, the program's test beside GMP's and FLINT's on the same
-// values, at 2^70, 2^80, 2^100 and 2^120: the primes just above the power (every test's worst
-// case: each base, or the whole proof, runs) and random odd values of that width (the usual
+// values, at 2^70, 2^80, 2^100 and 2^120 (from the power to twice it): random primes (every
+// test's worst case: each base, or the whole proof, runs) and random odd values (the usual
 // mix: most fail at once). Per value: the time of the whole set divided by its size.
 //   Thirteen: isPrime128, the program's proven verdict (its own Montgomery arithmetic below
 //             3317044064679887385961981, so at 2^70 and 2^80; beyond, the same tests and
@@ -32,24 +32,24 @@ u128 fromMpz(const mpz_t z) {
     return (static_cast<u128>(words[1]) << 64) | words[0];
 }
 
-// kind 0: the kValues primes above 2^bits; kind 1: kValues random odd values of that width.
+// kind 0: kValues random primes from 2^bits to 2^(bits + 1); kind 1: random odd values there.
 std::vector<u128> valuesFor(int bits, int kind) {
     std::vector<u128> values;
     mpz_t z;
     mpz_init(z);
-    if (kind == 0) {
-        mpz_ui_pow_ui(z, 2, static_cast<unsigned long>(bits));
-        for (int i = 0; i < kValues; ++i) {
+    std::mt19937_64 rng(static_cast<uint64_t>(bits));
+    for (int i = 0; i < kValues; ++i) {
+        u128 v = (static_cast<u128>(rng()) << 64) | rng();
+        v &= (static_cast<u128>(1) << bits) - 1;
+        v |= (static_cast<u128>(1) << bits) | 1;
+        if (kind == 0) {
+            unsigned long long words[2] = {static_cast<unsigned long long>(v),
+                                           static_cast<unsigned long long>(v >> 64)};
+            mpz_import(z, 2, -1, sizeof(words[0]), 0, 0, words);
             mpz_nextprime(z, z);
-            values.push_back(fromMpz(z));
+            v = fromMpz(z);
         }
-    } else {
-        std::mt19937_64 rng(static_cast<uint64_t>(bits));
-        for (int i = 0; i < kValues; ++i) {
-            u128 v = (static_cast<u128>(rng()) << 64) | rng();
-            v &= (static_cast<u128>(1) << bits) - 1;
-            values.push_back(v | (static_cast<u128>(1) << bits) | 1);
-        }
+        values.push_back(v);
     }
     mpz_clear(z);
     return values;

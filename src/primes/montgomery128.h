@@ -21,6 +21,8 @@ class Montgomery128 {
         for (int i = 0; i < 6; ++i) inv *= 2 - n * inv;
         inv_ = inv;
         one_ = (0 - n) % n;  // R mod n
+        reciprocal_ = 1.0 / (static_cast<double>(static_cast<u64>(n >> 64)) * 0x1p64 +
+                             static_cast<double>(static_cast<u64>(n)));
     }
 
     u128 modulus() const { return n_; }
@@ -54,6 +56,22 @@ class Montgomery128 {
         return reduce(hi, lo);
     }
     u128 normal(u128 x) const { return x >= n_ ? x - n_ : x; }
+
+    // x times a small whole number a, for a form x: (x a) R mod n in [0, 2n), with n below
+    // kSmallProductBound and a at most 41, so that x a < 82n stays below 2^127. Four
+    // multiplications instead of a product's eleven: the quotient of x a by n comes from
+    // doubles, right to within one, and a quotient one too large is mended by adding n.
+    static constexpr u128 kSmallProductBound = static_cast<u128>(1) << 120;
+    u128 mulSmall(u128 x, u64 a) const {
+        const u128 t = x * a;
+        const double approx =
+            static_cast<double>(static_cast<int64_t>(t >> 64)) * 0x1p64 +
+            static_cast<double>(static_cast<int64_t>(static_cast<u64>(t) >> 1)) * 2.0;
+        const auto q = static_cast<u64>(approx * reciprocal_);
+        u128 r = t - static_cast<u128>(q) * n_;
+        if (static_cast<__int128>(r) < 0) r += n_;
+        return r;
+    }
 
   private:
     static u128 wide(u64 a, u64 b) { return static_cast<u128>(a) * b; }
@@ -94,6 +112,7 @@ class Montgomery128 {
     u128 twoN_;
     u128 inv_ = 0;
     u128 one_ = 0;
+    double reciprocal_ = 0;  // 1 / n, for the quotients of mulSmall
 };
 
 }  // namespace vorlo

@@ -59,7 +59,9 @@ bool passesBaseTwo(const Montgomery128& m, const WideOddPart& odd) {
 
 // The strong tests to K bases side by side: the K chains of squarings depend only on
 // themselves, so the processor overlaps them and K bases cost little more than one.
-template <int K>
+// A set bit of d multiplies by the base itself, a small whole number, where n allows it
+// (Small), else by its form.
+template <int K, bool Small>
 bool passAll(const Montgomery128& m, const WideOddPart& odd, const u64* bases) {
     u128 form[K];
     u128 x[K];
@@ -67,7 +69,8 @@ bool passAll(const Montgomery128& m, const WideOddPart& odd, const u64* bases) {
     for (int bit = topBit(odd.d) - 1; bit >= 0; --bit) {
         for (int j = 0; j < K; ++j) x[j] = m.square(x[j]);
         if ((odd.d >> bit) & 1)
-            for (int j = 0; j < K; ++j) x[j] = m.mul(x[j], form[j]);
+            for (int j = 0; j < K; ++j)
+                x[j] = Small ? m.mulSmall(x[j], bases[j]) : m.mul(x[j], form[j]);
     }
     for (int j = 0; j < K; ++j)
         if (!passesFrom(m, odd, x[j])) return false;
@@ -112,8 +115,12 @@ bool passesThirteenBases(u128 n) {
     const WideOddPart odd(n);
     if (!passesBaseTwo(m, odd)) return false;
     // The other twelve in three groups of four.
-    for (int i = 1; i < 13; i += 4)
-        if (!passAll<4>(m, odd, kThirteenBases + i)) return false;
+    const bool small = n < Montgomery128::kSmallProductBound;
+    for (int i = 1; i < 13; i += 4) {
+        const u64* bases = kThirteenBases + i;
+        if (!(small ? passAll<4, true>(m, odd, bases) : passAll<4, false>(m, odd, bases)))
+            return false;
+    }
     return true;
 }
 
