@@ -97,7 +97,17 @@ bool hasSmallOddFactor(u128 n) {
 // take minutes to turn away a composite that passes the strong tests to a few bases (a
 // Carmichael number passing bases 2, 3 and 5 took three minutes), so only a value that has
 // passed the Baillie-PSW test as well, which no known composite passes, is put to it.
+// FLINT keeps its caches (of integers, of primes) per thread and asks that each thread free
+// them before it ends: this does so for every thread that used it, the main one at exit.
+struct FlintCachesFreedAtThreadEnd {
+    FlintCachesFreedAtThreadEnd() = default;
+    FlintCachesFreedAtThreadEnd(const FlintCachesFreedAtThreadEnd&) = delete;
+    FlintCachesFreedAtThreadEnd& operator=(const FlintCachesFreedAtThreadEnd&) = delete;
+    ~FlintCachesFreedAtThreadEnd() { flint_cleanup(); }
+};
+
 bool flintProvesPrime(u128 n) {
+    static thread_local const FlintCachesFreedAtThreadEnd freedAtThreadEnd;
     fmpz_t z;
     fmpz_init(z);
     fmpz_set_uiui(z, static_cast<u64>(n >> 64), static_cast<u64>(n));
