@@ -77,7 +77,7 @@ bool passAll(const Montgomery128& m, const WideOddPart& odd, const u64* bases) {
     return true;
 }
 
-// Whether an odd primes up to 53 divides n, read from n's remainder modulo their product
+// Whether one of the odd primes up to 53 divides n, read from n's remainder modulo their product
 // (which fits in 64 bits): one wide division, then constant divisors the compiler turns into
 // multiplications.
 template <u64... P>
@@ -91,12 +91,6 @@ bool hasSmallOddFactor(u128 n) {
         static_cast<u64>(n % kProduct));
 }
 
-// FLINT's proof: n - 1 and n + 1 methods (Pocklington, Morrison, Brillhart-Lehmer-Selfridge)
-// where enough of either factors, the APR-CL test where not. It returns 1 only for a proven
-// prime and 0 only for a proven composite. It proves a prime in about a millisecond, but may
-// take minutes to turn away a composite that passes the strong tests to a few bases (a
-// Carmichael number passing bases 2, 3 and 5 took three minutes), so only a value that has
-// passed the Baillie-PSW test as well, which no known composite passes, is put to it.
 // FLINT keeps its caches (of integers, of primes) per thread and asks that each thread free
 // them before it ends: this does so for every thread that used it, the main one at exit.
 struct FlintCachesFreedAtThreadEnd {
@@ -106,6 +100,12 @@ struct FlintCachesFreedAtThreadEnd {
     ~FlintCachesFreedAtThreadEnd() { flint_cleanup(); }
 };
 
+// FLINT's proof: n - 1 and n + 1 methods (Pocklington, Morrison, Brillhart-Lehmer-Selfridge)
+// where enough of either factors, the APR-CL test where not. It returns 1 only for a proven
+// prime and 0 only for a proven composite. It proves a prime in about a millisecond, but may
+// take minutes to turn away a composite that passes the strong tests to a few bases (a
+// Carmichael number passing bases 2, 3 and 5 took three minutes), so only a value that has
+// passed the Baillie-PSW test as well, which no known composite passes, is put to it.
 bool flintProvesPrime(u128 n) {
     static thread_local const FlintCachesFreedAtThreadEnd freedAtThreadEnd;
     fmpz_t z;
