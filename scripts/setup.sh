@@ -6,14 +6,16 @@
 set -euo pipefail
 want=(cmake g++ make pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev
       qt6-svg-dev librsvg2-bin desktop-file-utils appstream qt6-charts-dev libqt6opengl6-dev
-      parallel lintian dpkg-dev)
+      parallel lintian dpkg-dev libflint-dev)
 # qt6-svg-dev: the window icon drawn from the SVG, the pictures saved as SVG; librsvg2-bin: the
 # PNG icons drawn at build time; desktop-file-utils and appstream: the tests validating the
 # desktop entry and metainfo; qt6-charts-dev: the chart windows (libqt6opengl6-dev: its CMake
 # package asks for Qt's OpenGL module, which Debian's qt6-charts-dev does not bring); parallel:
 # GNU parallel, through which the test of vorlo-cli's --chunk runs its slices; lintian: Debian's
 # own checker of packages, which the test of the .deb runs on what cpack makes; dpkg-dev:
-# dpkg-shlibdeps, through which cpack finds the package's dependencies.
+# dpkg-shlibdeps, through which cpack finds the package's dependencies; libflint-dev:
+# FLINT's primality proof (fmpz_is_prime) for the values beyond what the program's own strong
+# tests to the first 13 primes decide (3,317,044,064,679,887,385,961,981 on).
 for option in "$@"; do
     case "$option" in
         --e2e) want+=(xvfb xdotool xclip imagemagick) ;;

@@ -1,7 +1,5 @@
 #include "primes/primality.h"
 
-#include <gmp.h>
-
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -320,14 +318,7 @@ uint8_t notedShortDivisor(u64 n) {
 bool isPrimeWide(u128 n) {
     if (gAhead.noted && gAhead.n == n) return gAhead.prime;
     if ((n >> 64) == 0) return isPrime64(static_cast<u64>(n));
-    u64 words[2] = {static_cast<u64>(n), static_cast<u64>(n >> 64)};
-    mpz_t z;
-    mpz_init(z);
-    mpz_import(z, 2, -1, sizeof(u64), 0, 0, words);
-    // 30 repetitions: Baillie-PSW and six Miller-Rabin rounds with GMP's fixed-seed bases.
-    int verdict = mpz_probab_prime_p(z, 30);
-    mpz_clear(z);
-    return verdict != 0;
+    return isPrime128(n);
 }
 
 bool isPrimeValue(const Decimal& v) {

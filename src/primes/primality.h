@@ -61,7 +61,20 @@ bool isPrime64(uint64_t n);
 // The same answer without the sieve, for any 64-bit n (what isPrime64 falls back on; tests
 // check it on its own).
 bool millerRabin64(uint64_t n);
-// Any width: isPrime64 below 2^64, GMP's BPSW test with extra rounds beyond. A verdict noted
+// Below this bound the strong tests to the 13 primes 2, 3, 5, ..., 41 decide every number
+// (Sorenson and Webster, 2015): the bound, 3317044064679887385961981 (about 2^81.5), is the
+// least composite that passes all thirteen.
+inline constexpr u128 kThirteenBasesBound =
+    (static_cast<u128>(179817) << 64) | u128{5885577656943027709ull};
+// Whether an odd n, 41 < n < 2^126, passes the strong tests to the first 13 primes: a proof
+// of primality below kThirteenBasesBound (the wide Montgomery arithmetic, no library).
+bool passesThirteenBases(u128 n);
+// The proven primality of any n below 2^128, for any thread: millerRabin64 below 2^64 (no
+// sieve, which is the window's and fills as it is used), small factors and the thirteen bases
+// below kThirteenBasesBound; beyond, small factors, the thirteen bases (below 2^126) and
+// Baillie-PSW turn composites away and FLINT's proof (fmpz_is_prime) decides the rest.
+bool isPrime128(u128 n);
+// The window's test of any width: isPrime64 below 2^64, isPrime128 beyond. A verdict noted
 // ahead for this very n (below) is answered at once.
 bool isPrimeWide(u128 n);
 // A run that decides its values ahead (a sieve over n) notes the verdict of the value it is

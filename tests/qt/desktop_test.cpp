@@ -280,5 +280,12 @@ TEST(QtDesktop, AboutNamesTheCopyrightHolderAndHomePage) {
         << text.toStdString();
 }
 
+TEST(QtDesktop, AboutSaysWhichTestDecidesWhichRange) {
+    QString text = QString::fromStdString(aboutText());
+    for (const char* part : {"below 2^64 by Miller-Rabin", "3,317,044,064,679,887,385,961,981",
+                             "13 primes", "FLINT's primality proof"})
+        EXPECT_TRUE(text.contains(part)) << part;
+}
+
 }  // namespace
 }  // namespace vorlo::qt

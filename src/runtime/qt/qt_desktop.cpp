@@ -107,6 +107,10 @@ std::string aboutText() {
                        .arg(QStringLiteral(VORLO_VERSION), QStringLiteral(VORLO_COPYRIGHT),
                             QStringLiteral(VORLO_LICENSE), QStringLiteral(VORLO_HOMEPAGE),
                             QString::fromLatin1(qVersion()), QString::fromLatin1(gmp_version));
+    text += QStringLiteral(
+        "\n\nEvery prime verdict is proven: below 2^64 by Miller-Rabin to base sets proven for "
+        "every 64-bit number; below 3,317,044,064,679,887,385,961,981 by Miller-Rabin to the 13 "
+        "primes from 2 to 41; beyond, by FLINT's primality proof.");
     return text.toStdString();
 }
 
