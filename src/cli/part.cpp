@@ -387,7 +387,9 @@ class PartScan {
         const size_t eq = l.find(" = ");
         if (eq == std::string_view::npos || l.empty() || l.back() != '\r')
             refuse(name_, "a value line is damaged: '" + line_.substr(0, 80) + "'");
-        const int64_t n = numberIn(l.substr(0, eq), e.plan.firstN, e.plan.lastN, name_, "n");
+        // A random run's last block of draws reaches up to 1000 past its last n.
+        const int64_t top = int64_t{e.plan.lastN} + (e.sequential ? 0 : 1001);
+        const int64_t n = numberIn(l.substr(0, eq), e.plan.firstN, top, name_, "n");
         if (e.sequential && (n < e.first || n > e.last || n <= lastN_))
             refuse(name_, "its value line of n = " + std::to_string(n) +
                               " lies outside its slice or out of order");
@@ -530,7 +532,8 @@ struct Opened {
 
 RunPlan planOfHead(const Head& h, const std::string& name) {
     RunPlan plan;
-    const std::vector<std::string_view> w = words(h.field("inputs"));
+    const std::string inputs = h.field("inputs");
+    const std::vector<std::string_view> w = words(inputs);
     if (w.size() != 6) refuse(name, "its #inputs line is damaged");
     plan.mode = static_cast<int>(numberIn(w[0], 0, 3, name, "mode"));
     plan.primesOnly = numberIn(w[1], 0, 1, name, "primes-only flag") == 1;

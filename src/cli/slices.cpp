@@ -19,16 +19,28 @@ SlicePool::SlicePool(const generation::RunPlan& plan, int64_t first, int64_t las
     slices_ = last < first ? 0 : (last - first) / sliceLength + 1;
     threads_ = static_cast<unsigned>(std::clamp<int64_t>(slices_, 1, threads));
     ready_.resize(threads_ + 2);  // a slice each in hand, and two done ahead of the reader
-    for (unsigned t = 0; t < threads_; ++t) workers_.emplace_back([this, t] { work(t); });
+    try {
+        for (unsigned t = 0; t < threads_; ++t) workers_.emplace_back([this, t] { work(t); });
+    } catch (...) {
+        // A thread the system would not start: those that did are stopped and joined, and the
+        // failure goes on to be told.
+        stop();
+        throw;
+    }
 }
 
-SlicePool::~SlicePool() {
+void SlicePool::stop() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         quit_ = true;
     }
     changed_.notify_all();
-    for (std::thread& w : workers_) w.join();
+    for (std::thread& w : workers_)
+        if (w.joinable()) w.join();
+}
+
+SlicePool::~SlicePool() {
+    stop();
 }
 
 void SlicePool::work(unsigned worker) {

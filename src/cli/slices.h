@@ -39,6 +39,7 @@ class SlicePool {
 
   private:
     void work(unsigned worker);
+    void stop();
 
     const generation::RunPlan& plan_;
     int64_t first_, last_, length_, slices_;

@@ -135,24 +135,35 @@ std::string seedList(Window& w, const std::string& range) {
     return w.form.Text1.Text();
 }
 
-// The remaining texts at the start of each window, as the analysis advances through them.
-std::vector<std::string> windowTexts(const std::string& seeds) {
-    const char separator = seeds.find(',') != std::string::npos ? ',' : ' ';
-    std::vector<std::string> starts;
-    std::string remaining = seeds;
-    while (remaining.size() > 14) {
-        starts.push_back(remaining);
-        const size_t at = remaining.find(separator);
-        if (at == std::string::npos) break;  // the window would repeat until stopped
-        remaining = remaining.substr(at + 1);
+// The remaining texts at the start of each window, as the analysis advances through them: each
+// the seed list from some place on, kept as that place (a copy of each would take the square
+// of the list's length).
+struct WindowStarts {
+    std::string seeds;
+    std::vector<size_t> at;
+    size_t size() const { return at.size(); }
+    std::string_view operator[](size_t i) const { return std::string_view(seeds).substr(at[i]); }
+};
+
+WindowStarts windowTexts(std::string seeds) {
+    WindowStarts starts;
+    starts.seeds = std::move(seeds);
+    const std::string_view all = starts.seeds;
+    const char separator = all.find(',') != std::string_view::npos ? ',' : ' ';
+    size_t from = 0;
+    while (all.size() - from > 14) {
+        starts.at.push_back(from);
+        const size_t at = all.find(separator, from);
+        if (at == std::string_view::npos) break;  // the window would repeat until stopped
+        from = at + 1;
     }
-    starts.push_back(remaining);  // after the last window
+    starts.at.push_back(from);  // after the last window
     return starts;
 }
 
-std::string trimStart(const std::string& s) {
+std::string trimStart(std::string_view s) {
     const size_t first = s.find_first_not_of(' ');
-    return first == std::string::npos ? "" : s.substr(first);
+    return first == std::string_view::npos ? "" : std::string(s.substr(first));
 }
 
 // The windows [from, to) of the seed list that one process analyses.
@@ -163,7 +174,7 @@ struct Share {
 
 // The share's windows in a fresh window of this process; their lines to out. w: the window as
 // the seed search left it (cached, armed), in this process of its own.
-int analyse(Window& w, const BatchJob& job, const std::vector<std::string>& starts, Share share,
+int analyse(Window& w, const BatchJob& job, const WindowStarts& starts, Share share,
             std::FILE* out, bool showProgress) {
     const size_t from = share.from, to = share.to;
     Form1& f = w.form;
@@ -178,7 +189,11 @@ int analyse(Window& w, const BatchJob& job, const std::vector<std::string>& star
     std::vector<size_t> lengths;  // of the box's text after each window of the share
     if (showProgress) {
         progress.emplace(static_cast<int64_t>(to - from), "windows");
-        for (size_t i = from + 1; i <= to; ++i) lengths.push_back(trimStart(starts[i]).size());
+        for (size_t i = from + 1; i <= to; ++i) {
+            const std::string_view rest = starts[i];
+            const size_t first = rest.find_first_not_of(' ');
+            lengths.push_back(first == std::string_view::npos ? 0 : rest.size() - first);
+        }
     }
     size_t done = 0;
     std::function<void()> change = f.Text1.Change;
@@ -259,7 +274,7 @@ struct Shares {
 
 // A share's process: its windows analysed, then its end, whatever happens (an exception must
 // never carry a copy of the batch on past this point).
-[[noreturn]] void runShare(Window& w, const BatchJob& job, const std::vector<std::string>& starts,
+[[noreturn]] void runShare(Window& w, const BatchJob& job, const WindowStarts& starts,
                            Share mine, std::FILE* out, bool showProgress, pid_t parent) {
     int code = kExitFailed;
     // Ended with the batch, even when the batch itself is killed outright.
@@ -279,7 +294,7 @@ struct Shares {
 }
 
 void startShares(Shares& shares, Window& w, const BatchJob& job,
-                 const std::vector<std::string>& starts, Share all, unsigned processes) {
+                 const WindowStarts& starts, Share all, unsigned processes) {
     const size_t size = all.to - all.from;
     const pid_t parent = ::getpid();
     for (unsigned p = 0; p < processes; ++p) {
@@ -357,7 +372,7 @@ int batchCommand(Args& args) {
     // this window as they left it.
     Window w(0);
     w.completeCaching();
-    const std::vector<std::string> starts = windowTexts(seedList(w, job.range));
+    const WindowStarts starts = windowTexts(seedList(w, job.range));
     const size_t windows = starts.size() - 1;
     Share all{0, windows};
     Output out(std::nullopt);
