@@ -72,10 +72,7 @@ class Output {
     Output(const Output&) = delete;
     Output& operator=(const Output&) = delete;
     void write(std::string_view bytes);
-    void line(std::string_view text) {
-        write(text);
-        write("\r\n");
-    }
+    void line(std::string_view text) { file_.writeLine(text); }
     // Passes what is written on to the system (a reader of a pipe sees it).
     void flush();
     // The job is complete: everything written and, for a file, synced and put in place.

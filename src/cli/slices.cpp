@@ -44,6 +44,20 @@ SlicePool::~SlicePool() {
 }
 
 void SlicePool::work(unsigned worker) {
+    // What goes wrong on a worker (no memory for a slice) is handed to the reader, who tells it.
+    try {
+        workSlices(worker);
+    } catch (...) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!failure_) failure_ = std::current_exception();
+            quit_ = true;
+        }
+        changed_.notify_all();
+    }
+}
+
+void SlicePool::workSlices(unsigned worker) {
     const size_t window = ready_.size();
     for (int64_t i = worker; i < slices_; i += threads_) {
         {
@@ -70,7 +84,8 @@ std::optional<SliceResult> SlicePool::next() {
     std::unique_lock<std::mutex> lock(mutex_);
     if (handed_ >= slices_) return std::nullopt;
     const size_t slot = static_cast<size_t>(handed_) % ready_.size();
-    changed_.wait(lock, [&] { return ready_[slot].has_value(); });
+    changed_.wait(lock, [&] { return ready_[slot].has_value() || failure_; });
+    if (failure_) std::rethrow_exception(failure_);
     std::optional<SliceResult> r = std::move(ready_[slot]);
     ready_[slot].reset();
     ++handed_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <iterator>
+#include <exception>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -200,9 +201,15 @@ PolyRootTable::PolyRootTable(int64_t a, int64_t b, i128 c, uint32_t limit, unsig
     threads = std::max(1u, std::min<unsigned>(threads, static_cast<unsigned>(count / 4096 + 1)));
     // Each thread a stretch of the primes, joined in order.
     std::vector<PolyRootSet> parts(threads);
+    // A failure on a thread (no memory) is told on this one, after the join.
+    std::vector<std::exception_ptr> failures(threads);
     const auto stretch = [&](unsigned t) {
-        for (size_t i = count * t / threads; i < count * (t + 1) / threads; ++i)
-            parts[t].add(polyRootsModulo(a, b, c, all[i]));
+        try {
+            for (size_t i = count * t / threads; i < count * (t + 1) / threads; ++i)
+                parts[t].add(polyRootsModulo(a, b, c, all[i]));
+        } catch (...) {
+            failures[t] = std::current_exception();
+        }
     };
     std::vector<std::thread> workers;
     unsigned started = 0;
@@ -213,6 +220,8 @@ PolyRootTable::PolyRootTable(int64_t a, int64_t b, i128 c, uint32_t limit, unsig
     }
     for (unsigned t = started; t < threads; ++t) stretch(t);
     for (std::thread& w : workers) w.join();
+    for (const std::exception_ptr& failure : failures)
+        if (failure) std::rethrow_exception(failure);
     for (const PolyRootSet& part : parts) {
         roots.roots.insert(roots.roots.end(), part.roots.begin(), part.roots.end());
         roots.everyResidue.insert(roots.everyResidue.end(), part.everyResidue.begin(),

@@ -184,15 +184,19 @@ void TextFile::attach(int fd, const std::string& name) {
 }
 
 void TextFile::writeLine(std::string_view line) {
-    write(line);
-    write("\r\n");
+    if (fd_ < 0) raise(FileAccessError);
+    if (!failure_.empty()) throw RuntimeError(FileAccessError, failure_);
+    gathered_.append(line);
+    gathered_.append("\r\n", 2);
+    if (gathered_.size() >= kGatherBytes) flushGathered();
 }
 
 void TextFile::write(std::string_view bytes) {
     if (fd_ < 0) raise(FileAccessError);
     if (!failure_.empty()) throw RuntimeError(FileAccessError, failure_);
     gathered_.append(bytes);
-    if (gathered_.size() >= kGatherBytes) flushGathered();
+    // Written at a line's end only, so that what reached the disk is whole lines.
+    if (gathered_.size() >= kGatherBytes && gathered_.back() == '\n') flushGathered();
 }
 
 void TextFile::flush() {
