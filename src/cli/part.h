@@ -55,6 +55,10 @@ struct JobInputs {
     generation::RunPlan plan();
 };
 
+// The arguments of run (isCount false) or count after the subcommand; UsageError when they are
+// not a job.
+JobInputs readJob(Args& args, bool isCount);
+
 // After the job's last lines: a failure's message (exit 1).
 void failIfFailed(const Boxes& boxes, const generation::RunTotals& t);
 

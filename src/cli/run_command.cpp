@@ -83,54 +83,6 @@ unsigned long long seedOf(const std::string& text) {
     return seed;
 }
 
-// Reads the options shared by run and count into the job's inputs.
-JobInputs readJob(Args& args, bool isCount) {
-    JobInputs job;
-    job.job = isCount ? "count" : "run";
-    bool haveEquation = false;
-    while (!args.empty()) {
-        if (takeCommon(args, job.common)) continue;
-        if (auto v = args.option("--end-with")) {
-            job.bound = boundOption("--end-with", *v);
-            job.fromBound = false;
-        } else if (auto v = args.option("--start-from")) {
-            job.bound = boundOption("--start-from", *v);
-            job.fromBound = true;
-        } else if (auto v = isCount ? args.option("--to") : std::nullopt) {
-            job.to = *v;
-        } else if (auto v = isCount ? std::nullopt : args.option("--random")) {
-            job.random = true;
-            job.rate = *v;
-        } else if (auto v = isCount ? std::nullopt : args.option("--seed")) {
-            seedOf(*v);
-            job.seed = *v;
-        } else if (!isCount && args.flag("--primes-only")) {
-            job.primesOnly = true;
-        } else if (!isCount && args.flag("--annotate")) {
-            job.annotate = true;
-        } else if (!isCount && args.flag("--summary")) {
-            job.summary = true;
-        } else if (auto v = isCount ? std::nullopt : args.option("-o")) {
-            job.output = *v;
-        } else if (args.flag("--coefficients")) {
-            job.coefficients = {args.take("A"), args.take("B"), args.take("C")};
-            haveEquation = true;
-        } else if (!haveEquation && args.flag("--")) {
-            job.equation = args.take("EQUATION after --");
-            haveEquation = true;
-        } else if (!haveEquation && !isOption(args.peek())) {
-            job.equation = args.take("EQUATION");
-            haveEquation = true;
-        } else {
-            throw UsageError("unknown argument '" + args.peek() + "'");
-        }
-    }
-    if (!haveEquation) throw UsageError("missing EQUATION or --coefficients A B C");
-    if (isCount && !job.to) throw UsageError("count needs --to N");
-    if (job.random && job.common.chunk && !job.seed)
-        throw UsageError("--chunk in a random mode needs --seed S: every slice draws from it");
-    return job;
-}
 
 struct Walked {
     SliceStats stats;  // the whole range walked, joined
@@ -194,6 +146,54 @@ int closeRun(Output& out, const JobInputs& job, const RunTotals& t, bool cut, in
 }
 
 }  // namespace
+
+JobInputs readJob(Args& args, bool isCount) {
+    JobInputs job;
+    job.job = isCount ? "count" : "run";
+    bool haveEquation = false;
+    while (!args.empty()) {
+        if (takeCommon(args, job.common)) continue;
+        if (auto v = args.option("--end-with")) {
+            job.bound = boundOption("--end-with", *v);
+            job.fromBound = false;
+        } else if (auto v = args.option("--start-from")) {
+            job.bound = boundOption("--start-from", *v);
+            job.fromBound = true;
+        } else if (auto v = isCount ? args.option("--to") : std::nullopt) {
+            job.to = *v;
+        } else if (auto v = isCount ? std::nullopt : args.option("--random")) {
+            job.random = true;
+            job.rate = *v;
+        } else if (auto v = isCount ? std::nullopt : args.option("--seed")) {
+            seedOf(*v);
+            job.seed = *v;
+        } else if (!isCount && args.flag("--primes-only")) {
+            job.primesOnly = true;
+        } else if (!isCount && args.flag("--annotate")) {
+            job.annotate = true;
+        } else if (!isCount && args.flag("--summary")) {
+            job.summary = true;
+        } else if (auto v = isCount ? std::nullopt : args.option("-o")) {
+            job.output = *v;
+        } else if (args.flag("--coefficients")) {
+            job.coefficients = {args.take("A"), args.take("B"), args.take("C")};
+            haveEquation = true;
+        } else if (!haveEquation && args.flag("--")) {
+            job.equation = args.take("EQUATION after --");
+            haveEquation = true;
+        } else if (!haveEquation && !isOption(args.peek())) {
+            job.equation = args.take("EQUATION");
+            haveEquation = true;
+        } else {
+            throw UsageError("unknown argument '" + args.peek() + "'");
+        }
+    }
+    if (!haveEquation) throw UsageError("missing EQUATION or --coefficients A B C");
+    if (isCount && !job.to) throw UsageError("count needs --to N");
+    if (job.random && job.common.chunk && !job.seed)
+        throw UsageError("--chunk in a random mode needs --seed S: every slice draws from it");
+    return job;
+}
 
 int runCommand(Args& args) {
     JobInputs job = readJob(args, false);
