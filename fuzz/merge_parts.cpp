@@ -57,8 +57,8 @@ bool tooLong(const std::string& part) {
     const size_t at = part.find("\n#inputs ");
     if (at == std::string::npos) return false;
     long long mode, primes, annotate, first, last;
-    return std::sscanf(part.c_str() + at + 9, "%lld %lld %lld %lld %lld", &mode, &primes,
-                       &annotate, &first, &last) == 5 &&
+    return std::sscanf(part.c_str() + at + 9, "%lld %lld %lld %lld %lld", &mode, &primes, &annotate,
+                       &first, &last) == 5 &&
            (last - first > 1000000 || last > 2000000000 || first < 0);
 }
 

@@ -59,12 +59,15 @@ int runSubcommand(const Subcommand& s, int argc, char** argv) {
     } catch (const vorlo::RuntimeError& e) {
         std::fprintf(stderr, "%s\n", e.description().c_str());
     } catch (const std::bad_alloc&) {
-        std::fprintf(stderr, "vorlo-cli %s: out of memory: the job needs more memory than the "
-                             "system gives it.\n", s.name);
+        std::fprintf(stderr,
+                     "vorlo-cli %s: out of memory: the job needs more memory than the "
+                     "system gives it.\n",
+                     s.name);
     } catch (const std::system_error& e) {
-        std::fprintf(stderr, "vorlo-cli %s: the system refused a thread or process the job "
-                             "needs (%s); try fewer with --threads N.\n", s.name,
-                     e.code().message().c_str());
+        std::fprintf(stderr,
+                     "vorlo-cli %s: the system refused a thread or process the job "
+                     "needs (%s); try fewer with --threads N.\n",
+                     s.name, e.code().message().c_str());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vorlo-cli %s: %s\n", s.name, e.what());
     }

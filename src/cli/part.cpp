@@ -176,11 +176,14 @@ int PartWriter::finish(bool cut) {
 
 PartWriter::Head runPartHead(const JobInputs& job, const RunPlan& plan) {
     std::ostringstream inputs;
-    inputs << plan.mode << " " << (plan.primesOnly ? 1 : 0) << " " << (plan.annotate ? 1 : 0)
-           << " " << plan.firstN << " " << plan.lastN << " " << plan.rate;
-    return {{"summary", job.summary ? "1" : "0"}, {"inputs", inputs.str()},
-            {"equation", job.boxes.equation},     {"a", job.boxes.a},
-            {"b", job.boxes.b},                   {"c", job.boxes.c},
+    inputs << plan.mode << " " << (plan.primesOnly ? 1 : 0) << " " << (plan.annotate ? 1 : 0) << " "
+           << plan.firstN << " " << plan.lastN << " " << plan.rate;
+    return {{"summary", job.summary ? "1" : "0"},
+            {"inputs", inputs.str()},
+            {"equation", job.boxes.equation},
+            {"a", job.boxes.a},
+            {"b", job.boxes.b},
+            {"c", job.boxes.c},
             {"header", plan.header}};
 }
 
@@ -216,8 +219,8 @@ class LineReader {
             }
             const char* start = buffer_ + at_;
             const void* lf = std::memchr(start, '\n', size_ - at_);
-            const size_t take = lf ? static_cast<size_t>(static_cast<const char*>(lf) - start)
-                                   : size_ - at_;
+            const size_t take =
+                lf ? static_cast<size_t>(static_cast<const char*>(lf) - start) : size_ - at_;
             if (line.size() + take > kLongestLine)
                 refuse(name_, "a line is longer than any part holds");
             line.append(start, take);
@@ -308,9 +311,8 @@ class PartScan {
         idText += line_ + "\n";
         nextLine();
         if (!line_.starts_with("#chunk ") ||
-            std::sscanf(line_.c_str(), "#chunk %d/%d", &h.k, &h.m) != 2 || h.k < 1 ||
-            h.m > 4096 || h.k > h.m || "#chunk " + std::to_string(h.k) + "/" +
-                                               std::to_string(h.m) != line_)
+            std::sscanf(line_.c_str(), "#chunk %d/%d", &h.k, &h.m) != 2 || h.k < 1 || h.m > 4096 ||
+            h.k > h.m || "#chunk " + std::to_string(h.k) + "/" + std::to_string(h.m) != line_)
             refuse(name_, "it names no chunk K/M");
         for (const std::string& key : fieldsOf(h.job, name_)) {
             nextLine();
@@ -334,8 +336,9 @@ class PartScan {
         while (nextLineOrEnd()) {
             if (line_.starts_with("#digest ")) {
                 if (line_.substr(8) != digest_.hex())
-                    refuse(name_, "its digest does not match its content (the part was changed "
-                                  "or damaged)");
+                    refuse(name_,
+                           "its digest does not match its content (the part was changed "
+                           "or damaged)");
                 expectLine("#end", "it has no end mark after its digest");
                 if (lines_.next(line_)) refuse(name_, "it has lines after its end mark");
                 if (e.hasStats) {
@@ -486,43 +489,55 @@ int64_t reportsIn(const RunPlan& plan, int64_t from, int64_t to) {
     return reports;
 }
 
+// Why the statistics of a sequential slice do not add up for its slice, or empty.
+std::string sequentialProblem(const Expect& e, const SliceStats& s) {
+    const int64_t end = s.unformedAt ? *s.unformedAt - 1 : e.last;
+    if (s.unformedAt && (*s.unformedAt < e.first || *s.unformedAt > e.last))
+        return "end at an n outside its slice";
+    if (!s.unformedAt && s.last != e.last) return "leave a gap after their slice";
+    if (s.count != end - e.first + 1) return "count other values than its slice holds";
+    if (s.values != s.count || s.reported != s.count || s.endsRun || s.pending)
+        return "do not add up";
+    if (static_cast<int64_t>(s.primesAtReports.size()) != reportsIn(e.plan, e.first, end))
+        return "have other block reports than its slice";
+    return {};
+}
+
+// The same of a slice of blocks of draws.
+std::string randomProblem(const Expect& e, const SliceStats& s) {
+    if (s.last != e.last) return "leave a gap after their blocks of draws";
+    const int64_t most = (e.last - e.first + 2) * (int64_t{e.plan.rate} + 1);
+    if (s.count > most || s.reported > s.values) return "do not add up";
+    if (s.unformedAt && (*s.unformedAt < e.plan.firstN || *s.unformedAt > e.plan.lastN))
+        return "end at an n outside the run";
+    return {};
+}
+
+// The runs of primes among the values: all of them prime, or the leading and trailing runs apart.
+bool runsAddUp(const SliceStats& s, int64_t values) {
+    if (s.primes > values || s.longest > s.primes || s.longest < std::max(s.lead, s.trail))
+        return false;
+    if (values > 0 && s.lead == values)
+        return s.primes == values && s.trail == values && s.longest == values;
+    return s.lead + s.trail <= s.primes;
+}
+
 void PartScan::checkTail(const Expect& e, const SliceStats& s) {
     if (!haveRandom_) refuse(name_, "it has no #random line");
     const auto wrong = [&](const std::string& what) { refuse(name_, "its statistics " + what); };
-    const int64_t values = e.sequential ? s.count : s.values;
     if (s.first != e.first) wrong("begin at " + std::to_string(s.first) + ", not at its slice");
-    if (e.sequential) {
-        const int64_t end = s.unformedAt ? *s.unformedAt - 1 : e.last;
-        if (s.unformedAt && (*s.unformedAt < e.first || *s.unformedAt > e.last))
-            wrong("end at an n outside its slice");
-        if (!s.unformedAt && s.last != e.last) wrong("leave a gap after their slice");
-        if (s.count != end - e.first + 1) wrong("count other values than its slice holds");
-        if (s.values != s.count || s.reported != s.count || s.endsRun || s.pending)
-            wrong("do not add up");
-        if (static_cast<int64_t>(s.primesAtReports.size()) != reportsIn(e.plan, e.first, end))
-            wrong("have other block reports than its slice");
-    } else {
-        if (s.last != e.last) wrong("leave a gap after their blocks of draws");
-        const int64_t most = (e.last - e.first + 2) * (int64_t{e.plan.rate} + 1);
-        if (s.count > most || s.reported > s.values) wrong("do not add up");
-        if (s.unformedAt && (*s.unformedAt < e.plan.firstN || *s.unformedAt > e.plan.lastN))
-            wrong("end at an n outside the run");
-    }
-    // The runs of primes: all of them prime, or the leading and trailing runs apart.
-    const bool allPrime = values > 0 && s.lead == values;
-    if (s.primes > values || s.longest < std::max(s.lead, s.trail) ||
-        (allPrime && (s.primes != values || s.trail != values || s.longest != values)) ||
-        (!allPrime && s.lead + s.trail > s.primes) || s.longest > s.primes)
-        wrong("have runs of primes that do not add up");
-    if (e.lines) {
-        const int64_t listed = e.plan.primesOnly ? s.primes : values;
-        if (bodyLines_ != listed)
-            wrong("count " + std::to_string(listed) + " listed values; the part has " +
-                  std::to_string(bodyLines_) + " value lines");
-        if (!e.plan.primesOnly && primeMarks_ != s.primes)
-            wrong("count " + std::to_string(s.primes) + " primes; the value lines mark " +
-                  std::to_string(primeMarks_));
-    }
+    const std::string problem = e.sequential ? sequentialProblem(e, s) : randomProblem(e, s);
+    if (!problem.empty()) wrong(problem);
+    const int64_t values = e.sequential ? s.count : s.values;
+    if (!runsAddUp(s, values)) wrong("have runs of primes that do not add up");
+    if (!e.lines) return;
+    const int64_t listed = e.plan.primesOnly ? s.primes : values;
+    if (bodyLines_ != listed)
+        wrong("count " + std::to_string(listed) + " listed values; the part has " +
+              std::to_string(bodyLines_) + " value lines");
+    if (!e.plan.primesOnly && primeMarks_ != s.primes)
+        wrong("count " + std::to_string(s.primes) + " primes; the value lines mark " +
+              std::to_string(primeMarks_));
 }
 
 struct Opened {
@@ -572,11 +587,11 @@ std::vector<SliceStats> checkParts(const std::vector<PartSource>& parts,
         PartScan scan(*in, p.name);
         Opened o;
         o.head = scan.head();
-        if (!opened.empty() && (o.head.jobId != opened.front().head.jobId ||
-                                o.head.m != opened.front().head.m ||
-                                o.head.fields != opened.front().head.fields))
-            throw UsageError("'" + p.name + "' belongs to another job than '" +
-                             parts.front().name + "'");
+        if (!opened.empty() &&
+            (o.head.jobId != opened.front().head.jobId || o.head.m != opened.front().head.m ||
+             o.head.fields != opened.front().head.fields))
+            throw UsageError("'" + p.name + "' belongs to another job than '" + parts.front().name +
+                             "'");
         const RunPlan plan = o.head.job == "batch" ? RunPlan{} : planOfHead(o.head, p.name);
         o.expect = expectOf(o.head, plan);
         stats.push_back(scan.rest(o.expect, nullptr));

@@ -82,7 +82,7 @@ bool isWholeText(std::string_view t) {
 // Why the three texts give no quadratic for the constant: not whole, or too wide for it.
 const char* whyNoQuadratic(const std::string& a, const std::string& b, const std::string& c) {
     return isWholeText(orZero(a)) && isWholeText(orZero(b)) && isWholeText(orZero(c)) ? kTooWide
-                                                                                       : kNotWhole;
+                                                                                      : kNotWhole;
 }
 
 // The values of -f are those of f with the sign turned, so |f(n)| and C_f are the same for
@@ -97,8 +97,8 @@ ParsedEquation readEquation(const std::string& equation) {
     ParsedEquation parsed = parseEquationText(equation, "0");
     if (parsed.parsed || equation.find('^') != std::string::npos) return parsed;
     const size_t first = equation.find_first_not_of(' ');
-    const bool signed_ = first != std::string::npos &&
-                         (equation[first] == '-' || equation[first] == '+');
+    const bool signed_ =
+        first != std::string::npos && (equation[first] == '-' || equation[first] == '+');
     parsed = parseEquationText((signed_ ? "0n^2 " : "0n^2 + ") + equation, "0");
     return parsed;
 }

@@ -83,7 +83,6 @@ unsigned long long seedOf(const std::string& text) {
     return seed;
 }
 
-
 struct Walked {
     SliceStats stats;  // the whole range walked, joined
     bool cut = false;  // Ctrl+C cut it short

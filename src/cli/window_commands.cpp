@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "cli/cli.h"
-#include "cli/progress.h"
 #include "cli/part.h"
+#include "cli/progress.h"
 #include "cli/window.h"
 #include "model/derivation.h"
 #include "runtime/files.h"
@@ -75,9 +75,10 @@ int deriveCommand(Args& args) {
     // The window derives from fewer terms all the same (an empty box even fills itself from
     // the equation); a command asked for a derivation needs the four terms it rests on.
     if (const int count = termCount(terms); count < 4)
-        throw UsageError("derive needs the first four terms of a sequence or more, such as "
-                         "\"41, 43, 47, 53\"; '" +
-                         terms + "' holds " + std::to_string(count));
+        throw UsageError(
+            "derive needs the first four terms of a sequence or more, such as "
+            "\"41, 43, 47, 53\"; '" +
+            terms + "' holds " + std::to_string(count));
     bool json = false;
     while (!args.empty()) {
         if (args.flag("--json"))
@@ -174,8 +175,8 @@ struct Share {
 
 // The share's windows in a fresh window of this process; their lines to out. w: the window as
 // the seed search left it (cached, armed), in this process of its own.
-int analyse(Window& w, const BatchJob& job, const WindowStarts& starts, Share share,
-            std::FILE* out, bool showProgress) {
+int analyse(Window& w, const BatchJob& job, const WindowStarts& starts, Share share, std::FILE* out,
+            bool showProgress) {
     const size_t from = share.from, to = share.to;
     Form1& f = w.form;
     f.Text1.setText(trimStart(starts[from]));
@@ -210,8 +211,10 @@ int analyse(Window& w, const BatchJob& job, const WindowStarts& starts, Share sh
     f.pressKey('G', 0);
     for (const std::string& line : f.form2.List1.items()) std::fprintf(out, "%s\n", line.c_str());
     if (std::fflush(out) != 0 || std::ferror(out)) {
-        std::fprintf(stderr, "vorlo-cli batch: the batch's temporary file could not be written: "
-                             "%s.\n", systemErrorText(errno).c_str());
+        std::fprintf(stderr,
+                     "vorlo-cli batch: the batch's temporary file could not be written: "
+                     "%s.\n",
+                     systemErrorText(errno).c_str());
         return kExitFailed;
     }
     return interrupted().load() ? kExitInterrupted : 0;
@@ -274,14 +277,23 @@ struct Shares {
 
 // A share's process: its windows analysed, then its end, whatever happens (an exception must
 // never carry a copy of the batch on past this point).
-[[noreturn]] void runShare(Window& w, const BatchJob& job, const WindowStarts& starts,
-                           Share mine, std::FILE* out, bool showProgress, pid_t parent) {
+// What a share's process is given: the window, the job, the windows, its share and its file.
+struct ShareTask {
+    Window& w;
+    const BatchJob& job;
+    const WindowStarts& starts;
+    Share mine;
+    std::FILE* out;
+    bool showProgress;
+};
+
+[[noreturn]] void runShare(const ShareTask& t, pid_t parent) {
     int code = kExitFailed;
     // Ended with the batch, even when the batch itself is killed outright.
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (::getppid() != parent) ::_exit(code);
     try {
-        code = analyse(w, job, starts, mine, out, showProgress);
+        code = analyse(t.w, t.job, t.starts, t.mine, t.out, t.showProgress);
     } catch (const std::bad_alloc&) {
         std::fprintf(stderr, "vorlo-cli batch: out of memory in a process of the batch.\n");
     } catch (const std::exception& e) {
@@ -289,12 +301,12 @@ struct Shares {
     } catch (...) {
         std::fprintf(stderr, "vorlo-cli batch: a process of the batch failed.\n");
     }
-    if (std::fclose(out) != 0 && code == 0) code = kExitFailed;
+    if (std::fclose(t.out) != 0 && code == 0) code = kExitFailed;
     ::_exit(code);
 }
 
-void startShares(Shares& shares, Window& w, const BatchJob& job,
-                 const WindowStarts& starts, Share all, unsigned processes) {
+void startShares(Shares& shares, Window& w, const BatchJob& job, const WindowStarts& starts,
+                 Share all, unsigned processes) {
     const size_t size = all.to - all.from;
     const pid_t parent = ::getpid();
     for (unsigned p = 0; p < processes; ++p) {
@@ -306,7 +318,7 @@ void startShares(Shares& shares, Window& w, const BatchJob& job,
         shares.outs.push_back(out);
         std::fflush(nullptr);  // nothing buffered is written twice
         const pid_t child = ::fork();
-        if (child == 0) runShare(w, job, starts, mine, out, p == 0, parent);
+        if (child == 0) runShare({w, job, starts, mine, out, p == 0}, parent);
         if (child < 0)
             throw RunFailed("vorlo-cli batch: the batch cannot start its processes: " +
                             systemErrorText(errno) + ".");
@@ -380,9 +392,10 @@ int batchCommand(Args& args) {
     if (job.common.chunk) {
         all.from = windows * (job.common.chunk - 1) / job.common.chunks;
         all.to = windows * job.common.chunk / job.common.chunks;
-        part.emplace(out, "batch", job.common.chunk, job.common.chunks,
-                     PartWriter::Head{{"inputs", job.range + " " + std::to_string(job.nonQuadratic) +
-                                                     " " + std::to_string(job.absRoots)}});
+        part.emplace(
+            out, "batch", job.common.chunk, job.common.chunks,
+            PartWriter::Head{{"inputs", job.range + " " + std::to_string(job.nonQuadratic) + " " +
+                                            std::to_string(job.absRoots)}});
     }
     const size_t share = all.to - all.from;
     const unsigned processes = static_cast<unsigned>(

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <iterator>
 #include <exception>
+#include <iterator>
 #include <system_error>
 #include <thread>
 #include <utility>

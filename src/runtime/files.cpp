@@ -226,7 +226,8 @@ size_t TextFile::cutToWholeLines(size_t done) {
     const size_t lastEnd = done == 0 ? std::string::npos : gathered_.rfind('\n', done - 1);
     const size_t whole = lastEnd == std::string::npos ? 0 : lastEnd + 1;
     // A stream is not ours to cut (standard output may be a file the shell opened for append).
-    if (kind_ != Kind::Attached && whole < done && ::ftruncate(fd_, written_ + static_cast<off_t>(whole)) != 0) {
+    if (kind_ != Kind::Attached && whole < done &&
+        ::ftruncate(fd_, written_ + static_cast<off_t>(whole)) != 0) {
         // The cut failed too; the file keeps the partial line.
     }
     return whole;
@@ -253,8 +254,8 @@ void TextFile::failWrite(int error) {
     if (kind_ == Kind::Staged && onFailure_ == OnFailure::LeaveOld) {
         failure_ = what + reason + "Nothing was saved: '" + path_ + "' is as it was before. " +
                    (lines_ == 0 ? std::string("None of the output's lines were written.")
-                                : "The output had reached line " + std::to_string(lines_) +
-                                      ", '" + lastLine_ + "'.");
+                                : "The output had reached line " + std::to_string(lines_) + ", '" +
+                                      lastLine_ + "'.");
         throw RuntimeError(FileAccessError, failure_);
     }
     failure_ =

@@ -90,8 +90,8 @@ class TextFile {
     int fd_ = -1;
     Kind kind_ = Kind::Own;
     OnFailure onFailure_ = OnFailure::KeepWholeLines;
-    std::string path_;     // the name the file has (or takes at close); a stream's name
-    std::string staged_;   // the temporary name of a file of createReplacing
+    std::string path_;      // the name the file has (or takes at close); a stream's name
+    std::string staged_;    // the temporary name of a file of createReplacing
     std::string gathered_;  // lines not yet written
     off_t written_ = 0;     // the file's size: whole lines only
     int64_t lines_ = 0;     // the lines written since the open that reached the disk

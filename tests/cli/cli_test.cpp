@@ -216,7 +216,8 @@ TEST(Cli, ConstantPrintsTheBatemanHornConstantOrWhyNot) {
              {{"2n + 1"}, "The polynomial is linear", 1},
              {{"41"}, "The polynomial is a constant", 1},
              {{"--coefficients", "1", "0", "10000000000000000000"},
-              "The coefficients are too large for the constant", 1},
+              "The coefficients are too large for the constant",
+              1},
              {{"n^3 + 1"}, "", 2},
              {{"--coefficients", "1", "0.5", "1"}, "", 2},
              {{"n^2 + 1", "extra"}, "", 2},
@@ -389,7 +390,9 @@ TEST(Cli, BadArgumentsAreRefusedWithTheirMessage) {
         const char* message;  // part of standard error
     };
     for (const Case& c : std::vector<Case>{
-             {{"run", "n^2 + n + 41", "--random", "100", "--seed", "abc"}, 2, "--seed needs a whole"},
+             {{"run", "n^2 + n + 41", "--random", "100", "--seed", "abc"},
+              2,
+              "--seed needs a whole"},
              {{"run", "n^2 + n + 41", "--seed", "99999999999999999999999"}, 2, "--seed needs"},
              {{"derive", ""}, 2, "derive needs the first four terms"},
              {{"derive", "1, 2"}, 2, "'1, 2' holds 2"},
@@ -424,8 +427,7 @@ TEST(Cli, BadArgumentsAreRefusedWithTheirMessage) {
     const CliResult plus = cli({"count", "n^2 + n + 41", "--to", "10000"});
     const CliResult minus = cli({"count", "-n^2 - n - 41", "--to", "10000"});
     ASSERT_EQ(minus.status, 0) << minus.err;
-    EXPECT_TRUE(minus.out.ends_with(
-        "\nPredicted Primes: 4132 (Bateman-Horn, C = 6.6395463549)\n"))
+    EXPECT_TRUE(minus.out.ends_with("\nPredicted Primes: 4132 (Bateman-Horn, C = 6.6395463549)\n"))
         << minus.out;
     EXPECT_EQ(plus.out.substr(plus.out.find("Total")), minus.out.substr(minus.out.find("Total")));
 }
@@ -459,7 +461,8 @@ TEST(Cli, WhatTheSystemRefusesIsAFailureOfTheRun) {
 // with a message naming the path, status 1, nothing changed; a regular file is replaced only
 // by a run that succeeded, keeps its permissions, and no temporary file stays behind.
 TEST(Cli, TheOutputFileIsReplacedOnlyWhenSafeAndOnlyBySuccess) {
-    const fs::path dir = fs::temp_directory_path() / ("vorlo-cli-out-" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("vorlo-cli-out-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "folder");
     { std::ofstream(dir / "victim.txt") << "victim"; }
@@ -475,9 +478,8 @@ TEST(Cli, TheOutputFileIsReplacedOnlyWhenSafeAndOnlyBySuccess) {
         return names;
     };
     const std::vector<std::string> before = entries();
-    for (const char* target :
-         {"folder", "link.txt", "dangling.txt", "fifo", "readonly.txt", "/dev/null",
-          "/proc/self/fd/1"}) {
+    for (const char* target : {"folder", "link.txt", "dangling.txt", "fifo", "readonly.txt",
+                               "/dev/null", "/proc/self/fd/1"}) {
         const std::string path = target[0] == '/' ? target : (dir / target).string();
         const CliResult r = cli({"run", "n^2 + n + 41", "--end-with", "100", "-o", path});
         EXPECT_EQ(r.status, 1) << target;
@@ -495,8 +497,8 @@ TEST(Cli, TheOutputFileIsReplacedOnlyWhenSafeAndOnlyBySuccess) {
     const fs::path out = dir / "out.txt";
     { std::ofstream(out) << "earlier"; }
     fs::permissions(out, fs::perms::owner_read | fs::perms::owner_write);
-    EXPECT_EQ(cli({"run", "--coefficients", "1", "1", "abc", "--end-with", "100", "-o", out}).status,
-              1);
+    EXPECT_EQ(
+        cli({"run", "--coefficients", "1", "1", "abc", "--end-with", "100", "-o", out}).status, 1);
     EXPECT_EQ(slurp(out), "earlier");
     const CliResult ok = cli({"run", "n^2 + n + 41", "--end-with", "100", "-o", out});
     ASSERT_EQ(ok.status, 0) << ok.err;
@@ -536,7 +538,8 @@ TEST(Cli, AFullOutputIsAFailure) {
 // saying so, status 128 + the signal; a stopped -o run leaves the file as it was; a stopped
 // batch leaves no process and no temporary folder behind.
 TEST(Cli, SignalsStopAJobAsCtrlCDoes) {
-    const fs::path tmp = fs::temp_directory_path() / ("vorlo-cli-sig-" + std::to_string(::getpid()));
+    const fs::path tmp =
+        fs::temp_directory_path() / ("vorlo-cli-sig-" + std::to_string(::getpid()));
     fs::remove_all(tmp);
     fs::create_directories(tmp);
     const std::string cli = VORLO_CLI;
@@ -544,7 +547,8 @@ TEST(Cli, SignalsStopAJobAsCtrlCDoes) {
     const auto stoppedRun = [&](const std::string& job, const char* signal,
                                 const char* after = "1") {
         std::ofstream(script) << "cd '" << tmp.string() << "' || exit 99\nTMPDIR='" << tmp.string()
-                              << "' '" << cli << "' " << job << " >out 2>err &\npid=$!\nsleep " << after << "\n"
+                              << "' '" << cli << "' " << job << " >out 2>err &\npid=$!\nsleep "
+                              << after << "\n"
                               << "kill -" << signal << " $pid\nwait $pid\n";
         const int raw = std::system(("bash '" + script.string() + "'").c_str());
         return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

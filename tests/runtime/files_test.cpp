@@ -317,8 +317,9 @@ TEST_F(FilesTest, AReplacingFileTakesItsNameOnlyWhenClosed) {
         {"folder", TextFile::Links::Replace, "Is a directory"},
         {"fifo", TextFile::Links::Replace, "Is a FIFO (named pipe), not a regular file"},
         {"readonly", TextFile::Links::Replace, "Is read-only"},
-        {"link", TextFile::Links::Refuse, "Is a symbolic link, which is neither followed nor "
-                                          "replaced"},
+        {"link", TextFile::Links::Refuse,
+         "Is a symbolic link, which is neither followed nor "
+         "replaced"},
     };
     for (const auto& r : refused) {
         TextFile f;
