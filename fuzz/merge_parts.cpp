@@ -59,7 +59,7 @@ bool tooLong(const std::string& part) {
     long long mode, primes, annotate, first, last;
     return std::sscanf(part.c_str() + at + 9, "%lld %lld %lld %lld %lld", &mode, &primes, &annotate,
                        &first, &last) == 5 &&
-           (last - first > 1000000 || last > 2000000000 || first < 0);
+           (first < 0 || first > 2000000000 || last > 2000000000 || last - first > 1000000);
 }
 
 }  // namespace

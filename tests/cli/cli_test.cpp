@@ -582,5 +582,34 @@ TEST(Cli, SignalsStopAJobAsCtrlCDoes) {
     fs::remove(script);
 }
 
+// A disk that fills during the run (a 64 KiB tmpfs, where the test may mount one): status 1, the
+// file's name, the reason and the last whole line; the file that stood there is untouched and
+// nothing else is left on the disk.
+TEST(Cli, AFullDiskLeavesTheFileAsItWas) {
+    const fs::path mount =
+        fs::temp_directory_path() / ("vorlo-cli-tiny-" + std::to_string(::getpid()));
+    fs::create_directories(mount);
+    const std::string at = "'" + mount.string() + "'";
+    if (std::system(("mount -t tmpfs -o size=64k tmpfs " + at + " 2>/dev/null").c_str()) != 0) {
+        fs::remove(mount);
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    }
+    const fs::path out = mount / "out.txt";
+    { std::ofstream(out) << "old"; }
+    const CliResult r = cli({"run", "n^2 + n + 41", "--end-with", "100000000", "-o", out.string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.starts_with("The file '" + out.string() +
+                                  "' could not be written: No space left on device. Nothing was "
+                                  "saved: '" +
+                                  out.string() +
+                                  "' is as it was before. The output had reached line "))
+        << r.err;
+    EXPECT_NE(r.err.find(" = "), std::string::npos) << r.err;  // the last value line
+    EXPECT_EQ(slurp(out), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(mount), fs::directory_iterator()), 1);
+    std::system(("umount " + at).c_str());
+    fs::remove(mount);
+}
+
 }  // namespace
 }  // namespace vorlo
