@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -121,6 +122,16 @@ void Output::commit() {
 
 void Output::abandon() {
     file_.discard();
+}
+
+int Output::stopped() {
+    if (toFile_) {
+        abandon();
+        std::fprintf(stderr, "vorlo-cli: interrupted: the output file was not written.\n");
+    } else {
+        commit();
+    }
+    return interruptedStatus();
 }
 
 void printOut(std::string_view text) {

@@ -79,6 +79,9 @@ class Output {
     void commit();
     // The job did not complete: a file's new text is dropped, what PATH held stays.
     void abandon();
+    // The job was stopped by a signal: standard output keeps what came so far, a file is
+    // dropped (said on standard error); the status for the signal.
+    int stopped();
     bool toFile() const { return toFile_; }
 
   private:

@@ -159,16 +159,8 @@ void PartWriter::stats(const SliceStats& s) {
 }
 
 int PartWriter::finish(bool cut) {
-    if (cut) {
-        // No digest and no end mark: merge refuses a part cut short.
-        if (out_.toFile()) {
-            out_.abandon();
-            std::fprintf(stderr, "vorlo-cli: interrupted: the part was not written.\n");
-        } else {
-            out_.commit();
-        }
-        return interruptedStatus();
-    }
+    // No digest and no end mark: merge refuses a part cut short.
+    if (cut) return out_.stopped();
     out_.write("#digest " + digest_.hex() + "\n#end\n");
     out_.commit();
     return 0;

@@ -115,18 +115,6 @@ Walked walk(const RunPlan& plan, int64_t first, int64_t last, unsigned threads, 
     return w;
 }
 
-// A job stopped by a signal: its output as far as it came (standard output), or nothing at
-// all (a file: what stood there stays); the status says which signal.
-int stopped(Output& out) {
-    if (out.toFile()) {
-        out.abandon();
-        std::fprintf(stderr, "vorlo-cli: interrupted: the output file was not written.\n");
-    } else {
-        out.commit();
-    }
-    return interruptedStatus();
-}
-
 // The run's end as the window writes it: the block rows (after a normal end), the prime total;
 // then a failure's message, or the line saying how far a stopped run came.
 int closeRun(Output& out, const JobInputs& job, const RunTotals& t, bool cut, int64_t first,
@@ -138,7 +126,7 @@ int closeRun(Output& out, const JobInputs& job, const RunTotals& t, bool cut, in
     if (!cut || t.unformedAt) failIfFailed(job.boxes, t);
     if (cut) {
         out.line(interruptedLine(first, last));
-        return stopped(out);
+        return out.stopped();
     }
     out.commit();
     return 0;
