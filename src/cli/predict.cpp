@@ -36,7 +36,14 @@ double inverseLogSum(const Quadratic& f, int64_t first, int64_t last, unsigned t
     };
     std::vector<std::thread> pool;
     const auto extra = std::min<int64_t>(threads, pieces) - 1;
-    for (int64_t t = 0; t < extra; ++t) pool.emplace_back(work);
+    try {
+        for (int64_t t = 0; t < extra; ++t) pool.emplace_back(work);
+    } catch (...) {
+        // The threads that started finish the pieces; then the failure is told.
+        work();
+        for (std::thread& t : pool) t.join();
+        throw;
+    }
     work();
     for (std::thread& t : pool) t.join();
     long double total = 0;
@@ -56,12 +63,53 @@ std::optional<Quadratic> quadraticOf(const std::string& a, const std::string& b,
 
 constexpr const char* kNotWhole =
     "The coefficients are not whole numbers: the prediction needs whole coefficients.";
+constexpr const char* kTooWide =
+    "The coefficients are too large for the constant: each may have at most 18 digits.";
+
+// A whole number as a coefficient box may hold it ("- 41", "3.0"), of any length.
+bool isWholeText(std::string_view t) {
+    while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+    while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+    if (!t.empty() && (t.front() == '+' || t.front() == '-')) t.remove_prefix(1);
+    while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+    if (const size_t dot = t.find('.'); dot != std::string_view::npos) {
+        if (t.substr(dot + 1).find_first_not_of('0') != std::string_view::npos) return false;
+        t = t.substr(0, dot);
+    }
+    return !t.empty() && t.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// Why the three texts give no quadratic for the constant: not whole, or too wide for it.
+const char* whyNoQuadratic(const std::string& a, const std::string& b, const std::string& c) {
+    return isWholeText(orZero(a)) && isWholeText(orZero(b)) && isWholeText(orZero(c)) ? kTooWide
+                                                                                      : kNotWhole;
+}
+
+// The values of -f are those of f with the sign turned, so |f(n)| and C_f are the same for
+// both: the prediction for the count of |f(n)| takes the one with a positive leading term.
+Quadratic withPositiveLead(const Quadratic& f) {
+    return f.a < 0 ? Quadratic{-f.a, -f.b, -f.c} : f;
+}
+
+// The equation as the equation box reads it after A; one without an n^2 term, which the box
+// does not read, as the linear or constant polynomial it names ("2n + 1", "41").
+ParsedEquation readEquation(const std::string& equation) {
+    ParsedEquation parsed = parseEquationText(equation, "0");
+    if (parsed.parsed || equation.find('^') != std::string::npos) return parsed;
+    const size_t first = equation.find_first_not_of(' ');
+    const bool signed_ =
+        first != std::string::npos && (equation[first] == '-' || equation[first] == '+');
+    parsed = parseEquationText((signed_ ? "0n^2 " : "0n^2 + ") + equation, "0");
+    return parsed;
+}
 
 }  // namespace
 
 std::string predictionLine(const Boxes& boxes, int64_t first, int64_t last, unsigned threads) {
-    const std::optional<Quadratic> f = quadraticOf(boxes.a, boxes.b, boxes.c);
-    if (!f) return std::string("Predicted Primes: none. ") + kNotWhole;
+    const std::optional<Quadratic> read = quadraticOf(boxes.a, boxes.b, boxes.c);
+    if (!read)
+        return std::string("Predicted Primes: none. ") + whyNoQuadratic(boxes.a, boxes.b, boxes.c);
+    const std::optional<Quadratic> f = withPositiveLead(*read);
     const BatemanHorn constant = primes::batemanHornConstant(*f);
     if (!constant.hasValue()) return "Predicted Primes: none. " + constant.message;
     const double predicted = constant.value * inverseLogSum(*f, first, last, threads);
@@ -75,23 +123,28 @@ std::string predictionLine(const Boxes& boxes, int64_t first, int64_t last, unsi
 // saying why the polynomial has none (status 1, as grep answers "not found": a script tells
 // the two apart without reading the text).
 int constantCommand(Args& args) {
-    std::optional<Quadratic> f;
+    std::string a, b, c;
     if (args.flag("--coefficients")) {
-        const std::string a = args.take("A"), b = args.take("B"), c = args.take("C");
-        f = quadraticOf(a, b, c);
-        if (!f) throw UsageError(kNotWhole);
+        a = args.take("A"), b = args.take("B"), c = args.take("C");
     } else {
         const std::string equation = args.take("EQUATION or --coefficients A B C");
-        const ParsedEquation parsed = parseEquationText(equation, "0");
+        const ParsedEquation parsed = readEquation(equation);
         if (!parsed.parsed)
             throw UsageError("'" + equation +
                              "' cannot be read (an equation in n, such as 'n^2 + n + 41')");
-        f = quadraticOf(parsed.a.value_or("0"), parsed.b.value_or("0"), parsed.c.value_or("0"));
-        if (!f) throw UsageError(kNotWhole);
+        a = parsed.a.value_or("0"), b = parsed.b.value_or("0"), c = parsed.c.value_or("0");
     }
     if (!args.empty()) throw UsageError("unknown argument '" + args.peek() + "'");
+    const std::optional<Quadratic> f = quadraticOf(a, b, c);
+    if (!f && whyNoQuadratic(a, b, c) == kNotWhole) throw UsageError(kNotWhole);
+    // Too wide for the constant's arithmetic: a polynomial without a number, as one whose
+    // discriminant is too large.
+    if (!f) {
+        printOut(std::string(kTooWide) + "\n");
+        return kExitFailed;
+    }
     const BatemanHorn constant = primes::batemanHornConstant(*f);
-    std::printf("%s\n", primes::constantText(constant).c_str());
+    printOut(primes::constantText(constant) + "\n");
     return constant.hasValue() ? 0 : kExitFailed;
 }
 

@@ -2,6 +2,8 @@
 // every core and written as the window writes its output file (run) or as its list stands
 // without the value rows (count). With --chunk K/M the job computes one slice of n (aligned to
 // blocks of 1000) and writes it as a part that merge joins with the others.
+#include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -35,59 +37,50 @@ unsigned long long clockSeed() {
         std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
-// Reads the options shared by run and count into the job's inputs.
-JobInputs readJob(Args& args, bool isCount) {
-    JobInputs job;
-    job.job = isCount ? "count" : "run";
-    bool haveEquation = false;
-    while (!args.empty()) {
-        if (takeCommon(args, job.common)) continue;
-        if (auto v = args.option("--end-with")) {
-            job.bound = *v;
-            job.fromBound = false;
-        } else if (auto v = args.option("--start-from")) {
-            job.bound = *v;
-            job.fromBound = true;
-        } else if (auto v = isCount ? args.option("--to") : std::nullopt) {
-            job.to = *v;
-        } else if (auto v = isCount ? std::nullopt : args.option("--random")) {
-            job.random = true;
-            job.rate = *v;
-        } else if (auto v = isCount ? std::nullopt : args.option("--seed")) {
-            job.seed = *v;
-        } else if (!isCount && args.flag("--primes-only")) {
-            job.primesOnly = true;
-        } else if (!isCount && args.flag("--annotate")) {
-            job.annotate = true;
-        } else if (!isCount && args.flag("--summary")) {
-            job.summary = true;
-        } else if (auto v = isCount ? std::nullopt : args.option("-o")) {
-            job.output = *v;
-        } else if (args.flag("--coefficients")) {
-            job.coefficients = {args.take("A"), args.take("B"), args.take("C")};
-            haveEquation = true;
-        } else if (!haveEquation && !args.peek().starts_with("-")) {
-            job.equation = args.take("EQUATION");
-            haveEquation = true;
-        } else {
-            throw UsageError("unknown argument '" + args.peek() + "'");
-        }
-    }
-    if (!haveEquation) throw UsageError("missing EQUATION or --coefficients A B C");
-    if (isCount && !job.to) throw UsageError("count needs --to N");
-    if (job.random && job.common.chunk && !job.seed)
-        throw UsageError("--chunk in a random mode needs --seed S: every slice draws from it");
-    return job;
+// The options all begin with "--" but -o: anything else in the equation's place is the
+// equation, also one that begins with a minus sign ("-n^2 + 7").
+bool isOption(const std::string& arg) {
+    return arg.starts_with("--") || arg == "-o";
 }
 
-// The slice of n of part K of M: whole blocks of 1000 n, shared out evenly.
-std::pair<int64_t, int64_t> chunkRange(const RunPlan& plan, int k, int m) {
-    const int64_t firstBlock = plan.firstN / 1000, lastBlock = plan.lastN / 1000;
-    const int64_t blocks = lastBlock - firstBlock + 1;
-    const int64_t from = firstBlock + blocks * (k - 1) / m;
-    const int64_t to = firstBlock + blocks * k / m - 1;
-    return {std::max<int64_t>(plan.firstN, from * 1000),
-            std::min<int64_t>(plan.lastN, to * 1000 + 999)};
+// A number as the bound box would hold one: the whole text, not just a leading number of it
+// (the window reads "abc" as 0 and "5x" as 5; a command line takes neither).
+bool isNumberText(const std::string& text) {
+    size_t i = text.find_first_not_of(' ');
+    if (i == std::string::npos) return false;
+    if (text[i] == '+' || text[i] == '-') ++i;
+    size_t digits = 0;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i, ++digits;
+    if (i < text.size() && text[i] == '.')
+        for (++i; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
+            ++digits;
+    if (digits == 0) return false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+        const size_t from = i;
+        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+        if (i == from) return false;
+    }
+    return text.find_first_not_of(' ', i) == std::string::npos;
+}
+
+std::string boundOption(const std::string& name, const std::string& value) {
+    if (!isNumberText(value))
+        throw UsageError(name + " needs a number (a bound on n^2, such as 100000000), not '" +
+                         value + "'");
+    return value;
+}
+
+unsigned long long seedOf(const std::string& text) {
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long seed = std::strtoull(text.c_str(), &end, 10);
+    if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0])) || *end != '\0' ||
+        errno == ERANGE)
+        throw UsageError("--seed needs a whole number from 0 to 18446744073709551615, not '" +
+                         text + "'");
+    return seed;
 }
 
 struct Walked {
@@ -123,26 +116,78 @@ Walked walk(const RunPlan& plan, int64_t first, int64_t last, unsigned threads, 
 }
 
 // The run's end as the window writes it: the block rows (after a normal end), the prime total;
-// then a failure's message.
-int closeRun(Output& out, const JobInputs& job, const RunTotals& t, bool cut) {
+// then a failure's message, or the line saying how far a stopped run came.
+int closeRun(Output& out, const JobInputs& job, const RunTotals& t, bool cut, int64_t first,
+             int64_t last) {
     if (t.ended)
         for (const std::string& row : t.fileBlockRows) out.line(row);
     out.line(t.caption);
-    out.flush();
     // Ctrl+C before the first value leaves no totals to reckon (0 of 0): that is no failure.
-    if (cut && !t.unformedAt) return kExitInterrupted;
-    failIfFailed(job.boxes, t);
-    return cut ? kExitInterrupted : 0;
+    if (!cut || t.unformedAt) failIfFailed(job.boxes, t);
+    if (cut) {
+        out.line(interruptedLine(first, last));
+        return out.stopped();
+    }
+    out.commit();
+    return 0;
 }
 
 }  // namespace
+
+JobInputs readJob(Args& args, bool isCount) {
+    JobInputs job;
+    job.job = isCount ? "count" : "run";
+    bool haveEquation = false;
+    while (!args.empty()) {
+        if (takeCommon(args, job.common)) continue;
+        if (auto v = args.option("--end-with")) {
+            job.bound = boundOption("--end-with", *v);
+            job.fromBound = false;
+        } else if (auto v = args.option("--start-from")) {
+            job.bound = boundOption("--start-from", *v);
+            job.fromBound = true;
+        } else if (auto v = isCount ? args.option("--to") : std::nullopt) {
+            job.to = *v;
+        } else if (auto v = isCount ? std::nullopt : args.option("--random")) {
+            job.random = true;
+            job.rate = *v;
+        } else if (auto v = isCount ? std::nullopt : args.option("--seed")) {
+            seedOf(*v);
+            job.seed = *v;
+        } else if (!isCount && args.flag("--primes-only")) {
+            job.primesOnly = true;
+        } else if (!isCount && args.flag("--annotate")) {
+            job.annotate = true;
+        } else if (!isCount && args.flag("--summary")) {
+            job.summary = true;
+        } else if (auto v = isCount ? std::nullopt : args.option("-o")) {
+            job.output = *v;
+        } else if (args.flag("--coefficients")) {
+            job.coefficients = {args.take("A"), args.take("B"), args.take("C")};
+            haveEquation = true;
+        } else if (!haveEquation && args.flag("--")) {
+            job.equation = args.take("EQUATION after --");
+            haveEquation = true;
+        } else if (!haveEquation && !isOption(args.peek())) {
+            job.equation = args.take("EQUATION");
+            haveEquation = true;
+        } else {
+            throw UsageError("unknown argument '" + args.peek() + "'");
+        }
+    }
+    if (!haveEquation) throw UsageError("missing EQUATION or --coefficients A B C");
+    if (isCount && !job.to) throw UsageError("count needs --to N");
+    if (job.random && job.common.chunk && !job.seed)
+        throw UsageError("--chunk in a random mode needs --seed S: every slice draws from it");
+    return job;
+}
 
 int runCommand(Args& args) {
     JobInputs job = readJob(args, false);
     const RunPlan plan = job.plan();
     // After the window's start-up, which seeds the generator from the clock.
     if (job.seed)
-        seedRandom(std::stoull(*job.seed));
+        seedRandom(seedOf(*job.seed));
     else
         seedRandom(clockSeed());
 
@@ -150,30 +195,27 @@ int runCommand(Args& args) {
     const bool random = generation::isRandomMode(plan.mode);
     if (job.common.chunk && random) {
         // Blocks of draws shared out evenly; the generator moved on to the slice's first draw.
-        const int64_t blocks = generation::randomBlocks(plan);
-        const int64_t j0 = blocks * (job.common.chunk - 1) / job.common.chunks;
-        const int64_t j1 = blocks * job.common.chunk / job.common.chunks;
+        const auto [j0, j1] = randomChunk(plan, job.common.chunk, job.common.chunks);
         advanceRandom(static_cast<uint64_t>(j0) * (static_cast<uint64_t>(plan.rate) + 1));
-        writePartHead(out, job, plan);
+        PartWriter part(out, job.job, job.common.chunk, job.common.chunks, runPartHead(job, plan));
         const SliceStats s = generation::computeRandomSlice(
             plan, j0, j1,
             [&](std::string_view line) {
-                if (!job.summary) out.write(line);
+                if (!job.summary) part.write(line);
             },
             &interrupted());
-        const bool cut = interrupted().load() && !s.endsRun;
-        writePartTail(out, s, cut);
-        return cut ? kExitInterrupted : 0;
+        part.stats(s);
+        return part.finish(interrupted().load() && !s.endsRun);
     }
     if (job.common.chunk) {
         const auto [first, last] = chunkRange(plan, job.common.chunk, job.common.chunks);
-        writePartHead(out, job, plan);
+        PartWriter part(out, job.job, job.common.chunk, job.common.chunks, runPartHead(job, plan));
         const Walked w =
             walk(plan, first, last, threadCount(job.common), kRunSlice, [&](const SliceResult& r) {
-                if (!job.summary) out.write(r.lines);
+                if (!job.summary) part.write(r.lines);
             });
-        writePartTail(out, w.stats, w.cut);
-        return w.cut ? kExitInterrupted : 0;
+        part.stats(w.stats);
+        return part.finish(w.cut);
     }
 
     out.line(plan.header);
@@ -181,17 +223,16 @@ int runCommand(Args& args) {
         // The samples rise block by block: a line's n tells how far the run has come.
         Progress progress(int64_t{plan.lastN} - plan.firstN + 1);
         int64_t lines = 0;
+        int64_t lastN = plan.firstN - 1;
         const RunTotals t = generation::runRandom(
             plan,
             [&](std::string_view line) {
                 if (!job.summary) out.write(line);
-                if (++lines % 256 == 0)
-                    progress.update(
-                        std::strtoll(std::string(line.substr(0, 12)).c_str(), nullptr, 10) -
-                        plan.firstN);
+                lastN = std::strtoll(std::string(line.substr(0, 12)).c_str(), nullptr, 10);
+                if (++lines % 256 == 0) progress.update(lastN - plan.firstN);
             },
             &interrupted());
-        return closeRun(out, job, t, interrupted().load());
+        return closeRun(out, job, t, interrupted().load(), plan.firstN, lastN);
     }
     const Walked w = walk(plan, plan.firstN, plan.lastN, threadCount(job.common), kRunSlice,
                           [&](const SliceResult& r) {
@@ -199,7 +240,7 @@ int runCommand(Args& args) {
                           });
     RunJoin join(plan);
     join.add(w.stats);
-    return closeRun(out, job, join.finish(), w.cut);
+    return closeRun(out, job, join.finish(), w.cut, plan.firstN, w.stats.last);
 }
 
 int countCommand(Args& args) {
@@ -208,10 +249,10 @@ int countCommand(Args& args) {
     Output out(std::nullopt);
     if (job.common.chunk) {
         const auto [first, last] = chunkRange(plan, job.common.chunk, job.common.chunks);
-        writePartHead(out, job, plan);
+        PartWriter part(out, job.job, job.common.chunk, job.common.chunks, runPartHead(job, plan));
         const Walked w = walk(plan, first, last, threadCount(job.common), kCountSlice, nullptr);
-        writePartTail(out, w.stats, w.cut);
-        return w.cut ? kExitInterrupted : 0;
+        part.stats(w.stats);
+        return part.finish(w.cut);
     }
     const Walked w =
         walk(plan, plan.firstN, plan.lastN, threadCount(job.common), kCountSlice, nullptr);

@@ -19,19 +19,45 @@ SlicePool::SlicePool(const generation::RunPlan& plan, int64_t first, int64_t las
     slices_ = last < first ? 0 : (last - first) / sliceLength + 1;
     threads_ = static_cast<unsigned>(std::clamp<int64_t>(slices_, 1, threads));
     ready_.resize(threads_ + 2);  // a slice each in hand, and two done ahead of the reader
-    for (unsigned t = 0; t < threads_; ++t) workers_.emplace_back([this, t] { work(t); });
+    try {
+        for (unsigned t = 0; t < threads_; ++t) workers_.emplace_back([this, t] { work(t); });
+    } catch (...) {
+        // A thread the system would not start: those that did are stopped and joined, and the
+        // failure goes on to be told.
+        stop();
+        throw;
+    }
 }
 
-SlicePool::~SlicePool() {
+void SlicePool::stop() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         quit_ = true;
     }
     changed_.notify_all();
-    for (std::thread& w : workers_) w.join();
+    for (std::thread& w : workers_)
+        if (w.joinable()) w.join();
+}
+
+SlicePool::~SlicePool() {
+    stop();
 }
 
 void SlicePool::work(unsigned worker) {
+    // What goes wrong on a worker (no memory for a slice) is handed to the reader, who tells it.
+    try {
+        workSlices(worker);
+    } catch (...) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!failure_) failure_ = std::current_exception();
+            quit_ = true;
+        }
+        changed_.notify_all();
+    }
+}
+
+void SlicePool::workSlices(unsigned worker) {
     const size_t window = ready_.size();
     for (int64_t i = worker; i < slices_; i += threads_) {
         {
@@ -58,7 +84,8 @@ std::optional<SliceResult> SlicePool::next() {
     std::unique_lock<std::mutex> lock(mutex_);
     if (handed_ >= slices_) return std::nullopt;
     const size_t slot = static_cast<size_t>(handed_) % ready_.size();
-    changed_.wait(lock, [&] { return ready_[slot].has_value(); });
+    changed_.wait(lock, [&] { return ready_[slot].has_value() || failure_; });
+    if (failure_) std::rethrow_exception(failure_);
     std::optional<SliceResult> r = std::move(ready_[slot]);
     ready_[slot].reset();
     ++handed_;

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -39,6 +40,8 @@ class SlicePool {
 
   private:
     void work(unsigned worker);
+    void workSlices(unsigned worker);
+    void stop();
 
     const generation::RunPlan& plan_;
     int64_t first_, last_, length_, slices_;
@@ -49,6 +52,7 @@ class SlicePool {
     std::vector<std::optional<SliceResult>> ready_;  // by slice index modulo the window
     int64_t handed_ = 0;                             // slices handed back so far
     bool quit_ = false;
+    std::exception_ptr failure_;  // what stopped a worker
     std::vector<std::thread> workers_;
 };
 

@@ -1,6 +1,5 @@
 #include "cli/window.h"
 
-#include <QLocale>
 #include <cstdlib>
 #include <filesystem>
 
@@ -18,13 +17,6 @@ std::string makeFolder() {
     return made ? std::string(made) : std::string();
 }
 }  // namespace
-
-void useLocaleSeparator() {
-    const QString point = QLocale().decimalPoint();
-    char separator = '.';
-    if (point.size() == 1 && point.at(0).unicode() < 128) separator = point.at(0).toLatin1();
-    setDecimalSeparator(separator);
-}
 
 Window::Window(unsigned long long seed) : folder_(makeFolder()) {
     setProgramFolderForTesting(folder_);

@@ -14,7 +14,6 @@
 #include "runtime/files.h"
 #include "runtime/toolkit/platform.h"
 #include "ui/form1.h"
-#include "ui/module1.h"
 
 namespace vorlo::generation {
 
@@ -76,11 +75,12 @@ void openOutputFile(Form1& f, RunState& run) {
                                                     "' cannot be made: " + why + ".");
     }
     try {
-        // A fresh file for every run: never lines of an earlier one. The name itself is looked
-        // at and deleted, also when it is a link, and the new file is made where the name
-        // stands: a link never leads the run to write elsewhere.
-        if (pathExists(run.filePath)) deleteFile(run.filePath);
-        f.outputFile.create(run.filePath);
+        // A fresh file for every run: never lines of an earlier one. It is written under a
+        // name of its own beside the old file, which stays as it is until the run's closing
+        // puts the new one in its place; a link there is replaced, never followed, and a
+        // folder, a device or a read-only file is never replaced at all. So another copy of
+        // the program writing the same name at the same time cannot cut into this file.
+        f.outputFile.createReplacing(run.filePath, TextFile::Links::Replace);
     } catch (const RuntimeError& e) {
         // A folder that cannot be written to: say so, since the cure is a folder of the user's
         // own, not a different name.

@@ -28,8 +28,9 @@ std::optional<std::string> fileNameProblem(std::string_view name);
 std::string outputFolder();
 
 // Builds the path (creating the documents' Vorlo folder when that is the output folder), sets
-// Generate's tool tip, replaces any file of that name and writes the header row the set-up has
-// just added. RuntimeError with a description that names the file when it cannot.
+// Generate's tool tip, opens the file that is to replace any file of that name at the run's
+// closing and writes the header row the set-up has just added. RuntimeError with a
+// description that names the file when it cannot.
 void openOutputFile(Form1& form, RunState& run);
 
 }  // namespace vorlo::generation

@@ -290,6 +290,18 @@ SliceStats computeSlice(const RunPlan& plan, int64_t first, int64_t last, std::s
     return s;
 }
 
+namespace {
+
+// The join's sums: a slice read back from a part may hold any figure, and a sum past 64 bits is
+// the overflow the window would report, never a wrapped count.
+int64_t joinSum(int64_t a, int64_t b) {
+    int64_t sum;
+    if (__builtin_add_overflow(a, b, &sum)) raise(Overflow);
+    return sum;
+}
+
+}  // namespace
+
 RunJoin::RunJoin(const RunPlan& plan) : plan_(plan) {
     blockStart_ = startsFromBound(plan.mode) ? plan.firstN : 0;
 }
@@ -298,21 +310,21 @@ void RunJoin::add(const SliceStats& s) {
     if (stopped_) return;
     const double per = isRandomMode(plan_.mode) ? plan_.rate : 1000;
     for (int64_t atReport : s.primesAtReports) {
-        const int64_t p = t_.primes + atReport;
+        const int64_t p = joinSum(t_.primes, atReport);
         blockStart_ = add32(blockStart_, 1000);
-        t_.fileBlockRows.push_back(blockRow(blockStart_, p - basePrimes_, per));
+        t_.fileBlockRows.push_back(blockRow(blockStart_, joinSum(p, -basePrimes_), per));
         basePrimes_ = p;
         ++reportsDone_;
     }
     if (s.values > 0 && s.lead == s.values) {
-        run_ += s.values;
+        run_ = joinSum(run_, s.values);
     } else if (s.values > 0) {
-        t_.longest = std::max({t_.longest, run_ + s.lead, s.longest});
+        t_.longest = std::max({t_.longest, joinSum(run_, s.lead), s.longest});
         run_ = s.trail;
     }
-    t_.count += s.count;
-    t_.primes += s.primes;
-    reported_ += s.reported;
+    t_.count = joinSum(t_.count, s.count);
+    t_.primes = joinSum(t_.primes, s.primes);
+    reported_ = joinSum(reported_, s.reported);
     t_.squaresText += s.squares;
     pending_ = s.pending;
     if (s.unformedAt) t_.unformedAt = s.unformedAt;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
 #include <iterator>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -199,13 +201,27 @@ PolyRootTable::PolyRootTable(int64_t a, int64_t b, i128 c, uint32_t limit, unsig
     threads = std::max(1u, std::min<unsigned>(threads, static_cast<unsigned>(count / 4096 + 1)));
     // Each thread a stretch of the primes, joined in order.
     std::vector<PolyRootSet> parts(threads);
-    std::vector<std::thread> workers;
-    for (unsigned t = 0; t < threads; ++t)
-        workers.emplace_back([&, t] {
+    // A failure on a thread (no memory) is told on this one, after the join.
+    std::vector<std::exception_ptr> failures(threads);
+    const auto stretch = [&](unsigned t) {
+        try {
             for (size_t i = count * t / threads; i < count * (t + 1) / threads; ++i)
                 parts[t].add(polyRootsModulo(a, b, c, all[i]));
-        });
+        } catch (...) {
+            failures[t] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> workers;
+    unsigned started = 0;
+    try {
+        for (; started < threads; ++started) workers.emplace_back(stretch, started);
+    } catch (const std::system_error&) {
+        // The system gives no more threads (a memory limit): this one does the rest.
+    }
+    for (unsigned t = started; t < threads; ++t) stretch(t);
     for (std::thread& w : workers) w.join();
+    for (const std::exception_ptr& failure : failures)
+        if (failure) std::rethrow_exception(failure);
     for (const PolyRootSet& part : parts) {
         roots.roots.insert(roots.roots.end(), part.roots.begin(), part.roots.end());
         roots.everyResidue.insert(roots.everyResidue.end(), part.everyResidue.begin(),

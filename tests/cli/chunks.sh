@@ -52,7 +52,11 @@ status=0
 wait "$pid" || status=$?
 [ "$status" -eq 130 ] || fail "Ctrl+C gave status $status"
 tail -c 2 "$work/cut" | od -c | grep -q '\\r  \\n' || fail "the output does not end on a whole line"
-tail -n 1 "$work/cut" | grep -q '^Primes: [0-9]* = [0-9.]*%' || fail "no totals after Ctrl+C"
+tail -n 2 "$work/cut" | head -n 1 | grep -q '^Primes: [0-9]* = [0-9.]*%' ||
+    fail "no totals after Ctrl+C"
+# The last line says the run was stopped, and how far it came.
+tail -n 1 "$work/cut" | grep -q $'^Interrupted: only n = 10000 to [0-9]* were tested.\r$' ||
+    fail "no mark of the interruption"
 grep -q '^11000: ' "$work/cut" || fail "no block rows after Ctrl+C"
 echo "ok: Ctrl+C"
 

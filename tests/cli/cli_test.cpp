@@ -3,8 +3,11 @@
 // the bytes compared. Then what only the command line has: the same output for every thread
 // count, the exit statuses, and nothing written where a run failed in its set-up.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -207,7 +210,15 @@ TEST(Cli, ConstantPrintsTheBatemanHornConstantOrWhyNot) {
              {{"-n^2 + n + 41"}, "The leading coefficient is negative", 1},
              {{"--coefficients", "0", "0", "41"}, "The polynomial is a constant", 1},
              {{"--coefficients", "0", "3", "1"}, "The polynomial is linear", 1},
-             {{"n + 1"}, "", 2},
+             // The equation box reads no equation without n^2; the constant reads it as the
+             // linear or constant polynomial it names.
+             {{"n + 1"}, "The polynomial is linear", 1},
+             {{"2n + 1"}, "The polynomial is linear", 1},
+             {{"41"}, "The polynomial is a constant", 1},
+             {{"--coefficients", "1", "0", "10000000000000000000"},
+              "The coefficients are too large for the constant",
+              1},
+             {{"n^3 + 1"}, "", 2},
              {{"--coefficients", "1", "0.5", "1"}, "", 2},
              {{"n^2 + 1", "extra"}, "", 2},
              {{}, "", 2},
@@ -269,8 +280,9 @@ TEST(Cli, ThreadsChangeNothing) {
     }
 }
 
-// A failure in the set-up writes nothing; a value that cannot be formed ends the file as the
-// window ends it and prints the window's message; bad arguments are usage errors.
+// A failure in the set-up writes nothing; a value that cannot be formed ends the output as the
+// window ends its file and prints the window's message, and leaves no file of -o (a failed run
+// never replaces a file); bad arguments are usage errors.
 TEST(Cli, FailuresGiveTheWindowsMessagesAndStatuses) {
     const fs::path out =
         fs::temp_directory_path() / ("vorlo-cli-fail-" + std::to_string(::getpid()));
@@ -296,7 +308,10 @@ TEST(Cli, FailuresGiveTheWindowsMessagesAndStatuses) {
         const CliResult r = cli(runArgs(in, out.string()));
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err, window.boxes[0] + "\n");
-        EXPECT_EQ(slurp(out), window.file);
+        EXPECT_FALSE(fs::exists(out));
+        const CliResult toStdout = cli(runArgs(in, "-"));
+        EXPECT_EQ(toStdout.status, 1);
+        EXPECT_EQ(toStdout.out, window.file);
     }
     // A "Random to..." bound too small for its rate: the window runs what it can, without a
     // percentage, and so does the command line.
@@ -364,6 +379,236 @@ TEST(Cli, BatchPrintsTheOutputWindowsLines) {
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out, expected) << "threads " << (threads ? threads : "default");
     }
+}
+
+// What the command line turns away: each a one-line message and status 2 (or 1 where the run
+// itself fails), nothing run on garbage, no crash.
+TEST(Cli, BadArgumentsAreRefusedWithTheirMessage) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* message;  // part of standard error
+    };
+    for (const Case& c : std::vector<Case>{
+             {{"run", "n^2 + n + 41", "--random", "100", "--seed", "abc"},
+              2,
+              "--seed needs a whole"},
+             {{"run", "n^2 + n + 41", "--seed", "99999999999999999999999"}, 2, "--seed needs"},
+             {{"derive", ""}, 2, "derive needs the first four terms"},
+             {{"derive", "1, 2"}, 2, "'1, 2' holds 2"},
+             {{"batch", "banana"}, 2, "LOW-HIGH is a range of seeds"},
+             {{"batch", "5-"}, 2, "LOW-HIGH is a range of seeds"},
+             {{"run", "n^2 + 1", "--end-with", "abc"}, 2, "--end-with needs a number"},
+             {{"run", "n^2 + 1", "--start-from", "5x"}, 2, "--start-from needs a number"},
+             {{"count", "n^2 + 1", "--to", "1e3"}, 2, "--to needs a whole number"},
+             {{"run", "n^2 + 1", "--threads", "-3"}, 2, "--threads must be"},
+         }) {
+        const CliResult r = cli(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args[0] << " " << c.args[1];
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty()) << r.out;
+    }
+    // --help after a subcommand is the usage, on standard output, status 0.
+    for (const char* sub : {"derive", "batch", "run", "merge"}) {
+        const CliResult r = cli({sub, "--help"});
+        EXPECT_EQ(r.status, 0) << sub;
+        EXPECT_TRUE(r.out.starts_with("usage: vorlo-cli derive")) << sub;
+    }
+    // An equation beginning with a minus sign is the equation, not an option; so is one after --.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"run", "-n^2 + 7", "--end-with", "100"},
+          std::vector<std::string>{"run", "--end-with", "100", "--", "-n^2 + 7"}}) {
+        const CliResult r = cli(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(r.out.starts_with("Series for -n^2 + 7 (primes and composites)\r\n0 = 7:P\r\n"))
+            << r.out.substr(0, 80);
+    }
+    // count counts |f(n)|, and -f has the constant of f: the same prediction for both.
+    const CliResult plus = cli({"count", "n^2 + n + 41", "--to", "10000"});
+    const CliResult minus = cli({"count", "-n^2 - n - 41", "--to", "10000"});
+    ASSERT_EQ(minus.status, 0) << minus.err;
+    EXPECT_TRUE(minus.out.ends_with("\nPredicted Primes: 4132 (Bateman-Horn, C = 6.6395463549)\n"))
+        << minus.out;
+    EXPECT_EQ(plus.out.substr(plus.out.find("Total")), minus.out.substr(minus.out.find("Total")));
+}
+
+// Under a memory limit the system refuses threads and memory: said in one line, status 1, and
+// never an abort.
+TEST(Cli, WhatTheSystemRefusesIsAFailureOfTheRun) {
+    for (const std::string& job :
+         {std::string("count 'n^2 + n + 41' --to 1000000"),
+          std::string("run 'n^2 + n + 41' --threads 1000 --end-with 1000000000000 --summary"),
+          std::string("batch 0-100000")}) {
+        {
+            std::ofstream script("/tmp/vorlo-cli-limit.sh");
+            script << "ulimit -v 200000\n'" << VORLO_CLI << "' " << job
+                   << " >/dev/null 2>/tmp/vorlo-cli-limit-err\n";
+        }
+        const int raw = std::system("bash /tmp/vorlo-cli-limit.sh");
+        ASSERT_TRUE(WIFEXITED(raw)) << job;
+        const int status = WEXITSTATUS(raw);
+        const std::string err = slurp("/tmp/vorlo-cli-limit-err");
+        // Done within the limit, or refused with the reason; never killed by an abort.
+        EXPECT_TRUE(status == 0 || (status == 1 && err.find("vorlo-cli") != std::string::npos))
+            << job << ": status " << status << ", " << err;
+        EXPECT_EQ(err.find("terminate"), std::string::npos) << err;
+    }
+    fs::remove("/tmp/vorlo-cli-limit-err");
+    fs::remove("/tmp/vorlo-cli-limit.sh");
+}
+
+// -o never follows a link and never replaces what is no regular file we may write: refused
+// with a message naming the path, status 1, nothing changed; a regular file is replaced only
+// by a run that succeeded, keeps its permissions, and no temporary file stays behind.
+TEST(Cli, TheOutputFileIsReplacedOnlyWhenSafeAndOnlyBySuccess) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("vorlo-cli-out-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "folder");
+    { std::ofstream(dir / "victim.txt") << "victim"; }
+    fs::create_symlink(dir / "victim.txt", dir / "link.txt");
+    fs::create_symlink(dir / "missing.txt", dir / "dangling.txt");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+    { std::ofstream(dir / "readonly.txt") << "kept"; }
+    fs::permissions(dir / "readonly.txt", fs::perms::owner_read | fs::perms::group_read);
+    const auto entries = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> before = entries();
+    for (const char* target : {"folder", "link.txt", "dangling.txt", "fifo", "readonly.txt",
+                               "/dev/null", "/proc/self/fd/1"}) {
+        const std::string path = target[0] == '/' ? target : (dir / target).string();
+        const CliResult r = cli({"run", "n^2 + n + 41", "--end-with", "100", "-o", path});
+        EXPECT_EQ(r.status, 1) << target;
+        EXPECT_NE(r.err.find("'" + path + "' cannot be written"), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty()) << target;
+    }
+    EXPECT_EQ(entries(), before);
+    EXPECT_TRUE(fs::is_directory(dir / "folder"));
+    EXPECT_EQ(slurp(dir / "victim.txt"), "victim");
+    EXPECT_EQ(slurp(dir / "readonly.txt"), "kept");
+    EXPECT_FALSE(fs::exists(dir / "missing.txt"));
+    EXPECT_EQ(fs::status(dir / "fifo").type(), fs::file_type::fifo);
+
+    // A regular file: kept by a failed run, replaced by one that succeeds (its mode kept).
+    const fs::path out = dir / "out.txt";
+    { std::ofstream(out) << "earlier"; }
+    fs::permissions(out, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(
+        cli({"run", "--coefficients", "1", "1", "abc", "--end-with", "100", "-o", out}).status, 1);
+    EXPECT_EQ(slurp(out), "earlier");
+    const CliResult ok = cli({"run", "n^2 + n + 41", "--end-with", "100", "-o", out});
+    ASSERT_EQ(ok.status, 0) << ok.err;
+    EXPECT_TRUE(slurp(out).starts_with("Series for n^2 + n + 41"));
+    EXPECT_EQ(fs::status(out).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    std::vector<std::string> after = before;
+    after.push_back("out.txt");
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(entries(), after);
+    fs::permissions(dir / "readonly.txt", fs::perms::owner_all);
+    fs::remove_all(dir);
+}
+
+// Every write, flush and close of standard output is checked: a full device is status 1 with
+// its name, the reason and how far the output came.
+TEST(Cli, AFullOutputIsAFailure) {
+    for (const std::string& job :
+         {std::string("count 'n^2 + n + 41' --to 1000"), std::string("derive '41, 43, 47, 53'"),
+          std::string("constant 'n^2 + n + 41'"), std::string("--help"),
+          std::string("run 'n^2 + n + 41' --end-with 100000000"), std::string("batch 0-1500")}) {
+        std::string command = "'";
+        command += VORLO_CLI;
+        command += "' " + job + " >/dev/full 2>/tmp/vorlo-cli-full-err";
+        const int raw = std::system(command.c_str());
+        EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1) << job;
+        const std::string err = slurp("/tmp/vorlo-cli-full-err");
+        EXPECT_NE(err.find("The standard output (/dev/full) could not be written: No space left "
+                           "on device."),
+                  std::string::npos)
+            << job << ": " << err;
+    }
+    fs::remove("/tmp/vorlo-cli-full-err");
+}
+
+// SIGTERM and SIGHUP stop a job as Ctrl+C does: whole lines, the totals so far, a last line
+// saying so, status 128 + the signal; a stopped -o run leaves the file as it was; a stopped
+// batch leaves no process and no temporary folder behind.
+TEST(Cli, SignalsStopAJobAsCtrlCDoes) {
+    const fs::path tmp =
+        fs::temp_directory_path() / ("vorlo-cli-sig-" + std::to_string(::getpid()));
+    fs::remove_all(tmp);
+    fs::create_directories(tmp);
+    const std::string cli = VORLO_CLI;
+    const fs::path script = tmp.string() + "-stop.sh";
+    const auto stoppedRun = [&](const std::string& job, const char* signal,
+                                const char* after = "1") {
+        std::ofstream(script) << "cd '" << tmp.string() << "' || exit 99\nTMPDIR='" << tmp.string()
+                              << "' '" << cli << "' " << job << " >out 2>err &\npid=$!\nsleep "
+                              << after << "\n"
+                              << "kill -" << signal << " $pid\nwait $pid\n";
+        const int raw = std::system(("bash '" + script.string() + "'").c_str());
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    };
+    for (const auto& [signal, status] : {std::pair{"TERM", 143}, std::pair{"HUP", 129}}) {
+        EXPECT_EQ(stoppedRun("count 'n^2 + n + 41' --to 2000000000 --threads 2", signal), status);
+        const std::string out = slurp(tmp / "out");
+        EXPECT_NE(out.find("\nTotal Primes: "), std::string::npos) << out.substr(0, 200);
+        std::istringstream lines(out);
+        std::string line, lastLine;
+        while (std::getline(lines, line)) lastLine = line;
+        EXPECT_TRUE(lastLine.starts_with("Interrupted: only n = 0 to ")) << lastLine;
+    }
+    { std::ofstream(tmp / "kept.txt") << "kept"; }
+    EXPECT_EQ(stoppedRun("run 'n^2 + n + 41' --start-from 100000000 -o kept.txt", "TERM"), 143);
+    EXPECT_EQ(slurp(tmp / "kept.txt"), "kept");
+    // The whole batch takes a tenth of a second or so: stopped within its first windows.
+    EXPECT_EQ(stoppedRun("batch 0-100000 --non-quadratic --threads 4", "TERM", "0.04"), 143);
+    // Nothing of the stopped jobs is left: no temporary folder, no process still running with
+    // this test's temporary folder in its environment.
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(tmp)) left.push_back(e.path().filename());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"err", "kept.txt", "out"}));
+    ::usleep(200000);
+    for (const auto& p : fs::directory_iterator("/proc")) {
+        const std::string env = slurp(p.path() / "environ");
+        EXPECT_EQ(env.find("TMPDIR=" + tmp.string()), std::string::npos) << p.path();
+    }
+    fs::remove_all(tmp);
+    fs::remove(script);
+}
+
+// A disk that fills during the run (a 64 KiB tmpfs, where the test may mount one): status 1, the
+// file's name, the reason and the last whole line; the file that stood there is untouched and
+// nothing else is left on the disk.
+TEST(Cli, AFullDiskLeavesTheFileAsItWas) {
+    const fs::path mount =
+        fs::temp_directory_path() / ("vorlo-cli-tiny-" + std::to_string(::getpid()));
+    fs::create_directories(mount);
+    const std::string at = "'" + mount.string() + "'";
+    if (std::system(("mount -t tmpfs -o size=64k tmpfs " + at + " 2>/dev/null").c_str()) != 0) {
+        fs::remove(mount);
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    }
+    const fs::path out = mount / "out.txt";
+    { std::ofstream(out) << "old"; }
+    const CliResult r = cli({"run", "n^2 + n + 41", "--end-with", "100000000", "-o", out.string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.starts_with("The file '" + out.string() +
+                                  "' could not be written: No space left on device. Nothing was "
+                                  "saved: '" +
+                                  out.string() +
+                                  "' is as it was before. The output had reached line "))
+        << r.err;
+    EXPECT_NE(r.err.find(" = "), std::string::npos) << r.err;  // the last value line
+    EXPECT_EQ(slurp(out), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(mount), fs::directory_iterator()), 1);
+    std::system(("umount " + at).c_str());
+    fs::remove(mount);
 }
 
 }  // namespace

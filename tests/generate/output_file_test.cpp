@@ -370,5 +370,27 @@ TEST_F(GenerationTest, ADocumentsFolderThatCannotBeMadeIsNamedInTheMessage) {
                                        root + "/docs/Vorlo' cannot be made: Not a directory."});
 }
 
+// While a saved run goes on, its file is written beside the old one, which the name keeps until
+// the closing puts the new one in its place: another copy of the program writing the same name
+// meanwhile neither loses its file nor sees this one cut into.
+TEST_F(GenerationTest, TheFileTakesItsNameAtTheClosing) {
+    const std::string path = h.folder() + "/n^2 + n + 41-SQ 0-1521.txt";
+    { std::ofstream(path, std::ios::binary) << "another copy's file\r\n"; }
+    std::string during;
+    size_t entriesDuring = 0;
+    h.platform.atNextYield([&] {
+        during = fileBytes("n^2 + n + 41-SQ 0-1521.txt");
+        entriesDuring = folderEntries(h.folder()).size();
+    });
+    coefficients("1", "1", "41");
+    f.state.saveToFile = true;
+    generate(EndWith, "1521");
+    ASSERT_TRUE(h.platform.boxes().empty());
+    EXPECT_EQ(during, "another copy's file\r\n");
+    EXPECT_EQ(entriesDuring, 2u);  // the old file and the new one beside it
+    EXPECT_TRUE(fileBytes("n^2 + n + 41-SQ 0-1521.txt").starts_with("Series for n^2 + n + 41"));
+    EXPECT_EQ(folderEntries(h.folder()).size(), 1u);
+}
+
 }  // namespace
 }  // namespace vorlo

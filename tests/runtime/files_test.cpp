@@ -2,9 +2,12 @@
 // left open are closed (flushed) by closeAllOpenFiles, deleting removes only files (and links
 // themselves); a fresh file is never made through a link; a write that fails leaves whole lines
 // and a description that says so; a close syncs before it returns.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -267,6 +270,95 @@ TEST_F(FileFaults, CloseWritesEverythingThenSyncs) {
         }
         EXPECT_FALSE(g.isOpen());
     }
+}
+
+// A file that replaces another is written beside it and put in its place at the close: while
+// it is written the name holds the old file; two writers of one name never cut into each
+// other's file (the one that closes last is what the name holds, whole); no temporary file
+// stays. What is no regular file we may write is refused before anything is made.
+TEST_F(FilesTest, AReplacingFileTakesItsNameOnlyWhenClosed) {
+    const std::string path = dir + "/out.txt";
+    { std::ofstream(path) << "old\r\n"; }
+    TextFile first, second;
+    first.createReplacing(path, TextFile::Links::Replace);
+    second.createReplacing(path, TextFile::Links::Replace);
+    for (int i = 0; i < 20000; ++i) {
+        first.writeLine("first " + std::to_string(i));
+        second.writeLine("second " + std::to_string(i));
+    }
+    EXPECT_EQ(contents(path), "old\r\n");
+    second.close();
+    const std::string secondText = contents(path);
+    EXPECT_TRUE(secondText.starts_with("second 0\r\n") && secondText.ends_with("second 19999\r\n"));
+    first.close();
+    const std::string firstText = contents(path);
+    EXPECT_TRUE(firstText.starts_with("first 0\r\n") && firstText.ends_with("first 19999\r\n"));
+    EXPECT_EQ(std::count(firstText.begin(), firstText.end(), '\n'), 20000);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+
+    // Abandoned: the old file stays and nothing else.
+    TextFile dropped;
+    dropped.createReplacing(path, TextFile::Links::Refuse, TextFile::OnFailure::LeaveOld);
+    dropped.writeLine("never seen");
+    dropped.discard();
+    EXPECT_EQ(contents(path), firstText);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+
+    fs::create_directory(dir + "/folder");
+    ASSERT_EQ(::mkfifo((dir + "/fifo").c_str(), 0644), 0);
+    { std::ofstream(dir + "/readonly") << "kept"; }
+    fs::permissions(dir + "/readonly", fs::perms::owner_read);
+    fs::create_symlink(path, dir + "/link");
+    const struct {
+        const char* name;
+        TextFile::Links links;
+        const char* reason;
+    } refused[] = {
+        {"folder", TextFile::Links::Replace, "Is a directory"},
+        {"fifo", TextFile::Links::Replace, "Is a FIFO (named pipe), not a regular file"},
+        {"readonly", TextFile::Links::Replace, "Is read-only"},
+        {"link", TextFile::Links::Refuse,
+         "Is a symbolic link, which is neither followed nor "
+         "replaced"},
+    };
+    for (const auto& r : refused) {
+        TextFile f;
+        try {
+            f.createReplacing(dir + "/" + r.name, r.links);
+            ADD_FAILURE() << r.name << " was taken";
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.description(), r.reason);
+        }
+        EXPECT_FALSE(f.isOpen());
+    }
+    EXPECT_EQ(contents(dir + "/readonly"), "kept");
+    // With Links::Replace a link is replaced by the file, and what it points to is untouched.
+    TextFile overLink;
+    overLink.createReplacing(dir + "/link", TextFile::Links::Replace);
+    overLink.writeLine("new");
+    overLink.close();
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir + "/link")));
+    EXPECT_EQ(contents(path), firstText);
+    fs::permissions(dir + "/readonly", fs::perms::owner_all);
+}
+
+// A stream (standard output) is written through the same checks: a full device fails with its
+// name, the reason and how far the output came, also at the close.
+TEST_F(FilesTest, AStreamsFailuresAreReported) {
+    const int fd = ::open("/dev/full", O_WRONLY);
+    ASSERT_GE(fd, 0);
+    TextFile out;
+    out.attach(fd, "standard output (/dev/full)");
+    out.write("Perfect Squares: none\n");
+    try {
+        out.close();
+        ADD_FAILURE() << "a full device took the output";
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.description(),
+                  "The standard output (/dev/full) could not be written: No space left on "
+                  "device. The output is incomplete: none of its lines could be kept.");
+    }
+    ::close(fd);
 }
 
 }  // namespace
