@@ -435,6 +435,10 @@ TEST(Cli, BadArgumentsAreRefusedWithTheirMessage) {
 // Under a memory limit the system refuses threads and memory: said in one line, status 1, and
 // never an abort.
 TEST(Cli, WhatTheSystemRefusesIsAFailureOfTheRun) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP()
+        << "AddressSanitizer reserves its shadow memory at start: no ulimit -v lets it run";
+#endif
     for (const std::string& job :
          {std::string("count 'n^2 + n + 41' --to 1000000"),
           std::string("run 'n^2 + n + 41' --threads 1000 --end-with 1000000000000 --summary"),

@@ -81,8 +81,11 @@ refused "another equation's value lines" mixed run2
 # Damage in the second part stops the merge before the first part's lines are written.
 head -c 20000 run2 >cut2
 refused "a part cut short" run1 cut2
-# A stream without line ends is refused after one longest line, in bounded memory.
-( ulimit -v 400000; status=0; timeout 20 "$cli" merge /dev/zero >out 2>err || status=$?
+# A stream without line ends is refused after one longest line, in bounded memory (the bound
+# is left out for a build with AddressSanitizer, whose shadow memory no ulimit -v admits).
+limit=400000
+ldd "$cli" 2>/dev/null | grep -q libasan && limit=unlimited
+( ulimit -v "$limit"; status=0; timeout 20 "$cli" merge /dev/zero >out 2>err || status=$?
   [ "$status" -eq 2 ] || fail "merge /dev/zero: status $status"
   grep -q "longer than any part holds" err || fail "merge /dev/zero: $(head -n 1 err)" )
 echo "ok: merge /dev/zero"
