@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -71,11 +72,34 @@ std::string predictionLine(const Boxes& boxes, int64_t first, int64_t last, unsi
     return line;
 }
 
-// constant EQUATION | --coefficients A B C: C_f with its digits (status 0), or the sentence
-// saying why the polynomial has none (status 1, as grep answers "not found": a script tells
-// the two apart without reading the text).
+namespace {
+int parseDigits(const std::string& text) {
+    char* end = nullptr;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || v < 1 || v > 30)
+        throw UsageError("--digits must be a whole number from 1 to 30");
+    return static_cast<int>(v);
+}
+}  // namespace
+
+// constant EQUATION | --coefficients A B C [--digits N] [--threads N]: C_f with its digits and
+// the bound of its error (status 0), or the sentence saying why the polynomial has none
+// (status 1, as grep answers "not found": a script tells the two apart without reading the
+// text).
 int constantCommand(Args& args) {
     std::optional<Quadratic> f;
+    int digits = 15;
+    Common common;
+    auto takeOptions = [&] {
+        for (bool more = true; more && !args.empty();) {
+            if (auto n = args.option("--digits"))
+                digits = parseDigits(*n);
+            else
+                more = takeCommon(args, common);
+        }
+        if (common.chunks > 1) throw UsageError("constant is not sliced: --chunk does not apply");
+    };
+    takeOptions();
     if (args.flag("--coefficients")) {
         const std::string a = args.take("A"), b = args.take("B"), c = args.take("C");
         f = quadraticOf(a, b, c);
@@ -89,9 +113,10 @@ int constantCommand(Args& args) {
         f = quadraticOf(parsed.a.value_or("0"), parsed.b.value_or("0"), parsed.c.value_or("0"));
         if (!f) throw UsageError(kNotWhole);
     }
+    takeOptions();
     if (!args.empty()) throw UsageError("unknown argument '" + args.peek() + "'");
-    const BatemanHorn constant = primes::batemanHornConstant(*f);
-    std::printf("%s\n", primes::constantText(constant).c_str());
+    const BatemanHorn constant = primes::batemanHornConstant(*f, threadCount(common));
+    std::printf("%s\n", primes::constantTextWithBound(constant, digits).c_str());
     return constant.hasValue() ? 0 : kExitFailed;
 }
 
