@@ -1,4 +1,5 @@
 #include "cli/part.h"
+#include "cli/search_command.h"
 
 #include <algorithm>
 #include <fstream>
@@ -208,6 +209,7 @@ SliceStats readBody(const Part& p, Output* out) {
 }  // namespace
 
 int mergeCommand(Args& args) {
+    if (isSearchPart(args)) return mergeSearchParts(args);
     std::vector<Part> parts;
     while (!args.empty()) parts.push_back(readHead(args.take("PART")));
     if (parts.empty()) throw UsageError("merge needs the parts of a job");

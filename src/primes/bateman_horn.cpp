@@ -116,7 +116,7 @@ uint64_t rhoFactor(uint64_t m) {
 
 void collectFactors(uint64_t m, std::vector<uint64_t>& out) {
     if (m == 1) return;
-    if (isPrime64(m)) {
+    if (millerRabin64(m)) {  // the strong tests alone: safe on any thread
         out.push_back(m);
         return;
     }
@@ -590,15 +590,48 @@ struct DirectProduct {
     long double lTail[4] = {0, 0, 0, 0};
 };
 
+// What a prime to kDirect contributes for each value of chi: ln G_p where p divides neither
+// 2a nor D (w = 1 + chi), and ln(1 - chi p^-k); made once, so a constant costs one symbol per
+// prime and no logarithm.
+struct PrimeTerms {
+    int64_t p;
+    long double logG[3];     // chi = -1, 0, +1 (0: unused)
+    long double logZeta[4];  // ln(1 - p^-k), k = 2, 3
+    long double logL[4][3];  // ln(1 - chi p^-k), k = 2, 3
+};
+
+const std::vector<PrimeTerms>& primeTerms() {
+    static const std::vector<PrimeTerms> terms = [] {
+        std::vector<PrimeTerms> out;
+        for (int64_t p : primesToDirect()) {
+            PrimeTerms t{};
+            t.p = p;
+            const long double x = 1.0L / static_cast<long double>(p);
+            for (int chi = -1; chi <= 1; chi += 2)
+                t.logG[chi + 1] =
+                    std::log1p(-(1 + chi) * x) - std::log1p(-x) - std::log1p(-chi * x);
+            long double pk = static_cast<long double>(p) * p;
+            for (int k = 2; k <= 3; ++k, pk *= p) {
+                t.logZeta[k] = std::log1p(-1.0L / pk);
+                for (int chi = -1; chi <= 1; ++chi) t.logL[k][chi + 1] = std::log1p(-chi / pk);
+            }
+            out.push_back(t);
+        }
+        return out;
+    }();
+    return terms;
+}
+
 DirectProduct directProduct(const Quadratic& f, int64_t d, int64_t d0) {
     DirectProduct out;
-    for (int64_t p : primesToDirect()) {
-        out.logProduct += logG(f, d, d0, p);
+    for (const PrimeTerms& t : primeTerms()) {
+        const int64_t p = t.p;
         const int chi = detail::kronecker(d0, p);
-        long double pk = static_cast<long double>(p) * p;
-        for (int k = 2; k <= 3; ++k, pk *= p) {
-            out.zetaTail[k] += std::log1p(-1.0L / pk);
-            out.lTail[k] += std::log1p(-static_cast<long double>(chi) / pk);
+        const bool generic = p != 2 && f.a % p != 0 && d % p != 0;
+        out.logProduct += generic ? t.logG[chi + 1] : logG(f, d, d0, p);
+        for (int k = 2; k <= 3; ++k) {
+            out.zetaTail[k] += t.logZeta[k];
+            out.lTail[k] += t.logL[k][chi + 1];
         }
     }
     return out;
