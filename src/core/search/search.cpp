@@ -190,6 +190,8 @@ uint64_t searchRuns(const Stretch& s, Shared& shared, Best& best, bool distinct)
     std::vector<uint64_t> alive = allAlive(s.count);
     for (int64_t n = 0; n < depth; ++n)
         for (int p : kSmallPrimes) strike(alive, s, n, p);
+    // A constant (a = b = 0) is not a sequence: a prime one would run for ever.
+    if (s.a == 0 && s.b == 0) return 0;
     uint64_t tested = 0;
     forEachAlive(alive, [&](int64_t i) {
         Member m{s.a, s.b, s.c0 + i, 0, 0};
