@@ -198,64 +198,68 @@ std::string jsonString(const std::string& s) {
     return out + "\"";
 }
 
-void printTable(const SearchJob& job, const std::vector<Member>& best, uint64_t members) {
+// The cells of one member's line, by column name (an empty one is left out).
+std::vector<std::pair<std::string, std::string>> cellsOf(const SearchJob& job, const Member& m,
+                                                         size_t rank, bool forJson) {
     const Criterion c = job.options.criterion;
-    const bool constant = c == Criterion::Constant;
-    std::string out;
-    if (job.json) {
-        out += "{\"criterion\": \"";
-        out += scoreName(c);
-        out += "\", \"members\": ";
-        out += std::to_string(members);
-        out += ", \"best\": [";
-        for (size_t i = 0; i < best.size(); ++i) {
-            const Member& m = best[i];
-            out += i ? ",\n  " : "\n  ";
-            const std::string fields[][2] = {
-                {"rank", std::to_string(i + 1)},
-                {"A", job.parameter ? std::to_string(parameterOf(job, m)) : ""},
-                {"a", std::to_string(m.a)},
-                {"b", std::to_string(m.b)},
-                {"c", std::to_string(m.c)},
-                {"polynomial", jsonString(search::polynomialText(m.a, m.b, m.c))},
-                {scoreName(c), scoreText(c, m.score)},
-                {"error", constant ? boundText(m.error) : ""},
-            };
-            out += '{';
-            for (const auto& [name, value] : fields) {
-                if (value.empty()) continue;
-                if (out.back() != '{') out += ", ";
-                out += '"';
-                out += name;
-                out += "\": ";
-                out += value;
-            }
-            out += "}";
+    const std::string polynomial = search::polynomialText(m.a, m.b, m.c);
+    std::vector<std::pair<std::string, std::string>> cells{
+        {"rank", std::to_string(rank)},
+        {"A", job.parameter ? std::to_string(parameterOf(job, m)) : ""},
+        {"a", std::to_string(m.a)},
+        {"b", std::to_string(m.b)},
+        {"c", std::to_string(m.c)},
+        {"polynomial", forJson ? jsonString(polynomial) : polynomial},
+        {scoreName(c), scoreText(c, m.score)},
+        {"error", c == Criterion::Constant ? boundText(m.error) : ""},
+    };
+    std::erase_if(cells, [](const auto& cell) { return cell.second.empty(); });
+    return cells;
+}
+
+std::string jsonTable(const SearchJob& job, const std::vector<Member>& best, uint64_t members) {
+    std::string out = "{\"criterion\": \"";
+    out += scoreName(job.options.criterion);
+    out += "\", \"members\": ";
+    out += std::to_string(members);
+    out += ", \"best\": [";
+    for (size_t i = 0; i < best.size(); ++i) {
+        out += i ? ",\n  {" : "\n  {";
+        for (const auto& [name, value] : cellsOf(job, best[i], i + 1, true)) {
+            if (out.back() != '{') out += ", ";
+            out += '"';
+            out += name;
+            out += "\": ";
+            out += value;
         }
-        out += best.empty() ? "]}\n" : "\n]}\n";
-    } else {
-        out += "rank";
-        if (job.parameter) out += "\tA";
-        out += "\ta\tb\tc\tpolynomial\t";
-        out += scoreName(c);
-        if (constant) out += "\terror";
-        out += "\n";
-        for (size_t i = 0; i < best.size(); ++i) {
-            const Member& m = best[i];
-            std::vector<std::string> cells{std::to_string(i + 1)};
-            if (job.parameter) cells.push_back(std::to_string(parameterOf(job, m)));
-            for (int64_t k : {m.a, m.b, m.c}) cells.push_back(std::to_string(k));
-            cells.push_back(search::polynomialText(m.a, m.b, m.c));
-            cells.push_back(scoreText(c, m.score));
-            if (constant) cells.push_back(boundText(m.error));
-            for (size_t j = 0; j < cells.size(); ++j) {
-                if (j) out += '\t';
-                out += cells[j];
-            }
-            out += '\n';
-        }
+        out += "}";
     }
-    Output(std::nullopt).write(out);
+    out += best.empty() ? "]}\n" : "\n]}\n";
+    return out;
+}
+
+std::string tsvTable(const SearchJob& job, const std::vector<Member>& best) {
+    // The header is the names of the cells of any member.
+    std::string out;
+    for (const auto& cell : cellsOf(job, Member{}, 0, false)) {
+        if (!out.empty()) out += '\t';
+        out += cell.first;
+    }
+    out += '\n';
+    for (size_t i = 0; i < best.size(); ++i) {
+        bool first = true;
+        for (const auto& cell : cellsOf(job, best[i], i + 1, false)) {
+            if (!first) out += '\t';
+            out += cell.second;
+            first = false;
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+void printTable(const SearchJob& job, const std::vector<Member>& best, uint64_t members) {
+    Output(std::nullopt).write(job.json ? jsonTable(job, best, members) : tsvTable(job, best));
 }
 
 void writePart(const SearchJob& job, const search::Result& r) {

@@ -86,32 +86,38 @@ uint64_t mulMod(uint64_t x, uint64_t y, uint64_t m) {
     return static_cast<uint64_t>(static_cast<unsigned __int128>(x) * y % m);
 }
 
-// A non-trivial factor of the odd composite m (Pollard's rho, Brent's cycle finding, with the
-// gcd taken over batches of 128 steps).
-uint64_t rhoFactor(uint64_t m) {
-    for (uint64_t c = 1;; ++c) {
-        uint64_t y = 2, x = 2, q = 1, g = 1, ys = 2;
-        auto step = [&](uint64_t v) { return (mulMod(v, v, m) + c) % m; };
-        for (uint64_t r = 1; g == 1; r *= 2) {
-            x = y;
-            for (uint64_t i = 0; i < r; ++i) y = step(y);
-            for (uint64_t k = 0; k < r && g == 1; k += 128) {
-                ys = y;
-                for (uint64_t i = 0; i < std::min<uint64_t>(128, r - k); ++i) {
-                    y = step(y);
-                    q = mulMod(q, x > y ? x - y : y - x, m);
-                }
-                g = std::gcd(q, m);
+// One attempt of Pollard's rho with the polynomial v^2 + c: a factor of m, m itself when the
+// attempt failed (Brent's cycle finding, the gcd taken over batches of 128 steps).
+uint64_t rhoAttempt(uint64_t m, uint64_t c) {
+    auto step = [&](uint64_t v) { return (mulMod(v, v, m) + c) % m; };
+    auto gap = [](uint64_t u, uint64_t v) { return u > v ? u - v : v - u; };
+    uint64_t y = 2, x = 2, q = 1, g = 1, ys = 2;
+    for (uint64_t r = 1; g == 1; r *= 2) {
+        x = y;
+        for (uint64_t i = 0; i < r; ++i) y = step(y);
+        for (uint64_t k = 0; k < r && g == 1; k += 128) {
+            ys = y;
+            const uint64_t batch = std::min<uint64_t>(128, r - k);
+            for (uint64_t i = 0; i < batch; ++i) {
+                y = step(y);
+                q = mulMod(q, gap(x, y), m);
             }
+            g = std::gcd(q, m);
         }
-        if (g == m) {
-            do {
-                ys = step(ys);
-                g = std::gcd(x > ys ? x - ys : ys - x, m);
-            } while (g == 1);
-        }
-        if (g != m) return g;
     }
+    if (g != m) return g;
+    // The batch overshot: walk it again one step at a time.
+    do {
+        ys = step(ys);
+        g = std::gcd(gap(x, ys), m);
+    } while (g == 1);
+    return g;
+}
+
+// A non-trivial factor of the odd composite m.
+uint64_t rhoFactor(uint64_t m) {
+    for (uint64_t c = 1;; ++c)
+        if (const uint64_t g = rhoAttempt(m, c); g != m) return g;
 }
 
 void collectFactors(uint64_t m, std::vector<uint64_t>& out) {
