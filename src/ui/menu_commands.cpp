@@ -113,6 +113,7 @@ void installMenus(Form1& form, DesktopServices desktop) {
     annotate.checked = [f] { return f->state.annotateOutput != 0; };
     run.add(std::move(annotate));
     run.add(item("New Sequence &from Output Lines", "N", key('N')));
+    if (desktop.showSearch) run.add(item("Search Po&lynomials...", "", desktop.showSearch));
 
     tk::Menu& help = form.addMenu("&Help");
     tk::MenuItem commands = item("&Keyboard Commands", "", desktop.showKeyboardCommands);
