@@ -230,17 +230,20 @@ class ScaledE1Table {
         const int pieces = static_cast<int>((kTo - kFrom) / kWidth);
         coefficients_.resize(static_cast<size_t>(pieces) * (kDegree + 1));
         const double pi = std::numbers::pi;
+        double cosines[kDegree + 1][kDegree + 1];  // cos(pi i (j + 1/2) / (kDegree + 1))
+        for (int i = 0; i <= kDegree; ++i)
+            for (int j = 0; j <= kDegree; ++j)
+                cosines[i][j] = std::cos(pi * i * (j + 0.5) / (kDegree + 1));
         for (int k = 0; k < pieces; ++k) {
             double values[kDegree + 1];
             for (int j = 0; j <= kDegree; ++j) {
-                const double t = std::cos(pi * (j + 0.5) / (kDegree + 1));
+                const double t = cosines[1][j];
                 const double x = kFrom + kWidth * (k + 0.5 + 0.5 * t);
                 values[j] = expIntegral1Direct(x, 1.0);  // e^x E1(x): the factor e^-x left out
             }
             for (int i = 0; i <= kDegree; ++i) {
                 double c = 0;
-                for (int j = 0; j <= kDegree; ++j)
-                    c += values[j] * std::cos(pi * i * (j + 0.5) / (kDegree + 1));
+                for (int j = 0; j <= kDegree; ++j) c += values[j] * cosines[i][j];
                 coefficients_[static_cast<size_t>(k) * (kDegree + 1) + i] =
                     c * (i == 0 ? 1.0 : 2.0) / (kDegree + 1);
             }
@@ -601,25 +604,28 @@ struct DirectProduct {
 // prime and no logarithm.
 struct PrimeTerms {
     int64_t p;
-    long double logG[3];     // chi = -1, 0, +1 (0: unused)
-    long double logZeta[4];  // ln(1 - p^-k), k = 2, 3
-    long double logL[4][3];  // ln(1 - chi p^-k), k = 2, 3
+    double logG[3];     // chi = -1, 0, +1 (0: unused)
+    double logZeta[4];  // ln(1 - p^-k), k = 2, 3
+    double logL[4][3];  // ln(1 - chi p^-k), k = 2, 3
 };
 
 const std::vector<PrimeTerms>& primeTerms() {
     static const std::vector<PrimeTerms> terms = [] {
         std::vector<PrimeTerms> out;
+        out.reserve(primesToDirect().size());
         for (int64_t p : primesToDirect()) {
             PrimeTerms t{};
             t.p = p;
-            const long double x = 1.0L / static_cast<long double>(p);
-            for (int chi = -1; chi <= 1; chi += 2)
-                t.logG[chi + 1] =
-                    std::log1p(-(1 + chi) * x) - std::log1p(-x) - std::log1p(-chi * x);
-            long double pk = static_cast<long double>(p) * p;
-            for (int k = 2; k <= 3; ++k, pk *= p) {
-                t.logZeta[k] = std::log1p(-1.0L / pk);
-                for (int chi = -1; chi <= 1; ++chi) t.logL[k][chi + 1] = std::log1p(-chi / pk);
+            // Closed forms without cancellation, in double (each term is below 1/p^2, so a
+            // double's rounding adds below 10^-17 over all of them): chi = -1 gives
+            // G = 1 / (1 - x^2), chi = +1 gives G = 1 - x^2 / (1 - x)^2.
+            const double x = 1.0 / static_cast<double>(p);
+            t.logG[0] = -std::log1p(-x * x);
+            t.logG[2] = std::log1p(-(x * x) / ((1 - x) * (1 - x)));
+            double pk = x * x;
+            for (int k = 2; k <= 3; ++k, pk *= x) {
+                t.logZeta[k] = std::log1p(-pk);
+                for (int chi = -1; chi <= 1; ++chi) t.logL[k][chi + 1] = std::log1p(-chi * pk);
             }
             out.push_back(t);
         }
