@@ -48,6 +48,28 @@ echo "                                   A <= 41 with a run of A - 1 ($t2 s): $l
 t=$(timed "$out/distinct" "$cli" search --a 1:50 --b -1000:0 --c 1:5000 --run --distinct --top 1)
 echo "3. a 1..50, b -1000..0, c 1..5000, --run --distinct: $(tail -1 "$out/distinct" | cut -f5,6 | tr '\t' ' ') in $t s"
 
+# The constant alone at three sizes of discriminant (the best of three, the process included),
+# and with --long PARI/GP's L-function at |D| = 4 * 10^8 beside ours there.
+best_of_three() {
+    python3 - "$@" <<'PY'
+import subprocess, sys, time
+ts = []
+for _ in range(3):
+    t = time.perf_counter()
+    out = subprocess.run(sys.argv[1:], capture_output=True, text=True).stdout.strip()
+    ts.append(time.perf_counter() - t)
+print(f"{min(ts):.3f} s  {out}")
+PY
+}
+for c in 249999 249999999999 249999999999999 -249999999999999; do
+    echo "   constant, |D| ~ 4 * ${c#-}: $(best_of_three "$cli" constant --coefficients 1 1 "$c")"
+done
+if [ -n "$long" ] && command -v gp >/dev/null; then
+    echo "   constant, |D| = 4 * 10^8 + 3: $(best_of_three "$cli" constant --coefficients 1 1 100000001)"
+    pari=$(echo 'default(parisizemax, 2^31); t = getabstime(); L = lfuncreate(-400000003); v = lfun(L, 1); print((getabstime() - t) / 1000.)' | gp -q 2>/dev/null | tail -1)
+    echo "   PARI/GP lfun(L(1, chi)) alone at |D| = 4 * 10^8 + 3: $pari s"
+fi
+
 if [ -n "$long" ]; then
     t=$(timed "$out/constant" "$cli" search "n^2 + n + A" --A "1:$limit" --constant --top 10)
     echo "4. n^2 + n + A, A <= $limit, --constant, in $t s:"
