@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/search/constant_sieve.h"
+#include "core/search/residues.h"
 #include "primes/bateman_horn.h"
 
 namespace vorlo::search::constant_sieve {
@@ -61,12 +62,6 @@ const PrimeTable& table() {
         return out;
     }();
     return t;
-}
-
-int64_t floorMod(__int128 x, int64_t p) {
-    __int128 r = x % p;
-    if (r < 0) r += p;
-    return static_cast<int64_t>(r);
 }
 
 // ln E_p from w; nothing (a fixed divisor) when w = p.

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "core/search/constant_sieve.h"
+#include "core/search/residues.h"
 #include "primes/bateman_horn.h"
 #include "primes/primality.h"
 
@@ -30,12 +31,6 @@ constexpr int kSmallPrimes[] = {2,  3,  5,  7,  11, 13, 17, 19, 23, 29, 31,
 constexpr int64_t kRunSieveDepth = 24;
 // A run is followed no further than this (no quadratic is known with a run near it).
 constexpr int64_t kLongestRun = 10'000'000;
-
-int64_t floorMod(i128 x, int64_t p) {
-    i128 r = x % p;
-    if (r < 0) r += p;
-    return static_cast<int64_t>(r);
-}
 
 i128 valueAt(const Member& f, int64_t n) {
     return (static_cast<i128>(f.a) * n + f.b) * n + f.c;
