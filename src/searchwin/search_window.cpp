@@ -53,6 +53,7 @@ class SearchWindow : public QWidget {
         updateFamily();
     }
     ~SearchWindow() override { stopAndJoin(); }
+    const Form1& mainWindow() const { return form_; }
 
   protected:
     void keyPressEvent(QKeyEvent* e) override {
@@ -349,6 +350,8 @@ QPointer<SearchWindow> window;
 }  // namespace
 
 void show(Form1& form) {
+    // One window per main window; it keeps its table when closed and shown again.
+    if (window && &window->mainWindow() != &form) delete window;
     if (!window) window = new SearchWindow(form);
     window->show();
     window->raise();
