@@ -232,10 +232,9 @@ namespace {
 
 // Constant: the candidates the partial products leave, best first, each while its bound can
 // still reach the floor of that moment.
-uint64_t searchConstantStretch(const Stretch& s, Shared& shared, Best& best) {
+uint64_t evaluateCandidates(int64_t a, int64_t b, std::vector<constant_sieve::Candidate> list,
+                            Shared& shared, Best& best) {
     auto floorNow = [&] { return std::max(shared.floor.load(), best.floor()); };
-    std::vector<constant_sieve::Candidate> list =
-        constant_sieve::candidates(s.a, s.b, s.c0, s.count, floorNow());
     std::sort(list.begin(), list.end(), [](const auto& x, const auto& y) {
         return x.logPartial != y.logPartial ? x.logPartial > y.logPartial : x.c < y.c;
     });
@@ -244,11 +243,17 @@ uint64_t searchConstantStretch(const Stretch& s, Shared& shared, Best& best) {
         const double floor = floorNow();
         if (floor > 0 && k.logPartial + constant_sieve::tailAllowance() < std::log(floor)) break;
         ++tested;
-        const primes::BatemanHorn value = primes::batemanHornConstant({s.a, s.b, k.c}, 1);
+        const primes::BatemanHorn value = primes::batemanHornConstant({a, b, k.c}, 1);
         if (value.hasValue() && value.value >= floor)
-            best.offer({s.a, s.b, k.c, value.value, value.error});
+            best.offer({a, b, k.c, value.value, value.error});
     }
     return tested;
+}
+
+uint64_t searchConstantStretch(const Stretch& s, Shared& shared, Best& best) {
+    const double floor = std::max(shared.floor.load(), best.floor());
+    return evaluateCandidates(s.a, s.b, constant_sieve::candidates(s.a, s.b, s.c0, s.count, floor),
+                              shared, best);
 }
 
 void work(Shared& shared, Best& best) {
@@ -312,21 +317,70 @@ std::vector<Member> joinBest(std::vector<Member> all, size_t top) {
     return all;
 }
 
-Result runSearch(const Options& options) {
-    Result result;
-    const uint64_t members = memberCount(options.box);
-    const auto [first, last] = sliceOf(members, options.chunk, options.chunks);
-    result.members = last - first;
-    Shared shared(options, first, last);
+namespace {
+
+// Runs job(best) on the options' threads, each with a Best of its own; the best of them all.
+template <class Job>
+std::vector<Member> onThreads(const Options& options, const Job& job) {
     const unsigned threads = std::max(1U, options.threads);
     std::vector<Best> bests(threads, Best(options.top));
     std::vector<std::thread> pool;
-    for (unsigned t = 1; t < threads; ++t) pool.emplace_back([&, t] { work(shared, bests[t]); });
-    work(shared, bests[0]);
+    for (unsigned t = 1; t < threads; ++t) pool.emplace_back([&, t] { job(bests[t]); });
+    job(bests[0]);
     for (std::thread& t : pool) t.join();
     std::vector<Member> all;
     for (const Best& b : bests) all.insert(all.end(), b.members().begin(), b.members().end());
-    result.best = joinBest(std::move(all), options.top);
+    return joinBest(std::move(all), options.top);
+}
+
+// A long row of one a and one b, by the constant, goes by classes of c; its first members go by
+// stretches first, for a floor to pass classes over against.
+Result runByClasses(const Options& options, uint64_t first, uint64_t last) {
+    const uint64_t kSeedMembers = std::min(options.seedMembers, last - first);
+    Result result;
+    result.members = last - first;
+    Shared seed(options, first, first + kSeedMembers);
+    std::vector<Member> best = onThreads(options, [&](Best& b) { work(seed, b); });
+    const int64_t a = options.box.a.lo, b = options.box.b.lo;
+    const int64_t lo = options.box.c.lo + static_cast<int64_t>(first + kSeedMembers);
+    const int64_t hi = options.box.c.lo + static_cast<int64_t>(last) - 1;
+    const constant_sieve::ClassPlan plan(a, b, lo, hi);
+    Shared shared(options, first + kSeedMembers, last);
+    if (best.size() == options.top) shared.raiseFloor(best.back().score);
+    const std::vector<int64_t> pieces = plan.pieces(shared.floor.load());
+    const uint64_t perPiece = (last - first - kSeedMembers) / 30030 + 1;
+    std::atomic<size_t> next{0};
+    std::atomic<size_t> finished{0};
+    const std::vector<Member> found = onThreads(options, [&](Best& own) {
+        for (size_t i; (i = next.fetch_add(1)) < pieces.size();) {
+            if (options.stop && options.stop->load()) return;
+            const double floor = std::max(shared.floor.load(), own.floor());
+            const uint64_t tested =
+                evaluateCandidates(a, b, plan.candidatesOf(pieces[i], floor), shared, own);
+            shared.raiseFloor(own.floor());
+            shared.report(perPiece, tested, own);
+            finished.fetch_add(1);
+        }
+    });
+    best.insert(best.end(), found.begin(), found.end());
+    result.best = joinBest(std::move(best), options.top);
+    result.tested = seed.tested + shared.tested;
+    result.stopped = seed.done < kSeedMembers || finished.load() < pieces.size();
+    return result;
+}
+
+}  // namespace
+
+Result runSearch(const Options& options) {
+    const uint64_t members = memberCount(options.box);
+    const auto [first, last] = sliceOf(members, options.chunk, options.chunks);
+    if (options.criterion == Criterion::Constant && options.box.a.size() == 1 &&
+        options.box.b.size() == 1 && last - first > options.byClassesFrom)
+        return runByClasses(options, first, last);
+    Result result;
+    result.members = last - first;
+    Shared shared(options, first, last);
+    result.best = onThreads(options, [&](Best& b) { work(shared, b); });
     result.tested = shared.tested;
     result.stopped = shared.done < result.members;
     return result;

@@ -198,6 +198,28 @@ TEST(Search, ConstantsOfTheEulerFamily) {
                    plainBest(part, Criterion::Constant, 0, 5));
 }
 
+// A long row goes by classes of c modulo the small primes: the same best as by stretches, for
+// n^2 + n + A and for a row with another a and b, whole and in slices.
+TEST(Search, ClassesOfALongRowFindWhatStretchesFind) {
+    for (const Box& box :
+         {Box{{1, 1}, {1, 1}, {1, 500'000}}, Box{{3, 3}, {5, 5}, {-250'000, 250'000}}}) {
+        Options stretches = optionsFor(box, Criterion::Constant, 6);
+        stretches.byClassesFrom = UINT64_MAX;
+        Options classes = optionsFor(box, Criterion::Constant, 6);
+        classes.byClassesFrom = 100'000;
+        classes.seedMembers = 50'000;
+        const Result byStretches = runSearch(stretches);
+        const Result byClasses = runSearch(classes);
+        expectSameBest(byClasses.best, byStretches.best);
+        EXPECT_FALSE(byClasses.stopped);
+        classes.chunk = 2;
+        classes.chunks = 2;
+        stretches.chunk = 2;
+        stretches.chunks = 2;
+        expectSameBest(runSearch(classes).best, runSearch(stretches).best);
+    }
+}
+
 // What the constant's sieve allows for the primes it does not take one by one covers, five
 // times over, what those primes give, on the family's prime-rich members and a sample of others.
 TEST(Search, TailAllowanceCoversTheTail) {
