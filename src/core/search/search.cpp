@@ -349,23 +349,54 @@ Result runByClasses(const Options& options, uint64_t first, uint64_t last) {
     if (best.size() == options.top) shared.raiseFloor(best.back().score);
     const std::vector<int64_t> pieces = plan.pieces(shared.floor.load());
     const uint64_t perPiece = (last - first - kSeedMembers) / 30030 + 1;
+    // First every piece's candidates against the seed's floor, then all of them best first,
+    // so that the full constant goes to as few as the final floor lets through.
     std::atomic<size_t> next{0};
-    std::atomic<size_t> finished{0};
-    const std::vector<Member> found = onThreads(options, [&](Best& own) {
+    std::mutex gather;
+    std::vector<constant_sieve::Candidate> all;
+    onThreads(options, [&](Best& own) {
+        std::vector<constant_sieve::Candidate> mine;
         for (size_t i; (i = next.fetch_add(1)) < pieces.size();) {
+            if (options.stop && options.stop->load()) break;
+            const std::vector<constant_sieve::Candidate> some =
+                plan.candidatesOf(pieces[i], shared.floor.load());
+            mine.insert(mine.end(), some.begin(), some.end());
+            shared.report(perPiece, 0, own);
+        }
+        std::lock_guard lock(gather);
+        all.insert(all.end(), mine.begin(), mine.end());
+    });
+    const bool allPieces = next.load() >= pieces.size();
+    std::sort(all.begin(), all.end(), [](const auto& x, const auto& y) {
+        return x.logPartial != y.logPartial ? x.logPartial > y.logPartial : x.c < y.c;
+    });
+    std::atomic<size_t> nextCandidate{0};
+    std::atomic<bool> below{false};
+    const std::vector<Member> found = onThreads(options, [&](Best& own) {
+        for (size_t i; !below.load() && (i = nextCandidate.fetch_add(1)) < all.size();) {
             if (options.stop && options.stop->load()) return;
             const double floor = std::max(shared.floor.load(), own.floor());
-            const uint64_t tested =
-                evaluateCandidates(a, b, plan.candidatesOf(pieces[i], floor), shared, own);
-            shared.raiseFloor(own.floor());
-            shared.report(perPiece, tested, own);
-            finished.fetch_add(1);
+            if (floor > 0 &&
+                all[i].logPartial + constant_sieve::tailAllowance() < std::log(floor)) {
+                below.store(true);  // and so are all after it
+                return;
+            }
+            const primes::BatemanHorn value = primes::batemanHornConstant({a, b, all[i].c}, 1);
+            {
+                std::lock_guard lock(shared.mutex);
+                ++shared.tested;
+            }
+            if (value.hasValue() && value.value >= floor) {
+                own.offer({a, b, all[i].c, value.value, value.error});
+                shared.raiseFloor(own.floor());
+            }
         }
     });
+    const bool allCandidates = below.load() || nextCandidate.load() >= all.size();
     best.insert(best.end(), found.begin(), found.end());
     result.best = joinBest(std::move(best), options.top);
     result.tested = seed.tested + shared.tested;
-    result.stopped = seed.done < kSeedMembers || finished.load() < pieces.size();
+    result.stopped = seed.done < kSeedMembers || !allPieces || !allCandidates;
     return result;
 }
 
