@@ -34,7 +34,7 @@ best=$(tail -1 "$out/e27" | cut -f5,6 | tr '\t' ' ')
 peer="no gp"
 if command -v gp >/dev/null; then
     read -r pa pb prun pms < <(gp -q "$here/pari_euler27.gp")
-    peer="$(seconds "$(echo "$pms / 1000" | bc -l)") s (n^2 + ${pa}n + $pb, $prun)"
+    peer="$(seconds "$(echo "$pms / 1000" | bc -l)") s (a = $pa, b = $pb, $prun)"
 fi
 echo "1. Euler 27 box, --run:            $best in $t s; PARI/GP plain loop: $peer"
 
@@ -62,7 +62,7 @@ print(f"{min(ts):.3f} s  {out}")
 PY
 }
 for c in 249999 249999999999 249999999999999 -249999999999999; do
-    echo "   constant, |D| ~ 4 * ${c#-}: $(best_of_three "$cli" constant --coefficients 1 1 "$c")"
+    echo "   constant of n^2 + n + ($c), |D| = $(python3 -c "print(abs(1 - 4 * $c))"): $(best_of_three "$cli" constant --coefficients 1 1 "$c")"
 done
 if [ -n "$long" ] && command -v gp >/dev/null; then
     echo "   constant, |D| = 4 * 10^8 + 3: $(best_of_three "$cli" constant --coefficients 1 1 100000001)"
