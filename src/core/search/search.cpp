@@ -382,14 +382,11 @@ Result runByClasses(const Options& options, uint64_t first, uint64_t last) {
                 return;
             }
             const primes::BatemanHorn value = primes::batemanHornConstant({a, b, all[i].c}, 1);
-            {
-                std::lock_guard lock(shared.mutex);
-                ++shared.tested;
-            }
-            if (value.hasValue() && value.value >= floor) {
-                own.offer({a, b, all[i].c, value.value, value.error});
-                shared.raiseFloor(own.floor());
-            }
+            const bool entered = value.hasValue() && value.value >= floor &&
+                                 own.offer({a, b, all[i].c, value.value, value.error});
+            if (entered) shared.raiseFloor(own.floor());
+            // Counted, and the best so far handed on when it changed.
+            shared.report(0, 1, own);
         }
     });
     const bool allCandidates = below.load() || nextCandidate.load() >= all.size();
