@@ -146,6 +146,8 @@ class SearchWindow : public QWidget {
         table_->setAccessibleName(QStringLiteral("Best polynomials"));
         table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
         table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+        table_->setWordWrap(false);
+        table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
         table_->horizontalHeader()->setSectionResizeMode(4, QHeaderView::Stretch);
         table_->verticalHeader()->setVisible(false);
         table_->setToolTip(QStringLiteral("Double-click a row to load it into the main window"));
@@ -215,6 +217,10 @@ class SearchWindow : public QWidget {
         }
         stopAndJoin();
         constant_ = options->criterion == search::Criterion::Constant;
+        const QString scoreNames[] = {QStringLiteral("Run"), QStringLiteral("Distinct"),
+                                      QStringLiteral("Primes"), QStringLiteral("C_f")};
+        table_->setHorizontalHeaderItem(
+            5, new QTableWidgetItem(scoreNames[criterion_->currentIndex()]));
         table_->setRowCount(0);
         progress_->setValue(0);
         status_->setText(QStringLiteral("Searching..."));
