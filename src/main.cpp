@@ -13,6 +13,7 @@
 #include "runtime/qt/qt_desktop.h"
 #include "runtime/qt/qt_icon.h"
 #include "runtime/qt/qt_platform.h"
+#include "searchwin/search_window.h"
 #include "ui/form1.h"
 #include "ui/menu_commands.h"
 
@@ -88,6 +89,7 @@ int main(int argc, char** argv) {
         return vorlo::qt::askSaveFileName(mainWidget(), proposed);
     };
     vorlo::qt::setQuit([&form] { form.close(); });
+    desktop.showSearch = [&form] { vorlo::searchwin::show(form); };
     vorlo::installMenus(form, std::move(desktop));
     vorlo::pictures::addViewMenu(form);
     form.Show();

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "cli/cli.h"
+#include "cli/search_command.h"
 #include "cli/window.h"
 #include "runtime/errors.h"
 
@@ -27,7 +28,10 @@ constexpr const char* kUsage =
     "       vorlo-cli batch LOW-HIGH [--non-quadratic] [--abs-roots] [--threads N] [--chunk "
     "K/M]\n"
     "       vorlo-cli merge PART...\n"
-    "       vorlo-cli constant (EQUATION | --coefficients A B C)\n";
+    "       vorlo-cli constant (EQUATION | --coefficients A B C) [--digits N] [--threads N]\n"
+    "       vorlo-cli search (--a LO:HI --b LO:HI --c LO:HI | EQUATION --A LO:HI)\n"
+    "                 (--run [--distinct] | --count N | --constant) [--top K] [--json]\n"
+    "                 [--threads N] [--chunk K/M]\n";
 
 struct Subcommand {
     const char* name;
@@ -38,6 +42,7 @@ struct Subcommand {
 constexpr Subcommand kSubcommands[] = {
     {"derive", deriveCommand}, {"run", runCommand},     {"count", countCommand},
     {"batch", batchCommand},   {"merge", mergeCommand}, {"constant", constantCommand},
+    {"search", searchCommand},
 };
 
 bool isHelp(const char* arg) {

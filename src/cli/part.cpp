@@ -1,4 +1,5 @@
 #include "cli/part.h"
+#include "cli/search_command.h"
 
 #include <algorithm>
 #include <charconv>
@@ -649,6 +650,7 @@ int mergeParts(const std::vector<PartSource>& parts, Output& out) {
 }
 
 int mergeCommand(Args& args) {
+    if (isSearchPart(args)) return mergeSearchParts(args);
     std::vector<PartSource> parts;
     while (!args.empty()) {
         const std::string path = args.take("PART");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -119,11 +120,34 @@ std::string predictionLine(const Boxes& boxes, int64_t first, int64_t last, unsi
     return line;
 }
 
-// constant EQUATION | --coefficients A B C: C_f with its digits (status 0), or the sentence
-// saying why the polynomial has none (status 1, as grep answers "not found": a script tells
-// the two apart without reading the text).
+namespace {
+int parseDigits(const std::string& text) {
+    char* end = nullptr;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || v < 1 || v > 30)
+        throw UsageError("--digits must be a whole number from 1 to 30");
+    return static_cast<int>(v);
+}
+}  // namespace
+
+// constant EQUATION | --coefficients A B C [--digits N] [--threads N]: C_f with its digits and
+// the bound of its error (status 0), or the sentence saying why the polynomial has none
+// (status 1, as grep answers "not found": a script tells the two apart without reading the
+// text).
 int constantCommand(Args& args) {
     std::string a, b, c;
+    int digits = 15;
+    Common common;
+    auto takeOptions = [&] {
+        for (bool more = true; more && !args.empty();) {
+            if (auto n = args.option("--digits"))
+                digits = parseDigits(*n);
+            else
+                more = takeCommon(args, common);
+        }
+        if (common.chunks > 1) throw UsageError("constant is not sliced: --chunk does not apply");
+    };
+    takeOptions();
     if (args.flag("--coefficients")) {
         a = args.take("A"), b = args.take("B"), c = args.take("C");
     } else {
@@ -134,6 +158,7 @@ int constantCommand(Args& args) {
                              "' cannot be read (an equation in n, such as 'n^2 + n + 41')");
         a = parsed.a.value_or("0"), b = parsed.b.value_or("0"), c = parsed.c.value_or("0");
     }
+    takeOptions();
     if (!args.empty()) throw UsageError("unknown argument '" + args.peek() + "'");
     const std::optional<Quadratic> f = quadraticOf(a, b, c);
     if (!f && whyNoQuadratic(a, b, c) == kNotWhole) throw UsageError(kNotWhole);
@@ -143,8 +168,8 @@ int constantCommand(Args& args) {
         printOut(std::string(kTooWide) + "\n");
         return kExitFailed;
     }
-    const BatemanHorn constant = primes::batemanHornConstant(*f);
-    printOut(primes::constantText(constant) + "\n");
+    const BatemanHorn constant = primes::batemanHornConstant(*f, threadCount(common));
+    printOut(primes::constantTextWithBound(constant, digits) + "\n");
     return constant.hasValue() ? 0 : kExitFailed;
 }
 

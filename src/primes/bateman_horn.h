@@ -3,7 +3,10 @@
 // where C_f is the product over all primes p of (1 - w(p)/p) / (1 - 1/p) and w(p) counts the
 // roots of f modulo p. That product converges far too slowly to be taken as it stands, so the
 // constant is formed as 1 / L(1, chi) times an absolutely convergent product, chi being the
-// quadratic character of f's discriminant; the L-values come from a rapidly convergent series.
+// quadratic character of f's discriminant; the L-values come from a rapidly convergent series
+// (about 3.3 sqrt|D| terms, shared out over threads for a large discriminant). Every constant
+// comes with a bound of its error, made up of what each sum leaves out and what rounding can
+// add (see batemanHornConstant in the .cpp for the reckoning).
 //
 // Pure functions of the coefficients: no windows, no state. Used by the chart, the spiral and
 // the command line.
@@ -13,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vorlo::primes {
 
@@ -38,16 +42,20 @@ enum class ConstantKind {
 struct BatemanHorn {
     ConstantKind kind = ConstantKind::Value;
     double value = 0;     // C_f, for Value (0 for the other kinds)
+    double error = 0;     // |C_f - value| is below this, for Value
     int64_t divisor = 0;  // the fixed prime divisor, for FixedDivisor
     std::string message;  // one sentence saying what the constant is, or why there is none
     bool hasValue() const { return kind == ConstantKind::Value; }
 };
 
-// The largest |b^2 - 4ac| the constant is computed for.
-inline constexpr int64_t kMaxDiscriminant = 1'000'000'000'000;  // 10^12
+// The largest |b^2 - 4ac| the constant is computed for, and the largest leading coefficient.
+inline constexpr int64_t kMaxDiscriminant = 1'000'000'000'000'000;    // 10^15
+inline constexpr int64_t kMaxLeadingCoefficient = 1'000'000'000'000;  // 10^12
 
-// C_f for f = a n^2 + b n + c, to about 12 significant digits.
-BatemanHorn batemanHornConstant(const Quadratic& f);
+// C_f for f = a n^2 + b n + c with its error bound: 13 or more correct significant digits
+// for every discriminant in range. `threads` bounds the threads the L-series may use (0: every
+// core); a discriminant below 10^9 is always done on the calling thread.
+BatemanHorn batemanHornConstant(const Quadratic& f, unsigned threads = 0);
 
 // The three coefficients read from box texts: whole numbers only (leading and trailing blanks
 // allowed, a leading '+' or '-' and blanks after it, as in "+ 41"); nothing when any of them
@@ -67,12 +75,18 @@ double predictedCount(const BatemanHorn& constant, const Quadratic& f, int64_t f
 // The constant as a line of text: "C_f = 6.63954635494284" (15 significant digits), or the
 // message when there is no number.
 std::string constantText(const BatemanHorn& constant);
+// The same line with the error bound after it, rounded up to one significant digit:
+// "C_f = 6.63954635494285 +/- 3e-15"; `digits` significant digits of the value (1 to 30: the
+// digits beyond what the bound vouches for are shown as computed, and the bound says so).
+std::string constantTextWithBound(const BatemanHorn& constant, int digits = 15);
 
 namespace detail {
 // L(s, chi_d) for a fundamental discriminant d (d != 1) and s = 1, 2 or 3; exposed for tests.
 double dirichletL(int64_t fundamentalDiscriminant, int s);
 // The Kronecker symbol (d / n) for n >= 1.
 int kronecker(int64_t d, int64_t n);
+// The distinct prime factors of m >= 1, ascending (Pollard's rho beyond the small primes).
+std::vector<uint64_t> primeFactors(uint64_t m);
 }  // namespace detail
 
 }  // namespace vorlo::primes

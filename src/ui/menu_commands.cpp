@@ -122,6 +122,7 @@ void installMenus(Form1& form, DesktopServices desktop) {
     absRoots.checked = [f] { return command::absoluteRootsOn(*f); };
     run.add(std::move(absRoots));
     run.add(item("New Sequence &from Output Lines", "N", key('N')));
+    if (desktop.showSearch) run.add(item("Search Po&lynomials...", "", desktop.showSearch));
 
     tk::Menu& help = form.addMenu("&Help");
     tk::MenuItem commands = item("&Keyboard Commands", "", desktop.showKeyboardCommands);

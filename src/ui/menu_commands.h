@@ -17,6 +17,7 @@ class Form1;
 struct DesktopServices {
     std::function<void()> showKeyboardCommands;
     std::function<void()> showAbout;
+    std::function<void()> showSearch;  // Run > Search Polynomials...: the search window
     // Asks where to save, proposing the given file name; empty when the user cancels.
     std::function<std::string(const std::string& proposedName)> askSavePath;
 };

@@ -198,6 +198,12 @@ TEST(Cli, ConstantPrintsTheBatemanHornConstantOrWhyNot) {
     // Twice the Hardy-Littlewood constant of n^2 + n + 41, 3.31977317747142...
     EXPECT_NEAR(std::stod(euler.out.substr(6)), 2 * 3.31977317747142, 1e-11);
     EXPECT_EQ(cli({"constant", "--coefficients", "1", "+ 1", "41"}).out, euler.out);
+    // The bound follows the value on its line; --digits sets the value's digits.
+    EXPECT_TRUE(euler.out.starts_with("C_f = 6.63954635494285 +/- ")) << euler.out;
+    const CliResult six = cli({"constant", "n^2 + n + 41", "--digits", "6", "--threads", "2"});
+    EXPECT_TRUE(six.out.starts_with("C_f = 6.63955 +/- ") && six.out.ends_with("e-13\n"))
+        << six.out;
+    EXPECT_EQ(cli({"constant", "n^2 + n + 41", "--digits", "31"}).status, 2);
 
     struct Case {
         std::vector<std::string> args;

@@ -1,6 +1,6 @@
-// The Bateman-Horn constant and prediction: the published constants, an independent brute-force
-// product for more polynomials, the L-values against their closed forms, the cases that have
-// no constant, and the predicted counts.
+// The Bateman-Horn constant and prediction: the published constants, PARI/GP's values and the
+// error bounds, an independent brute-force product for more polynomials, the L-values against their
+// closed forms, the cases that have no constant, and the predicted counts.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -111,6 +111,73 @@ TEST(BatemanHorn, LOneOfLargeConductorsMatchesTheClassNumberFormula) {
         EXPECT_NEAR(detail::dirichletL(c.d, 1) / c.expected, 1.0, 1e-12) << c.d;
 }
 
+// Against values made apart from the program's method (tests/primes/constant_reference.gp:
+// PARI/GP, the primes to 1000 one by one and the rest by prime zeta sums from log zeta and
+// log L(s, chi), 45 digits): every value within its own error bound, and the bound itself
+// vouching for 12 significant digits or more.
+TEST(BatemanHorn, AgreesWithPariWithinItsBound) {
+    struct Case {
+        Quadratic f;
+        long double expected;
+    };
+    const Case cases[] = {
+        {{1, 1, 41}, 6.63954635494284333064717094416L},
+        {{1, 0, 1}, 1.37281346281824600911220238253L},
+        {{1, 1, 27941}, 7.26399959430980426518287261563L},  // Beeger's
+        {{1, -1, 41}, 6.63954635494284333064717094416L},
+        {{2, 0, -1}, 3.70010881882020340916726091770L},
+        {{1, 0, -2}, 1.85005440941010170458363045885L},
+        {{3, 1, 7}, 1.94003961394558730269742771240L},
+        {{1, 1, -1}, 3.54661013217981429464733004969L},
+        {{7, 3, 101}, 0.896346207652183795675781690785L},
+        {{1, 1, 1000003}, 2.17140914523515114095162160415L},
+        {{5, -7, 123457}, 3.45537886485883618372392213280L},
+        {{1, 0, 2006717}, 0.726777003450031860723059259295L},
+        {{12, 5, -30011}, 0.824172607272866204012804465807L},
+        {{1, 1, -2500001}, 1.52400712113496812144158556980L},
+        {{2, 3, 994927}, 0.680246630785373721554508076809L},
+    };
+    for (const Case& c : cases) {
+        const BatemanHorn k = batemanHornConstant(c.f);
+        ASSERT_TRUE(k.hasValue()) << k.message;
+        const long double off = std::fabs(static_cast<long double>(k.value) - c.expected);
+        EXPECT_LE(off, static_cast<long double>(k.error)) << c.f.a << " " << c.f.b << " " << c.f.c;
+        EXPECT_LT(k.error, 1e-12 * k.value) << c.f.a << " " << c.f.b << " " << c.f.c;
+        EXPECT_GT(k.error, 0);
+    }
+}
+
+// Past what PARI answers in reasonable time and memory: Fung and Williams' n^2 + n +
+// 132874279528931 (|D| = 5.3 * 10^14, twice their published 5.0870883), and a discriminant of
+// each sign near 10^13, whose L-series is shared out over threads: the same bits for any
+// thread count, and a bound still worth 12 digits.
+TEST(BatemanHorn, DiscriminantsUpTo10To15) {
+    const BatemanHorn fw = batemanHornConstant({1, 1, 132'874'279'528'931});
+    ASSERT_TRUE(fw.hasValue()) << fw.message;
+    EXPECT_NEAR(fw.value, 2 * 5.0870883, 1e-6);
+    EXPECT_LT(fw.error, 1e-12 * fw.value);
+    for (const Quadratic& f :
+         {Quadratic{1, 1, 2'499'999'999'999}, Quadratic{1, 1, -2'499'999'999'999}}) {
+        const BatemanHorn all = batemanHornConstant(f);
+        ASSERT_TRUE(all.hasValue()) << all.message;
+        EXPECT_LT(all.error, 1e-12 * all.value);
+        EXPECT_EQ(batemanHornConstant(f, 3).value, all.value) << f.c;
+    }
+}
+
+// The line with the bound: the value's digits as asked, the bound rounded up to one digit.
+TEST(BatemanHorn, TextWithTheBound) {
+    BatemanHorn k;
+    k.value = 6.63954635494284333;
+    k.error = 1.2e-13;
+    EXPECT_EQ(constantTextWithBound(k), "C_f = 6.63954635494284 +/- 2e-13");
+    EXPECT_EQ(constantTextWithBound(k, 5), "C_f = 6.6395 +/- 2e-13");
+    k.error = 9.99e-15;
+    EXPECT_EQ(constantTextWithBound(k, 3), "C_f = 6.64 +/- 1e-14");
+    const BatemanHorn none = batemanHornConstant({1, 1, 2});
+    EXPECT_EQ(constantTextWithBound(none), none.message);
+}
+
 TEST(BatemanHorn, AgreesWithABruteForceProduct) {
     struct Case {
         Quadratic f;
@@ -185,7 +252,8 @@ TEST(BatemanHorn, PolynomialsWithoutAConstantSaySo) {
         {{0, 0, 7}, ConstantKind::Constant, 0},
         {{0, 2, 1}, ConstantKind::Linear, 0},
         {{-1, 0, 41}, ConstantKind::NegativeLeading, 0},
-        {{1, 1, 250'000'000'001}, ConstantKind::TooLarge, 0},
+        {{1, 1, 250'000'000'000'001}, ConstantKind::TooLarge, 0},  // |D| just above 10^15
+        {{1, 1, -250'000'000'000'001}, ConstantKind::TooLarge, 0},
         {{1'000'000'000'001, 1, 1}, ConstantKind::TooLarge, 0},
         {{INT64_MAX, INT64_MAX, INT64_MAX}, ConstantKind::TooLarge, 0},
         {{1, INT64_MIN + 1, INT64_MAX}, ConstantKind::TooLarge, 0},
