@@ -56,7 +56,9 @@ inline std::optional<u128> wholeValue(const Decimal& v) {
 }
 
 // A sieve below kSieveBound where it has been sieved; elsewhere deterministic Miller-Rabin with
-// base sets proven for every 64-bit number.
+// base sets proven for every 64-bit number. The sieve fills as it is asked, unguarded: call it
+// from the event thread only (isPrimeWide too, which takes it below 2^64); other threads take
+// millerRabin64 below 2^64 and isPrime128 beyond.
 bool isPrime64(uint64_t n);
 // The same answer without the sieve, for any 64-bit n (what isPrime64 falls back on; tests
 // check it on its own).
