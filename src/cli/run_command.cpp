@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/count_engine.h"
 #include "cli/part.h"
 #include "cli/progress.h"
 #include "cli/slices.h"
@@ -135,6 +136,12 @@ int closeRun(Output& out, const JobInputs& job, const RunTotals& t, bool cut) {
     return cut ? kExitInterrupted : 0;
 }
 
+// count's walk: on the counting engine where it takes the job, else on the run engine.
+Walked walkCount(const RunPlan& plan, int64_t first, int64_t last, unsigned threads) {
+    if (auto c = countOnEngine(plan, first, last, threads, interrupted())) return {c->stats, c->cut};
+    return walk(plan, first, last, threads, kCountSlice, nullptr);
+}
+
 }  // namespace
 
 int runCommand(Args& args) {
@@ -209,12 +216,11 @@ int countCommand(Args& args) {
     if (job.common.chunk) {
         const auto [first, last] = chunkRange(plan, job.common.chunk, job.common.chunks);
         writePartHead(out, job, plan);
-        const Walked w = walk(plan, first, last, threadCount(job.common), kCountSlice, nullptr);
+        const Walked w = walkCount(plan, first, last, threadCount(job.common));
         writePartTail(out, w.stats, w.cut);
         return w.cut ? kExitInterrupted : 0;
     }
-    const Walked w =
-        walk(plan, plan.firstN, plan.lastN, threadCount(job.common), kCountSlice, nullptr);
+    const Walked w = walkCount(plan, plan.firstN, plan.lastN, threadCount(job.common));
     RunJoin join(plan);
     join.add(w.stats);
     return writeCount(out, join.finish(), plan, job.boxes, w.cut, threadCount(job.common));

@@ -1,0 +1,545 @@
+#include "core/count/count_sieve.h"
+
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <thread>
+
+namespace vorlo::core::count {
+
+namespace {
+
+constexpr u64 kSegment = 256000;       // n per segment: 256 blocks of 1000, 4000 words of 64
+constexpr u64 kPatternPeriod = 30030;  // 2 * 3 * 5 * 7 * 11 * 13, the pre-sieved primes
+constexpr u64 kSquarePeriod = 64 * 63 * 65;
+constexpr u64 kLargestPrime = u64{1} << 40;
+constexpr u64 kPrimeChunk = u64{1} << 23;  // numbers per task of the prime generation
+
+u128 magnitude(i128 v) { return v < 0 ? static_cast<u128>(-v) : static_cast<u128>(v); }
+
+template <typename Work>
+void onThreads(unsigned threads, const Work& work) {
+    std::vector<std::thread> pool;
+    for (unsigned w = 1; w < threads; ++w) pool.emplace_back(work, w);
+    work(0u);
+    for (std::thread& t : pool) t.join();
+}
+
+// The integers at which |f| can be least or change sign on [n0, n1]: the ends, and those
+// beside the vertex and beside each real root (|f| is monotone between them).
+std::vector<int64_t> turningPoints(const Quadratic& f, int64_t n0, int64_t n1) {
+    std::vector<int64_t> at{n0, n1};
+    auto near = [&](long double x) {
+        if (!std::isfinite(x)) return;
+        for (long double d : {-1.0L, 0.0L, 1.0L}) {
+            const long double y = std::floor(x) + d;
+            if (y >= n0 && y <= n1) at.push_back(static_cast<int64_t>(y));
+        }
+    };
+    const long double a = static_cast<long double>(f.a), b = static_cast<long double>(f.b),
+                      c = static_cast<long double>(f.c);
+    if (f.a != 0) {
+        near(-b / (2 * a));
+        const long double d = b * b - 4 * a * c;
+        if (d >= 0) {
+            near((-b + std::sqrt(d)) / (2 * a));
+            near((-b - std::sqrt(d)) / (2 * a));
+        }
+    } else if (f.b != 0) {
+        near(-c / b);
+    }
+    return at;
+}
+
+u128 leastMagnitude(const Quadratic& f, int64_t n0, int64_t n1) {
+    u128 least = ~u128{0};
+    for (int64_t n : turningPoints(f, n0, n1)) least = std::min(least, magnitude(f.at(n)));
+    return least;
+}
+
+// Whether f keeps one sign (never 0) on [n0, n1]: +1 or -1, else 0.
+int signOn(const Quadratic& f, int64_t n0, int64_t n1) {
+    int sign = 2;
+    for (int64_t n : turningPoints(f, n0, n1)) {
+        const i128 v = f.at(n);
+        const int s = v > 0 ? 1 : v < 0 ? -1 : 0;
+        if (s == 0 || (sign != 2 && s != sign)) return 0;
+        sign = s;
+    }
+    return sign;
+}
+
+struct Root32 {
+    uint32_t p, root;
+};
+struct LargeEntry {
+    uint32_t p, next;  // next: the next hit, from the current block's start
+};
+
+// The primes of one segment pass that are not bucketed, and the patterns.
+struct SmallPart {
+    std::vector<uint8_t> pattern;   // kPatternPeriod + kSegment bytes: 1 where a prime to 13 divides
+    std::vector<Root32> medium;     // 13 < p <= kSegment (and <= the sieve's bound)
+    std::vector<uint8_t> squares[2];  // by sign (0: f > 0): 1 where |f| may be a square
+    bool everyValue = false;        // a sieved prime divides every value
+};
+
+bool squareResidue(u64 v, u64 m) {
+    for (u64 x = 0; x < m; ++x)
+        if (x * x % m == v % m) return true;
+    return false;
+}
+
+SmallPart smallPart(const Quadratic& f, u64 bound) {
+    SmallPart s;
+    s.pattern.assign(kPatternPeriod + kSegment, 0);
+    for (u64 p : {2, 3, 5, 7, 11, 13}) {
+        const PrimeRoots r = rootsModulo(f, p);
+        if (r.count == PrimeRoots::kEvery) s.everyValue = true;
+        for (int k = 0; k < (r.count == PrimeRoots::kEvery ? 0 : r.count); ++k)
+            for (u64 i = r.root[k]; i < s.pattern.size(); i += p) s.pattern[i] = 1;
+    }
+    for (uint32_t p : primesUpTo(static_cast<uint32_t>(std::min<u64>(bound, kSegment)))) {
+        if (p <= 13) continue;
+        const PrimeRoots r = rootsModulo(f, p);
+        if (r.count == PrimeRoots::kEvery) s.everyValue = true;
+        for (int k = 0; k < (r.count == PrimeRoots::kEvery ? 0 : r.count); ++k)
+            s.medium.push_back({p, static_cast<uint32_t>(r.root[k])});
+    }
+    // f(n) modulo 64, 63 and 65 follows n modulo them: a residue that no square has rules out.
+    for (int sign = 0; sign < 2; ++sign) {
+        std::vector<uint8_t>& q = s.squares[sign];
+        q.assign(kSquarePeriod + kSegment, 1);
+        for (u64 m : {64, 63, 65}) {
+            for (u64 x = 0; x < m; ++x) {
+                const i128 v = f.at(static_cast<int64_t>(x)) * (sign ? -1 : 1);
+                const u64 r = static_cast<u64>((v % static_cast<i128>(m) + m) % m);
+                if (squareResidue(r, m)) continue;
+                for (u64 i = x; i < q.size(); i += m) q[i] = 0;
+            }
+        }
+    }
+    return s;
+}
+
+// The results of one segment.
+struct SegmentStats {
+    int64_t count = 0, primes = 0, lead = 0, trail = 0, longest = 0;
+    uint16_t blocks[kSegment / 1000] = {};
+    int blockCount = 0;
+    std::string squares;
+};
+
+int64_t longestOnes(u64 w) {
+    int64_t k = 0;
+    for (; w; ++k) w &= w << 1;
+    return k;
+}
+
+// Counts the survivors of a segment of len n from its masks (bit set: prime).
+void statsOfMasks(const u64* masks, u64 len, SegmentStats& s) {
+    s.count = static_cast<int64_t>(len);
+    int64_t run = 0;
+    bool broken = false;
+    const u64 words = (len + 63) / 64;
+    for (u64 i = 0; i < words; ++i) {
+        const u64 bits = std::min<u64>(64, len - 64 * i);
+        const u64 valid = bits == 64 ? ~u64{0} : (u64{1} << bits) - 1;
+        const u64 w = masks[i] & valid;
+        s.primes += std::popcount(w);
+        if (w == valid) {
+            run += static_cast<int64_t>(bits);
+            continue;
+        }
+        run += std::countr_one(w);
+        if (!broken) s.lead = run, broken = true;
+        s.longest = std::max({s.longest, run, longestOnes(w)});
+        run = std::countl_one(w << (64 - bits));
+    }
+    s.longest = std::max(s.longest, run);
+    s.trail = run;
+    if (!broken) s.lead = run;
+    for (u64 b = 0; b * 1000 < len; ++b) {
+        const u64 lo = b * 1000, hi = std::min(len, lo + 1000);
+        int count = 0;
+        for (u64 i = lo; i < hi;) {
+            const u64 word = i / 64, bit = i % 64;
+            const u64 take = std::min<u64>(64 - bit, hi - i);
+            const u64 mask = take == 64 ? ~u64{0} : ((u64{1} << take) - 1) << bit;
+            count += std::popcount(masks[word] & mask);
+            i += take;
+        }
+        s.blocks[b] = static_cast<uint16_t>(count);
+        s.blockCount = static_cast<int>(b + 1);
+    }
+}
+
+// The bytes (0: no prime marked it) as masks of 64 n.
+void masksOf(const uint8_t* seg, u64 len, u64* masks) {
+    const __m128i zero = _mm_setzero_si128();
+    for (u64 i = 0; i < (len + 63) / 64; ++i) {
+        u64 m = 0;
+        for (int k = 0; k < 4; ++k) {
+            const __m128i x =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(seg + 64 * i + 16 * k));
+            m |= static_cast<u64>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, zero))))
+                 << (16 * k);
+        }
+        masks[i] = m;
+    }
+}
+
+}  // namespace
+
+std::string digitsOf(u128 v) {
+    char buf[48];
+    int i = 48;
+    do {
+        buf[--i] = static_cast<char>('0' + static_cast<int>(v % 10));
+        v /= 10;
+    } while (v != 0);
+    return std::string(buf + i, buf + 48);
+}
+
+std::optional<u128> largestValue(const Quadratic& f, int64_t first, int64_t last) {
+    u128 largest = 0;
+    const u128 limit = u128{1} << 127;
+    for (int64_t n : turningPoints(f, first, last)) {
+        // a n^2 + b n + c without overflow: every step checked.
+        i128 an, anb, v;
+        if (__builtin_mul_overflow(static_cast<i128>(f.a), static_cast<i128>(n), &an) ||
+            __builtin_add_overflow(an, static_cast<i128>(f.b), &anb) ||
+            __builtin_mul_overflow(anb, static_cast<i128>(n), &v) ||
+            __builtin_add_overflow(v, f.c, &v))
+            return std::nullopt;
+        const u128 m = magnitude(v);
+        if (m >= limit) return std::nullopt;
+        largest = std::max(largest, m);
+    }
+    return largest;
+}
+
+bool sievable(const Quadratic& f, int64_t first, int64_t last) {
+    const std::optional<u128> largest = largestValue(f, first, last);
+    return largest && isqrt128(*largest) <= kLargestPrime;
+}
+
+void appendSlice(CountSlice& into, const CountSlice& next) {
+    if (next.count == 0) return;
+    if (into.count == 0) {
+        into = next;
+        return;
+    }
+    into.longest = std::max({into.longest, next.longest, into.trail + next.lead});
+    if (into.lead == into.count) into.lead += next.lead;
+    into.trail = next.trail == next.count ? next.count + into.trail : next.trail;
+    into.count += next.count;
+    into.primes += next.primes;
+    into.last = next.last;
+    into.squares += next.squares;
+    size_t from = 0;
+    if ((into.last - next.count + 1 - into.first) % 1000 != 0 && !next.blockPrimes.empty()) {
+        into.blockPrimes.back() = static_cast<uint16_t>(into.blockPrimes.back() + next.blockPrimes[0]);
+        from = 1;
+    }
+    into.blockPrimes.insert(into.blockPrimes.end(), next.blockPrimes.begin() + from,
+                            next.blockPrimes.end());
+}
+
+namespace {
+
+// One count: the sieve's state between the pieces of the range.
+class Counter {
+  public:
+    Counter(const Quadratic& f, int64_t first, int64_t last, const CountOptions& o)
+        : f_(f), first_(first), last_(last), o_(o), threads_(std::max(1u, o.threads)) {
+        bound_ = isqrt128(*largestValue(f, first, last));
+        decideBelow_ = std::max<u64>(bound_, 13);
+        small_ = smallPart(f, bound_);
+        base_ = primesUpTo(static_cast<uint32_t>(
+            std::max<u64>(kSegment, isqrt128(static_cast<u128>(bound_)) + 1)));
+        planMemory();
+        cacheLargeRoots();
+    }
+
+    CountSlice run();
+
+  private:
+    void planMemory();
+    void cacheLargeRoots();
+    void rootsOfChunk(u64 lo, u64 hi, const std::function<void(u64 p, u64 root)>& take) const;
+    void hugeHits(int64_t passStart, u64 passLength);
+    void scatter(u64 blockIndexInPass, u64 length);
+    void sieveSegment(int64_t s0, u64 len, uint8_t* seg, std::vector<uint32_t>& medium,
+                      bool fresh, unsigned worker, u64 segIndex, SegmentStats& out);
+    void decideSmallValues(int64_t s0, u64 len, uint8_t* seg) const;
+    void findSquares(int64_t s0, u64 len, const uint8_t* seg, std::string& out) const;
+
+    Quadratic f_;
+    int64_t first_, last_;
+    CountOptions o_;
+    unsigned threads_;
+    u64 bound_ = 0, decideBelow_ = 0;
+    SmallPart small_;
+    std::vector<uint32_t> base_;
+    u64 cachedTo_ = 0;  // large primes up to here keep their roots (and next hits)
+    u64 block_ = kSegment, pass_ = kSegment;
+    std::vector<std::vector<LargeEntry>> cached_;  // per chunk of primes
+    // Per worker: the hits of the block per segment; the huge primes' hits of the pass per block.
+    std::vector<std::vector<std::vector<uint32_t>>> buckets_, hugeBins_;
+};
+
+void Counter::planMemory() {
+    const double lnS = std::log(static_cast<double>(kSegment));
+    // Roots kept: some 8 bytes each, about one per prime (half the primes have two, half none).
+    const size_t cacheBudget = kMemoryBudget * 2 / 5, blockBudget = kMemoryBudget / 5,
+                 passBudget = kMemoryBudget * 3 / 10;
+    u64 cap = std::min<u64>(bound_, 0xffffffffu);
+    while (cap > kSegment &&
+           8.0 * static_cast<double>(cap) / (std::log(static_cast<double>(cap)) - 1.1) >
+               static_cast<double>(cacheBudget))
+        cap = cap / 8 * 7;
+    cachedTo_ = std::max<u64>(cap, std::min<u64>(bound_, kSegment));
+    // Hits of a block: sum of w(p) / p over the large primes, about ln ln - ln ln; 5 bytes each
+    // with the vectors' slack; a reducible f has two roots almost everywhere.
+    const double twice = 2.0;
+    const double density =
+        cachedTo_ > kSegment
+            ? twice * std::log(std::log(static_cast<double>(cachedTo_)) / lnS) + 0.01
+            : 0.01;
+    const u64 range = static_cast<u64>(last_ - first_ + 1);
+    u64 blockSegments = static_cast<u64>(static_cast<double>(blockBudget) / 5.0 / density /
+                                         static_cast<double>(kSegment));
+    blockSegments = std::clamp<u64>(blockSegments, 1, 4000);
+    blockSegments = std::min<u64>(blockSegments, (range + kSegment - 1) / kSegment);
+    // At least a few segments per thread, where the range has them.
+    block_ = blockSegments * kSegment;
+    if (bound_ > cachedTo_) {
+        const double hugeDensity =
+            twice * std::log(std::log(static_cast<double>(bound_)) /
+                             std::log(static_cast<double>(cachedTo_))) + 1e-6;
+        u64 blocks = static_cast<u64>(static_cast<double>(passBudget) / 5.0 / hugeDensity /
+                                      static_cast<double>(block_));
+        blocks = std::clamp<u64>(blocks, 1, (u64{1} << 32) / block_);
+        pass_ = blocks * block_;
+    } else {
+        pass_ = ((range + block_ - 1) / block_) * block_;
+    }
+    const u64 segs = block_ / kSegment;
+    buckets_.assign(threads_, std::vector<std::vector<uint32_t>>(segs));
+    hugeBins_.assign(threads_, std::vector<std::vector<uint32_t>>(pass_ / block_));
+}
+
+void Counter::rootsOfChunk(u64 lo, u64 hi, const std::function<void(u64, u64)>& take) const {
+    std::vector<u64> primes;
+    primesBetween(lo, hi, base_, primes);
+    for (u64 p : primes) {
+        const PrimeRoots r = rootsModulo(f_, p);
+        // A large prime dividing every value would divide a, b and c: smallPart saw the small
+        // ones; a large one is marked as every residue by the caller.
+        if (r.count == PrimeRoots::kEvery) {
+            take(p, ~u64{0});
+            continue;
+        }
+        for (int k = 0; k < r.count; ++k) take(p, r.root[k]);
+    }
+}
+
+void Counter::cacheLargeRoots() {
+    if (cachedTo_ <= kSegment) return;
+    const u64 lo = kSegment + 1, hi = cachedTo_ + 1;
+    const u64 chunks = (hi - lo + kPrimeChunk - 1) / kPrimeChunk;
+    cached_.assign(chunks, {});
+    std::atomic<u64> next{0};
+    std::atomic<bool> every{false};
+    const u64 firstN = static_cast<u64>(first_);
+    onThreads(threads_, [&](unsigned) {
+        for (u64 i; (i = next.fetch_add(1)) < chunks;) {
+            const u64 from = lo + i * kPrimeChunk, to = std::min(hi, from + kPrimeChunk);
+            std::vector<LargeEntry>& out = cached_[i];
+            rootsOfChunk(from, to, [&](u64 p, u64 root) {
+                if (root == ~u64{0}) {
+                    every = true;
+                    return;
+                }
+                out.push_back({static_cast<uint32_t>(p),
+                               static_cast<uint32_t>((root + p - firstN % p) % p)});
+            });
+        }
+    });
+    if (every) small_.everyValue = true;
+}
+
+void Counter::hugeHits(int64_t passStart, u64 passLength) {
+    if (bound_ <= cachedTo_) return;
+    const u64 lo = cachedTo_ + 1, hi = bound_ + 1;
+    const u64 chunks = (hi - lo + kPrimeChunk - 1) / kPrimeChunk;
+    std::atomic<u64> next{0};
+    std::atomic<bool> every{false};
+    const u64 start = static_cast<u64>(passStart);
+    onThreads(threads_, [&](unsigned w) {
+        std::vector<std::vector<uint32_t>>& bins = hugeBins_[w];
+        for (auto& b : bins) b.clear();
+        for (u64 i; (i = next.fetch_add(1)) < chunks;) {
+            const u64 from = lo + i * kPrimeChunk, to = std::min(hi, from + kPrimeChunk);
+            rootsOfChunk(from, to, [&](u64 p, u64 root) {
+                if (root == ~u64{0}) {
+                    every = true;
+                    return;
+                }
+                for (u64 off = (root + p - start % p) % p; off < passLength; off += p)
+                    bins[off / block_].push_back(static_cast<uint32_t>(off % block_));
+            });
+        }
+    });
+    if (every) small_.everyValue = true;
+}
+
+// Writes the hits of the cached large primes (and the huge primes' of the pass) in the block of
+// the given length into each worker's buckets, by segment.
+void Counter::scatter(u64 blockIndexInPass, u64 length) {
+    std::atomic<size_t> next{0};
+    onThreads(threads_, [&](unsigned w) {
+        std::vector<std::vector<uint32_t>>& buckets = buckets_[w];
+        for (auto& b : buckets) b.clear();
+        for (uint32_t off : hugeBins_[w][blockIndexInPass]) buckets[off / kSegment].push_back(off);
+        for (size_t i; (i = next.fetch_add(1)) < cached_.size();) {
+            for (LargeEntry& e : cached_[i]) {
+                u64 off = e.next;
+                for (; off < length; off += e.p) buckets[off / kSegment].push_back(static_cast<uint32_t>(off));
+                e.next = static_cast<uint32_t>(off - length);
+            }
+        }
+    });
+}
+
+void Counter::decideSmallValues(int64_t s0, u64 len, uint8_t* seg) const {
+    const int64_t s1 = s0 + static_cast<int64_t>(len) - 1;
+    if (leastMagnitude(f_, s0, s1) > decideBelow_) return;
+    for (u64 i = 0; i < len; ++i) {
+        const u128 v = magnitude(f_.at(s0 + static_cast<int64_t>(i)));
+        if (v <= decideBelow_) seg[i] = isPrime64(static_cast<u64>(v)) ? 0 : 1;
+    }
+}
+
+void Counter::findSquares(int64_t s0, u64 len, const uint8_t* seg, std::string& out) const {
+    const int64_t s1 = s0 + static_cast<int64_t>(len) - 1;
+    const int sign = signOn(f_, s0, s1);
+    const uint8_t* q =
+        sign == 0 ? nullptr
+                  : small_.squares[sign < 0 ? 1 : 0].data() + static_cast<u64>(s0) % kSquarePeriod;
+    auto check = [&](u64 i) {
+        if (seg[i] == 0) return;  // a prime is no square
+        const i128 v = f_.at(s0 + static_cast<int64_t>(i));
+        const u128 m = magnitude(v);
+        const u64 r = isqrt128(m);
+        if (static_cast<u128>(r) * r != m) return;
+        if (v < 0) out += '-';
+        out += digitsOf(m);
+        out += ", ";
+    };
+    if (!q) {
+        for (u64 i = 0; i < len; ++i) check(i);
+        return;
+    }
+    u64 i = 0;
+    for (; i + 8 <= len; i += 8) {
+        u64 word;
+        std::memcpy(&word, q + i, 8);
+        if (word == 0) continue;
+        for (u64 k = 0; k < 8; ++k)
+            if (q[i + k]) check(i + k);
+    }
+    for (; i < len; ++i)
+        if (q[i]) check(i);
+}
+
+void Counter::sieveSegment(int64_t s0, u64 len, uint8_t* seg, std::vector<uint32_t>& medium,
+                           bool fresh, unsigned /*worker*/, u64 segIndex, SegmentStats& out) {
+    const u64 start = static_cast<u64>(s0);
+    std::memcpy(seg, small_.pattern.data() + start % kPatternPeriod, kSegment);
+    if (fresh) {
+        medium.resize(small_.medium.size());
+        for (size_t k = 0; k < medium.size(); ++k) {
+            const Root32 r = small_.medium[k];
+            medium[k] = static_cast<uint32_t>((r.root + r.p - start % r.p) % r.p);
+        }
+    }
+    for (size_t k = 0; k < medium.size(); ++k) {
+        const u64 p = small_.medium[k].p;
+        u64 o = medium[k];
+        for (; o < kSegment; o += p) seg[o] = 1;
+        medium[k] = static_cast<uint32_t>(o - kSegment);
+    }
+    const u64 base = segIndex * kSegment;
+    for (unsigned w = 0; w < threads_; ++w)
+        for (uint32_t off : buckets_[w][segIndex]) seg[off - base] = 1;
+    if (small_.everyValue) std::memset(seg, 1, kSegment);
+    decideSmallValues(s0, len, seg);
+    u64 masks[kSegment / 64];
+    masksOf(seg, len, masks);
+    statsOfMasks(masks, len, out);
+    findSquares(s0, len, seg, out.squares);
+}
+
+CountSlice Counter::run() {
+    CountSlice total;
+    total.first = first_;
+    total.last = first_ - 1;
+    std::vector<std::vector<uint8_t>> segs(threads_, std::vector<uint8_t>(kSegment + 64));
+    std::vector<std::vector<uint32_t>> medium(threads_);
+    for (int64_t passStart = first_; passStart <= last_;) {
+        const u64 passLength = std::min<u64>(pass_, static_cast<u64>(last_ - passStart + 1));
+        hugeHits(passStart, passLength);
+        for (u64 b = 0; b * block_ < passLength; ++b) {
+            if (o_.stop && o_.stop->load()) return total;
+            const int64_t blockStart = passStart + static_cast<int64_t>(b * block_);
+            const u64 length = std::min<u64>(block_, passLength - b * block_);
+            scatter(b, length);
+            const u64 segments = (length + kSegment - 1) / kSegment;
+            std::vector<SegmentStats> stats(segments);
+            onThreads(threads_, [&](unsigned w) {
+                const u64 from = segments * w / threads_, to = segments * (w + 1) / threads_;
+                for (u64 s = from; s < to; ++s) {
+                    const u64 len = std::min<u64>(kSegment, length - s * kSegment);
+                    sieveSegment(blockStart + static_cast<int64_t>(s * kSegment), len,
+                                 segs[w].data(), medium[w], s == from, w, s, stats[s]);
+                }
+            });
+            CountSlice piece;
+            piece.first = blockStart;
+            piece.last = blockStart - 1;
+            for (const SegmentStats& s : stats) {
+                CountSlice one;
+                one.first = piece.last + 1;
+                one.last = one.first + s.count - 1;
+                one.count = s.count, one.primes = s.primes, one.lead = s.lead;
+                one.trail = s.trail, one.longest = s.longest, one.squares = s.squares;
+                one.blockPrimes.assign(s.blocks, s.blocks + s.blockCount);
+                appendSlice(piece, one);
+            }
+            appendSlice(total, piece);
+            if (o_.onPiece) o_.onPiece(piece);
+        }
+        passStart += static_cast<int64_t>(passLength);
+    }
+    return total;
+}
+
+}  // namespace
+
+CountSlice countRange(const Quadratic& f, int64_t first, int64_t last, const CountOptions& options) {
+    if (last < first) {
+        CountSlice empty;
+        empty.first = first;
+        empty.last = first - 1;
+        return empty;
+    }
+    Counter counter(f, first, last, options);
+    return counter.run();
+}
+
+}  // namespace vorlo::core::count
