@@ -336,16 +336,8 @@ void Counter::planMemory() {
 void Counter::rootsOfChunk(u64 lo, u64 hi, const std::function<void(u64, u64)>& take) const {
     std::vector<u64> primes;
     primesBetween(lo, hi, base_, primes);
-    for (u64 p : primes) {
-        const PrimeRoots r = rootsModulo(f_, p);
-        // A large prime dividing every value would divide a, b and c: smallPart saw the small
-        // ones; a large one is marked as every residue by the caller.
-        if (r.count == PrimeRoots::kEvery) {
-            take(p, ~u64{0});
-            continue;
-        }
-        for (int k = 0; k < r.count; ++k) take(p, r.root[k]);
-    }
+    // A large prime dividing every value (it divides a, b and c) comes as kEveryRoot.
+    rootsOfPrimes(f_, primes, take);
 }
 
 void Counter::cacheLargeRoots() {

@@ -32,7 +32,7 @@ class Montgomery {
         const u64 u = static_cast<u64>((t + static_cast<u128>(m) * p_) >> 64);
         return u >= p_ ? u - p_ : u;
     }
-    u64 to(u64 x) const { return mul(x % p_, r2_); }
+    u64 to(u64 x) const { return mul(x < p_ ? x : x % p_, r2_); }
     u64 from(u64 x) const { return mul(x, 1); }
     u64 pow(u64 x, u64 e) const {
         u64 r = one_;
@@ -53,35 +53,78 @@ class Montgomery {
     u64 p_, neg_, r2_, one_;
 };
 
+// The same for p < 2^31, on 64-bit products: half the work of the general one.
+class Montgomery32 {
+  public:
+    explicit Montgomery32(u64 p) : p_(static_cast<uint32_t>(p)) {
+        uint32_t inv = p_;
+        for (int i = 0; i < 4; ++i) inv *= 2 - p_ * inv;
+        neg_ = -inv;
+        const u64 r = (u64{1} << 32) % p_;
+        r2_ = static_cast<uint32_t>(r * r % p_);
+        one_ = static_cast<uint32_t>(r);
+    }
+    u64 p() const { return p_; }
+    u64 one() const { return one_; }
+    u64 mul(u64 x, u64 y) const {
+        const u64 t = x * y;
+        const uint32_t m = static_cast<uint32_t>(t) * neg_;
+        const u64 u = (t + static_cast<u64>(m) * p_) >> 32;
+        return u >= p_ ? u - p_ : u;
+    }
+    u64 to(u64 x) const { return mul(x < p_ ? x : x % p_, r2_); }
+    u64 from(u64 x) const { return mul(x, 1); }
+    u64 pow(u64 x, u64 e) const {
+        u64 r = one_;
+        while (e) {
+            if (e & 1) r = mul(r, x);
+            x = mul(x, x);
+            e >>= 1;
+        }
+        return r;
+    }
+    u64 add(u64 x, u64 y) const {
+        const u64 s = x + y;
+        return s >= p_ ? s - p_ : s;
+    }
+    u64 sub(u64 x, u64 y) const { return x >= y ? x - y : x + p_ - y; }
+
+  private:
+    uint32_t p_, neg_, r2_, one_;
+};
+
 // The Jacobi symbol (x / m) for odd m, by the binary algorithm and quadratic reciprocity.
+// Subtractions and shifts only (no division), the swap done without a branch: x < m, m odd.
 inline int jacobi(u64 x, u64 m) {
-    x %= m;
-    int t = 1;
+    u64 t = 0;  // the sign's bit: 1 for -1
     while (x != 0) {
         const int z = __builtin_ctzll(x);
         x >>= z;
-        if ((z & 1) && (m % 8 == 3 || m % 8 == 5)) t = -t;
-        if (x % 4 == 3 && m % 4 == 3) t = -t;
-        const u64 r = m % x;
-        m = x;
-        x = r;
+        t ^= static_cast<u64>(z) & ((m >> 1) ^ (m >> 2));
+        const u64 lt = x < m ? ~u64{0} : 0;
+        // Reciprocity when they change places: -1 when both are 3 modulo 4.
+        t ^= lt & ((x & m) >> 1);
+        const u64 small = (x & lt) | (m & ~lt), large = (m & lt) | (x & ~lt);
+        m = small;
+        x = large - small;
     }
-    return m == 1 ? t : 0;
+    return m == 1 ? ((t & 1) ? -1 : 1) : 0;
 }
 
-// The inverse of x modulo m (x and m coprime), by the extended Euclidean algorithm.
+// m < 2^62.
 inline u64 inverseMod(u64 x, u64 m) {
-    i128 r0 = m, r1 = x % m, s0 = 0, s1 = 1;
+    int64_t r0 = static_cast<int64_t>(m), r1 = static_cast<int64_t>(x % m), s0 = 0, s1 = 1;
     while (r1 != 0) {
-        const i128 q = r0 / r1;
-        const i128 r2 = r0 - q * r1, s2 = s0 - q * s1;
+        const int64_t q = r0 / r1;
+        const int64_t r2 = r0 - q * r1, s2 = s0 - q * s1;
         r0 = r1, r1 = r2, s0 = s1, s1 = s2;
     }
-    return static_cast<u64>(s0 < 0 ? s0 + m : s0);
+    return static_cast<u64>(s0 < 0 ? s0 + static_cast<int64_t>(m) : s0);
 }
 
 // A square root of the quadratic residue d (0 < d < p, Montgomery form) modulo p; Montgomery form.
-inline u64 sqrtMod(const Montgomery& M, u64 d) {
+template <typename Mont>
+u64 sqrtMod(const Mont& M, u64 d) {
     const u64 p = M.p();
     if (p % 4 == 3) return M.pow(d, (p + 1) / 4);
     if (p % 8 == 5) {
@@ -97,8 +140,10 @@ inline u64 sqrtMod(const Montgomery& M, u64 d) {
     u64 z = 3;
     while (jacobi(z, p) != -1) z += 2;
     u64 c = M.pow(M.to(z), q);
-    u64 x = M.pow(d, (q + 1) / 2);
-    u64 t = M.pow(d, q);
+    // x = d^((q+1)/2) and t = d^q from the one power w = d^((q-1)/2).
+    const u64 w = M.pow(d, (q - 1) / 2);
+    u64 x = M.mul(w, d);
+    u64 t = M.mul(w, x);
     int m = s;
     while (t != M.one()) {
         int i = 0;

@@ -7,6 +7,13 @@ namespace vorlo::core::count {
 namespace {
 
 u64 modOf(i128 v, u64 p) {
+    if (v >= 0 && v < static_cast<i128>(p)) return static_cast<u64>(v);
+    if (v < 0 && -v <= static_cast<i128>(p)) return static_cast<u64>(static_cast<i128>(p) + v) % p;
+    if (v >= INT64_MIN && v <= INT64_MAX) {
+        // A 64-bit remainder where the number fits: a fraction of the wide one's cost.
+        const int64_t r = static_cast<int64_t>(v) % static_cast<int64_t>(p);
+        return static_cast<u64>(r < 0 ? r + static_cast<int64_t>(p) : r);
+    }
     const i128 r = v % static_cast<i128>(p);
     return static_cast<u64>(r < 0 ? r + static_cast<i128>(p) : r);
 }
@@ -26,11 +33,55 @@ PrimeRoots rootsModuloTwo(const Residues& r) {
     return out;
 }
 
+// b^2 - 4ac modulo p, from the residues (where the discriminant itself passes 128 bits).
+u64 discriminantModulo(const Residues& r, u64 p) {
+    const u128 bb = static_cast<u128>(r.b) * r.b % p;
+    const u128 ac = static_cast<u128>(r.a) * r.c % p * 4 % p;
+    return static_cast<u64>((bb + p - ac) % p);
+}
+
 }  // namespace
+
+Quadratic::Quadratic(int64_t a_, int64_t b_, i128 c_) : a(a_), b(b_), c(c_) {
+    i128 ac, bb, d;
+    if (!__builtin_mul_overflow(static_cast<i128>(a), c, &ac) &&
+        !__builtin_mul_overflow(ac, static_cast<i128>(4), &ac) &&
+        !__builtin_mul_overflow(static_cast<i128>(b), static_cast<i128>(b), &bb) &&
+        !__builtin_sub_overflow(bb, ac, &d))
+        discriminant = d;
+}
 
 Residues residuesOf(const Quadratic& f, u64 p) {
     return {modOf(f.a, p), modOf(f.b, p), modOf(f.c, p)};
 }
+
+namespace {
+
+// Two roots (-b +- s) / 2a, one, or none, from the discriminant d (modulo p), in the
+// arithmetic Mont: a division for d, two for the arithmetic's set-up, and that only for the
+// half of the primes where d is a square.
+template <typename Mont>
+PrimeRoots quadraticRoots(const Residues& r, u64 d, u64 p) {
+    PrimeRoots out;
+    if (d != 0 && jacobi(d, p) != 1) return out;
+    const Mont M(p);
+    // With a = 1 the inverse of 2a is (p + 1) / 2, else a power (Fermat's).
+    const u64 inv = r.a == 1 ? M.to((p + 1) / 2)
+                             : M.pow(M.to(static_cast<u64>(2 * static_cast<u128>(r.a) % p)), p - 2);
+    const u64 minusB = M.sub(0, M.to(r.b));
+    if (d == 0) {
+        out.count = 1;
+        out.root[0] = M.from(M.mul(minusB, inv));
+        return out;
+    }
+    const u64 s = sqrtMod(M, M.to(d));
+    out.count = 2;
+    out.root[0] = M.from(M.mul(M.add(minusB, s), inv));
+    out.root[1] = M.from(M.mul(M.sub(minusB, s), inv));
+    return out;
+}
+
+}  // namespace
 
 PrimeRoots rootsModulo(const Quadratic& f, u64 p) {
     const Residues r = residuesOf(f, p);
@@ -45,27 +96,87 @@ PrimeRoots rootsModulo(const Quadratic& f, u64 p) {
         }
         return out;
     }
-    const Montgomery M(p);
-    const u64 a = M.to(r.a), b = M.to(r.b), c = M.to(r.c);
-    const u64 four = M.to(4);
-    const u64 d = M.sub(M.mul(b, b), M.mul(four, M.mul(a, c)));
-    const u64 dPlain = M.from(d);
-    // (-b +- s) / 2a: with a = 1 the inverse of 2 is (p + 1) / 2, else Euclid's.
-    const u64 inv2a = r.a == 1 ? (p + 1) / 2 : inverseMod(static_cast<u64>(2 * static_cast<u128>(r.a) % p), p);
-    const u64 minusB = M.sub(0, b);
-    const u64 inv = M.to(inv2a);
-    if (dPlain == 0) {
-        out.count = 1;
-        out.root[0] = M.from(M.mul(minusB, inv));
-        return out;
-    }
-    if (jacobi(dPlain, p) != 1) return out;
-    const u64 s = sqrtMod(M, d);
-    out.count = 2;
-    out.root[0] = M.from(M.mul(M.add(minusB, s), inv));
-    out.root[1] = M.from(M.mul(M.sub(minusB, s), inv));
-    return out;
+    const u64 d = f.discriminant ? modOf(*f.discriminant, p) : discriminantModulo(r, p);
+    return p < (u64{1} << 31) ? quadraticRoots<Montgomery32>(r, d, p)
+                              : quadraticRoots<Montgomery>(r, d, p);
 }
+
+namespace detail {
+
+u64 discriminantResidue(const Quadratic& f, const Residues& r, u64 p) {
+    return f.discriminant ? modOf(*f.discriminant, p) : discriminantModulo(r, p);
+}
+
+void fourRoots(FourRoots& q, bool unitA) {
+    uint32_t pp[4], neg[4];
+    auto mul = [&](int k, u64 a, u64 b) {
+        const u64 t = a * b;
+        const uint32_t m = static_cast<uint32_t>(t) * neg[k];
+        const u64 u = (t + static_cast<u64>(m) * pp[k]) >> 32;
+        return u >= pp[k] ? u - pp[k] : u;
+    };
+    u64 x[4], r[4], e[4], y[4], ri[4], ei[4], one[4], dm[4];
+    u64 top = 0;
+    for (int k = 0; k < 4; ++k) {
+        const u64 p = q.p[k];
+        pp[k] = static_cast<uint32_t>(p);
+        uint32_t v = pp[k];
+        for (int i = 0; i < 4; ++i) v *= 2 - pp[k] * v;
+        neg[k] = -v;
+        one[k] = (u64{1} << 32) % p;
+        dm[k] = (q.d[k] << 32) % p;
+        const bool three = p % 4 == 3;
+        x[k] = three ? dm[k] : (dm[k] * 2 >= p ? dm[k] * 2 - p : dm[k] * 2);
+        e[k] = three ? (p + 1) / 4 : (p - 5) / 8;
+        r[k] = one[k];
+        // The inverse of 2a as its (p - 2)-th power; 2a in Montgomery form is 2a R = mul(2a, R^2),
+        // had from one[k]: (2a one) R^-1 ... so take 2a one[k] reduced by the plain product.
+        y[k] = unitA ? 0 : (q.twoA[k] * one[k]) % p;
+        ei[k] = p - 2;
+        ri[k] = one[k];
+        top |= e[k] | (unitA ? 0 : ei[k]);
+    }
+    for (int bit = 0; (top >> bit) != 0; ++bit) {
+        for (int k = 0; k < 4; ++k) {
+            const u64 m = mul(k, r[k], x[k]);
+            r[k] = (e[k] >> bit) & 1 ? m : r[k];
+            x[k] = mul(k, x[k], x[k]);
+        }
+        if (unitA) continue;
+        for (int k = 0; k < 4; ++k) {
+            const u64 m = mul(k, ri[k], y[k]);
+            ri[k] = (ei[k] >> bit) & 1 ? m : ri[k];
+            y[k] = mul(k, y[k], y[k]);
+        }
+    }
+    for (int k = 0; k < 4; ++k) {
+        const u64 p = q.p[k];
+        u64 s = r[k];
+        if (p % 4 != 3) {
+            const u64 d2 = dm[k] * 2 >= p ? dm[k] * 2 - p : dm[k] * 2;
+            const u64 i = mul(k, d2, mul(k, s, s));
+            s = mul(k, mul(k, dm[k], s), i >= one[k] ? i - one[k] : i + p - one[k]);
+        }
+        q.ok[k] = mul(k, s, s) == dm[k];
+        const u64 plain = mul(k, s, 1);
+        const u64 minusB = q.b[k] == 0 ? 0 : p - q.b[k];
+        u64 plus = minusB + plain, minus = minusB + p - plain;
+        plus = plus >= p ? plus - p : plus;
+        minus = minus >= p ? minus - p : minus;
+        minus = minus >= p ? minus - p : minus;
+        if (unitA) {
+            // Halving modulo p: the even one of x and x + p, halved.
+            q.root[k][0] = (plus & 1) ? (plus + p) / 2 : plus / 2;
+            q.root[k][1] = (minus & 1) ? (minus + p) / 2 : minus / 2;
+        } else {
+            // A plain number times a Montgomery one is the plain product.
+            q.root[k][0] = mul(k, plus, ri[k]);
+            q.root[k][1] = mul(k, minus, ri[k]);
+        }
+    }
+}
+
+}  // namespace detail
 
 void primesBetween(u64 lo, u64 hi, const std::vector<uint32_t>& base, std::vector<u64>& out) {
     out.clear();

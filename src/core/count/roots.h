@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "core/count/modular.h"
@@ -11,8 +12,11 @@
 namespace vorlo::core::count {
 
 struct Quadratic {
+    Quadratic(int64_t a_, int64_t b_, i128 c_);
     int64_t a = 0, b = 0;
     i128 c = 0;
+    // b^2 - 4ac where it fits 128 bits (it does for every c below 2^60 in size).
+    std::optional<i128> discriminant;
     i128 at(int64_t n) const { return (static_cast<i128>(a) * n + b) * n + c; }
 };
 
@@ -31,6 +35,13 @@ Residues residuesOf(const Quadratic& f, u64 p);
 // The roots modulo the prime p (p < 2^63).
 PrimeRoots rootsModulo(const Quadratic& f, u64 p);
 
+// The roots modulo each of the primes, each given to take(p, root) (take(p, kEveryRoot) for a
+// prime that divides every value). Four primes' powers are worked out side by side where the
+// root is one power (p = 3 modulo 4, below 2^31): the products of one do not wait on the other's.
+inline constexpr u64 kEveryRoot = ~u64{0};
+template <typename Take>
+void rootsOfPrimes(const Quadratic& f, const std::vector<u64>& primes, Take&& take);
+
 // The primes in [lo, hi), ascending, by a sieve of Eratosthenes with the given primes up to
 // sqrt(hi) (base: every prime up to at least sqrt(hi), ascending).
 void primesBetween(u64 lo, u64 hi, const std::vector<uint32_t>& base, std::vector<u64>& out);
@@ -40,5 +51,58 @@ std::vector<uint32_t> primesUpTo(uint32_t limit);
 
 // floor(sqrt(v)), exactly.
 u64 isqrt128(u128 v);
+
+// --- rootsOfPrimes ------------------------------------------------------------------------
+
+namespace detail {
+// The two roots (-b +- s) / 2a modulo four primes p below 2^31, p = 3 mod 4 or 5 mod 8, at once,
+// from the discriminant's residue d: s = d^((p+1)/4), or Atkin's s = d v (2 d v^2 - 1) with
+// v = (2d)^((p-5)/8). The four chains of products are independent, so they overlap in the
+// processor; no division but three per prime. ok[k] is false where d is no square.
+struct FourRoots {
+    u64 p[4], d[4], b[4], twoA[4];
+    u64 root[4][2];
+    bool ok[4];
+};
+void fourRoots(FourRoots& q, bool unitA);
+u64 discriminantResidue(const Quadratic& f, const Residues& r, u64 p);
+}  // namespace detail
+
+template <typename Take>
+void rootsOfPrimes(const Quadratic& f, const std::vector<u64>& primes, Take&& take) {
+    detail::FourRoots q;
+    int queued = 0;
+    auto flush = [&] {
+        for (int k = queued; k < 4; ++k) q.p[k] = 3, q.d[k] = 1, q.b[k] = 0, q.twoA[k] = 2;
+        detail::fourRoots(q, f.a == 1);
+        for (int k = 0; k < queued; ++k) {
+            if (!q.ok[k]) continue;
+            take(q.p[k], q.root[k][0]);
+            take(q.p[k], q.root[k][1]);
+        }
+        queued = 0;
+    };
+    for (u64 p : primes) {
+        const Residues r = residuesOf(f, p);
+        if (p < (u64{1} << 31) && p % 8 != 1 && r.a != 0) {
+            // No Jacobi symbol first: the power is cheaper four at a time, and a non-residue
+            // shows itself when the root's square is not d.
+            const u64 d = detail::discriminantResidue(f, r, p);
+            if (d != 0) {
+                q.p[queued] = p, q.d[queued] = d, q.b[queued] = r.b;
+                q.twoA[queued] = 2 * r.a % p;
+                if (++queued == 4) flush();
+                continue;
+            }
+        }
+        const PrimeRoots one = rootsModulo(f, p);
+        if (one.count == PrimeRoots::kEvery) {
+            take(p, kEveryRoot);
+            continue;
+        }
+        for (int k = 0; k < one.count; ++k) take(p, one.root[k]);
+    }
+    if (queued) flush();
+}
 
 }  // namespace vorlo::core::count
