@@ -33,6 +33,7 @@ struct JobInputs {
     bool summary = false;
     std::optional<std::string> output;
     std::optional<std::string> to;  // count
+    std::optional<std::string> checkpoint;  // count: the file of its finished pieces
     Common common;
     Boxes boxes;  // filled by plan()
 

@@ -51,6 +51,8 @@ JobInputs readJob(Args& args, bool isCount) {
             job.fromBound = true;
         } else if (auto v = isCount ? args.option("--to") : std::nullopt) {
             job.to = *v;
+        } else if (auto v = isCount ? args.option("--checkpoint") : std::nullopt) {
+            job.checkpoint = *v;
         } else if (auto v = isCount ? std::nullopt : args.option("--random")) {
             job.random = true;
             job.rate = *v;
@@ -214,12 +216,17 @@ int countCommand(Args& args) {
     const RunPlan plan = job.plan();
     Output out(std::nullopt);
     if (job.common.chunk) {
+        if (std::stoll(*job.to) > plan.lastN || job.checkpoint)
+            throw UsageError("--chunk takes --to up to 2000000000, without --checkpoint");
         const auto [first, last] = chunkRange(plan, job.common.chunk, job.common.chunks);
         writePartHead(out, job, plan);
         const Walked w = walkCount(plan, first, last, threadCount(job.common));
         writePartTail(out, w.stats, w.cut);
         return w.cut ? kExitInterrupted : 0;
     }
+    if (const auto status = countWhole(out, job, plan, std::stoll(*job.to),
+                                       threadCount(job.common), job.checkpoint))
+        return *status;
     const Walked w = walkCount(plan, plan.firstN, plan.lastN, threadCount(job.common));
     RunJoin join(plan);
     join.add(w.stats);
