@@ -261,14 +261,16 @@ class Counter {
         small_ = smallPart(f, bound_);
         base_ = primesUpTo(static_cast<uint32_t>(
             std::max<u64>(kSegment, isqrt128(static_cast<u128>(bound_)) + 1)));
-        planMemory();
+        planCache();
         cacheLargeRoots();
+        planBlocks();
     }
 
     CountSlice run();
 
   private:
-    void planMemory();
+    void planCache();
+    void planBlocks();
     void cacheLargeRoots();
     void rootsOfChunk(u64 lo, u64 hi, const std::function<void(u64 p, u64 root)>& take) const;
     void hugeHits(int64_t passStart, u64 passLength);
@@ -286,44 +288,47 @@ class Counter {
     SmallPart small_;
     std::vector<uint32_t> base_;
     u64 cachedTo_ = 0;  // large primes up to here keep their roots (and next hits)
+    double hitsPerValue_ = 0;   // sum of 1 / p over the roots kept
+    double rootsPerPrime_ = 0;  // among the primes whose roots are kept
     u64 block_ = kSegment, pass_ = kSegment;
     std::vector<std::vector<LargeEntry>> cached_;  // per chunk of primes
     // Per worker: the hits of the block per segment; the huge primes' hits of the pass per block.
     std::vector<std::vector<std::vector<uint32_t>>> buckets_, hugeBins_;
 };
 
-void Counter::planMemory() {
-    const double lnS = std::log(static_cast<double>(kSegment));
-    // Roots kept: some 8 bytes each, about one per prime (half the primes have two, half none).
-    const size_t cacheBudget = kMemoryBudget * 2 / 5, blockBudget = kMemoryBudget / 5,
-                 passBudget = kMemoryBudget * 3 / 10;
+// The roots kept take some 8 bytes each, about one per prime (half the primes have two, half
+// none), so the primes whose roots are kept stop where those reach their share of the budget.
+void Counter::planCache() {
+    const size_t cacheBudget = kMemoryBudget * 2 / 5;
     u64 cap = std::min<u64>(bound_, 0xffffffffu);
     while (cap > kSegment &&
            8.0 * static_cast<double>(cap) / (std::log(static_cast<double>(cap)) - 1.1) >
                static_cast<double>(cacheBudget))
         cap = cap / 8 * 7;
     cachedTo_ = std::max<u64>(cap, std::min<u64>(bound_, kSegment));
-    // Hits of a block: sum of w(p) / p over the large primes, about ln ln - ln ln; 5 bytes each
-    // with the vectors' slack; a reducible f has two roots almost everywhere.
-    const double twice = 2.0;
-    const double density =
-        cachedTo_ > kSegment
-            ? twice * std::log(std::log(static_cast<double>(cachedTo_)) / lnS) + 0.01
-            : 0.01;
+}
+
+// The blocks and passes, from the hits the roots kept give per n (their sum of 1 / p, known once
+// they are found): each hit takes 4 bytes, up to 8 with the vectors' slack.
+void Counter::planBlocks() {
+    const size_t blockBudget = kMemoryBudget / 5, passBudget = kMemoryBudget * 3 / 10;
     const u64 range = static_cast<u64>(last_ - first_ + 1);
-    u64 blockSegments = static_cast<u64>(static_cast<double>(blockBudget) / 5.0 / density /
+    const double density = hitsPerValue_ + 0.01;
+    u64 blockSegments = static_cast<u64>(static_cast<double>(blockBudget) / 8.0 / density /
                                          static_cast<double>(kSegment));
     blockSegments = std::clamp<u64>(blockSegments, 1, 4000);
     blockSegments = std::min<u64>(blockSegments, (range + kSegment - 1) / kSegment);
-    // At least a few segments per thread, where the range has them.
     block_ = blockSegments * kSegment;
     if (bound_ > cachedTo_) {
+        // The huge primes' hits: sum of w(p) / p beyond the roots kept, about w times
+        // ln ln bound - ln ln cachedTo, w the roots per prime seen among those kept.
+        const double roots = rootsPerPrime_ > 0 ? rootsPerPrime_ : 1.0;
         const double hugeDensity =
-            twice * std::log(std::log(static_cast<double>(bound_)) /
+            roots * std::log(std::log(static_cast<double>(bound_)) /
                              std::log(static_cast<double>(cachedTo_))) + 1e-6;
-        u64 blocks = static_cast<u64>(static_cast<double>(passBudget) / 5.0 / hugeDensity /
+        u64 blocks = static_cast<u64>(static_cast<double>(passBudget) / 8.0 / hugeDensity /
                                       static_cast<double>(block_));
-        blocks = std::clamp<u64>(blocks, 1, (u64{1} << 32) / block_);
+        blocks = std::clamp<u64>(blocks, 1, 100000);
         pass_ = blocks * block_;
     } else {
         pass_ = ((range + block_ - 1) / block_) * block_;
@@ -348,21 +353,31 @@ void Counter::cacheLargeRoots() {
     std::atomic<u64> next{0};
     std::atomic<bool> every{false};
     const u64 firstN = static_cast<u64>(first_);
+    std::vector<double> hits(chunks, 0);
     onThreads(threads_, [&](unsigned) {
         for (u64 i; (i = next.fetch_add(1)) < chunks;) {
             const u64 from = lo + i * kPrimeChunk, to = std::min(hi, from + kPrimeChunk);
             std::vector<LargeEntry>& out = cached_[i];
+            double sum = 0;
             rootsOfChunk(from, to, [&](u64 p, u64 root) {
-                if (root == ~u64{0}) {
+                if (root == kEveryRoot) {
                     every = true;
                     return;
                 }
+                sum += 1.0 / static_cast<double>(p);
                 out.push_back({static_cast<uint32_t>(p),
                                static_cast<uint32_t>((root + p - firstN % p) % p)});
             });
+            out.shrink_to_fit();  // kept for the whole count: no slack
+            hits[i] = sum;
         }
     });
     if (every) small_.everyValue = true;
+    size_t entries = 0;
+    for (u64 i = 0; i < chunks; ++i) hitsPerValue_ += hits[i], entries += cached_[i].size();
+    const double primes = static_cast<double>(hi) / std::log(static_cast<double>(hi)) -
+                          static_cast<double>(lo) / std::log(static_cast<double>(lo));
+    rootsPerPrime_ = primes > 0 ? static_cast<double>(entries) / primes : 1.0;
 }
 
 void Counter::hugeHits(int64_t passStart, u64 passLength) {
@@ -378,7 +393,7 @@ void Counter::hugeHits(int64_t passStart, u64 passLength) {
         for (u64 i; (i = next.fetch_add(1)) < chunks;) {
             const u64 from = lo + i * kPrimeChunk, to = std::min(hi, from + kPrimeChunk);
             rootsOfChunk(from, to, [&](u64 p, u64 root) {
-                if (root == ~u64{0}) {
+                if (root == kEveryRoot) {
                     every = true;
                     return;
                 }

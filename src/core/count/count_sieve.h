@@ -42,7 +42,9 @@ struct CountSlice {
 // Appends the next stretch (which begins at into.last + 1) to into.
 void appendSlice(CountSlice& into, const CountSlice& next);
 
-inline constexpr size_t kMemoryBudget = size_t{1600} << 20;
+// What the sieve's own tables and buckets take at most, about (the count's block row figures,
+// 2 bytes per 1000 n, come on top).
+inline constexpr size_t kMemoryBudget = size_t{1400} << 20;
 
 // The largest |f(n)| for first <= n <= last, exactly, or nothing when some value reaches 2^127.
 std::optional<u128> largestValue(const Quadratic& f, int64_t first, int64_t last);

@@ -84,7 +84,7 @@ void rootsOfPrimes(const Quadratic& f, const std::vector<u64>& primes, Take&& ta
     };
     for (u64 p : primes) {
         const Residues r = residuesOf(f, p);
-        if (p < (u64{1} << 31) && p % 8 != 1 && r.a != 0) {
+        if (p < (u64{1} << 31) && (p % 4 == 3 || p % 8 == 5) && r.a != 0) {
             // No Jacobi symbol first: the power is cheaper four at a time, and a non-residue
             // shows itself when the root's square is not d.
             const u64 d = detail::discriminantResidue(f, r, p);
