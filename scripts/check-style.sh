@@ -31,6 +31,9 @@ forbid '(model|equation|primes|generate|batch|ui)/' "the run time knows nothing 
     src/runtime
 forbid 'QtWidgets|QWidget|QApplication|QGui|runtime/qt/|chart/|spiral/' \
     "vorlo-cli uses QtCore at most: no widgets, no display" src/cli
+forbid 'Q|runtime/|model/|equation/|primes/|generate/|batch/|ui/|chart/|spiral/|cli/' \
+    "the engine under src/core sees no Qt, no window and no client: the standard library only" \
+    src/core
 [ "$layered" -eq 0 ] || exit 1
 
 if [ ! -f "$build/compile_commands.json" ]; then

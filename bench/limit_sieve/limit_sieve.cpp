@@ -37,7 +37,9 @@ void onThreads(unsigned threads, const Work& work) {
     for (std::thread& t : pool) t.join();
 }
 
-u128 mag(i128 v) { return v < 0 ? static_cast<u128>(-v) : static_cast<u128>(v); }
+u128 mag(i128 v) {
+    return v < 0 ? static_cast<u128>(-v) : static_cast<u128>(v);
+}
 
 struct Entry {
     uint32_t p, next;

@@ -82,7 +82,8 @@ cc::CountSlice countWithProgress(const cc::Quadratic& f, int64_t first, int64_t 
 std::string percentText(int64_t part, int64_t whole) {
     const int64_t hundredths = (part * 20000 + whole) / (2 * whole);
     return textOf(static_cast<long long>(hundredths / 100)) + decimalSeparator() +
-           static_cast<char>('0' + hundredths % 100 / 10) + static_cast<char>('0' + hundredths % 10);
+           static_cast<char>('0' + hundredths % 100 / 10) +
+           static_cast<char>('0' + hundredths % 10);
 }
 
 std::string squaresText(const std::string& squares) {
@@ -144,8 +145,9 @@ std::optional<int> countWhole(Output& out, const JobInputs& job, const generatio
                          std::to_string(to) + ": count forms its values exactly below 2^127 only");
     if (!f || !cc::sievable(*f, 0, to)) {
         if (beyond)
-            throw UsageError("--to beyond 2000000000 needs whole coefficients and values whose "
-                             "square root is below 2^40");
+            throw UsageError(
+                "--to beyond 2000000000 needs whole coefficients and values whose "
+                "square root is below 2^40");
         if (checkpoint) throw UsageError("--checkpoint needs whole coefficients");
         return std::nullopt;
     }

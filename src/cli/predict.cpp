@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "cli/cli.h"
-#include "equation/parsing.h"
 #include "core/count/inverse_log.h"
+#include "equation/parsing.h"
 #include "primes/bateman_horn.h"
 
 namespace vorlo::cli {
@@ -38,7 +38,8 @@ std::string predictionLine(const Boxes& boxes, int64_t first, int64_t last, unsi
     if (!f) return std::string("Predicted Primes: none. ") + kNotWhole;
     const BatemanHorn constant = primes::batemanHornConstant(*f);
     if (!constant.hasValue()) return "Predicted Primes: none. " + constant.message;
-    const double predicted = constant.value * core::count::inverseLogSum(f->a, f->b, f->c, first, last);
+    const double predicted =
+        constant.value * core::count::inverseLogSum(f->a, f->b, f->c, first, last);
     char line[128];
     std::snprintf(line, sizeof line, "Predicted Primes: %.0f (Bateman-Horn, C = %.11g)", predicted,
                   constant.value);

@@ -140,7 +140,8 @@ int closeRun(Output& out, const JobInputs& job, const RunTotals& t, bool cut) {
 
 // count's walk: on the counting engine where it takes the job, else on the run engine.
 Walked walkCount(const RunPlan& plan, int64_t first, int64_t last, unsigned threads) {
-    if (auto c = countOnEngine(plan, first, last, threads, interrupted())) return {c->stats, c->cut};
+    if (auto c = countOnEngine(plan, first, last, threads, interrupted()))
+        return {c->stats, c->cut};
     return walk(plan, first, last, threads, kCountSlice, nullptr);
 }
 
@@ -224,8 +225,8 @@ int countCommand(Args& args) {
         writePartTail(out, w.stats, w.cut);
         return w.cut ? kExitInterrupted : 0;
     }
-    if (const auto status = countWhole(out, job, plan, std::stoll(*job.to),
-                                       threadCount(job.common), job.checkpoint))
+    if (const auto status = countWhole(out, job, plan, std::stoll(*job.to), threadCount(job.common),
+                                       job.checkpoint))
         return *status;
     const Walked w = walkCount(plan, plan.firstN, plan.lastN, threadCount(job.common));
     RunJoin join(plan);

@@ -67,7 +67,9 @@ bool parseBody(const std::string& body, CountSlice& s) {
             uint16_t v = 0;
             for (size_t k = 0; k < 3; ++k) {
                 const char ch = blocks[3 * i + k];
-                const int d = ch >= '0' && ch <= '9' ? ch - '0' : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10 : -1;
+                const int d = ch >= '0' && ch <= '9'   ? ch - '0'
+                              : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10
+                                                       : -1;
                 if (d < 0) return false;
                 v = static_cast<uint16_t>(v * 16 + d);
             }
@@ -103,7 +105,8 @@ Checkpoint::Checkpoint(const std::string& path, const std::string& identity, int
     done_.first = first;
     done_.last = first - 1;
     std::ifstream in(path, std::ios::binary);
-    const std::string header = std::string(kMagic) + " " + hex(digestOf(identity_, "")) + " " + identity_;
+    const std::string header =
+        std::string(kMagic) + " " + hex(digestOf(identity_, "")) + " " + identity_;
     long keep = 0;  // bytes of the file that stay: its header and its whole records
     if (in) {
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -18,7 +18,9 @@ constexpr u64 kSquarePeriod = 64 * 63 * 65;
 constexpr u64 kLargestPrime = u64{1} << 40;
 constexpr u64 kPrimeChunk = u64{1} << 23;  // numbers per task of the prime generation
 
-u128 magnitude(i128 v) { return v < 0 ? static_cast<u128>(-v) : static_cast<u128>(v); }
+u128 magnitude(i128 v) {
+    return v < 0 ? static_cast<u128>(-v) : static_cast<u128>(v);
+}
 
 template <typename Work>
 void onThreads(unsigned threads, const Work& work) {
@@ -81,10 +83,10 @@ struct LargeEntry {
 
 // The primes of one segment pass that are not bucketed, and the patterns.
 struct SmallPart {
-    std::vector<uint8_t> pattern;   // kPatternPeriod + kSegment bytes: 1 where a prime to 13 divides
-    std::vector<Root32> medium;     // 13 < p <= kSegment (and <= the sieve's bound)
+    std::vector<uint8_t> pattern;  // kPatternPeriod + kSegment bytes: 1 where a prime to 13 divides
+    std::vector<Root32> medium;    // 13 < p <= kSegment (and <= the sieve's bound)
     std::vector<uint8_t> squares[2];  // by sign (0: f > 0): 1 where |f| may be a square
-    bool everyValue = false;        // a sieved prime divides every value
+    bool everyValue = false;          // a sieved prime divides every value
 };
 
 bool squareResidue(u64 v, u64 m) {
@@ -242,7 +244,8 @@ void appendSlice(CountSlice& into, const CountSlice& next) {
     into.squares += next.squares;
     size_t from = 0;
     if ((into.last - next.count + 1 - into.first) % 1000 != 0 && !next.blockPrimes.empty()) {
-        into.blockPrimes.back() = static_cast<uint16_t>(into.blockPrimes.back() + next.blockPrimes[0]);
+        into.blockPrimes.back() =
+            static_cast<uint16_t>(into.blockPrimes.back() + next.blockPrimes[0]);
         from = 1;
     }
     into.blockPrimes.insert(into.blockPrimes.end(), next.blockPrimes.begin() + from,
@@ -275,8 +278,8 @@ class Counter {
     void rootsOfChunk(u64 lo, u64 hi, const std::function<void(u64 p, u64 root)>& take) const;
     void hugeHits(int64_t passStart, u64 passLength);
     void scatter(u64 blockIndexInPass, u64 length);
-    void sieveSegment(int64_t s0, u64 len, uint8_t* seg, std::vector<uint32_t>& medium,
-                      bool fresh, unsigned worker, u64 segIndex, SegmentStats& out);
+    void sieveSegment(int64_t s0, u64 len, uint8_t* seg, std::vector<uint32_t>& medium, bool fresh,
+                      unsigned worker, u64 segIndex, SegmentStats& out);
     void decideSmallValues(int64_t s0, u64 len, uint8_t* seg) const;
     void findSquares(int64_t s0, u64 len, const uint8_t* seg, std::string& out) const;
 
@@ -287,7 +290,7 @@ class Counter {
     u64 bound_ = 0, decideBelow_ = 0;
     SmallPart small_;
     std::vector<uint32_t> base_;
-    u64 cachedTo_ = 0;  // large primes up to here keep their roots (and next hits)
+    u64 cachedTo_ = 0;          // large primes up to here keep their roots (and next hits)
     double hitsPerValue_ = 0;   // sum of 1 / p over the roots kept
     double rootsPerPrime_ = 0;  // among the primes whose roots are kept
     u64 block_ = kSegment, pass_ = kSegment;
@@ -323,9 +326,9 @@ void Counter::planBlocks() {
         // The huge primes' hits: sum of w(p) / p beyond the roots kept, about w times
         // ln ln bound - ln ln cachedTo, w the roots per prime seen among those kept.
         const double roots = rootsPerPrime_ > 0 ? rootsPerPrime_ : 1.0;
-        const double hugeDensity =
-            roots * std::log(std::log(static_cast<double>(bound_)) /
-                             std::log(static_cast<double>(cachedTo_))) + 1e-6;
+        const double hugeDensity = roots * std::log(std::log(static_cast<double>(bound_)) /
+                                                    std::log(static_cast<double>(cachedTo_))) +
+                                   1e-6;
         u64 blocks = static_cast<u64>(static_cast<double>(passBudget) / 8.0 / hugeDensity /
                                       static_cast<double>(block_));
         blocks = std::clamp<u64>(blocks, 1, 100000);
@@ -365,8 +368,8 @@ void Counter::cacheLargeRoots() {
                     return;
                 }
                 sum += 1.0 / static_cast<double>(p);
-                out.push_back({static_cast<uint32_t>(p),
-                               static_cast<uint32_t>((root + p - firstN % p) % p)});
+                out.push_back(
+                    {static_cast<uint32_t>(p), static_cast<uint32_t>((root + p - firstN % p) % p)});
             });
             out.shrink_to_fit();  // kept for the whole count: no slack
             hits[i] = sum;
@@ -416,7 +419,8 @@ void Counter::scatter(u64 blockIndexInPass, u64 length) {
         for (size_t i; (i = next.fetch_add(1)) < cached_.size();) {
             for (LargeEntry& e : cached_[i]) {
                 u64 off = e.next;
-                for (; off < length; off += e.p) buckets[off / kSegment].push_back(static_cast<uint32_t>(off));
+                for (; off < length; off += e.p)
+                    buckets[off / kSegment].push_back(static_cast<uint32_t>(off));
                 e.next = static_cast<uint32_t>(off - length);
             }
         }
@@ -538,7 +542,8 @@ CountSlice Counter::run() {
 
 }  // namespace
 
-CountSlice countRange(const Quadratic& f, int64_t first, int64_t last, const CountOptions& options) {
+CountSlice countRange(const Quadratic& f, int64_t first, int64_t last,
+                      const CountOptions& options) {
     if (last < first) {
         CountSlice empty;
         empty.first = first;

@@ -29,7 +29,7 @@ namespace vorlo::core::count {
 struct CountSlice {
     int64_t first = 0;
     int64_t last = -1;
-    int64_t count = 0;    // values counted (last - first + 1)
+    int64_t count = 0;  // values counted (last - first + 1)
     int64_t primes = 0;
     int64_t lead = 0;     // primes from the first n up to its first composite
     int64_t trail = 0;    // primes at its end

@@ -50,8 +50,8 @@ struct Poly {
 
 double termAt(int64_t a, int64_t b, int64_t c, int64_t n) {
     const double x = static_cast<double>(n);
-    const double v =
-        std::fabs((static_cast<double>(a) * x + static_cast<double>(b)) * x + static_cast<double>(c));
+    const double v = std::fabs((static_cast<double>(a) * x + static_cast<double>(b)) * x +
+                               static_cast<double>(c));
     return v >= 2 ? 1.0 / std::log(v) : 0.0;
 }
 

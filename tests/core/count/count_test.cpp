@@ -3,13 +3,13 @@
 // prediction's sum against the sum of its terms.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <random>
 #include <set>
-#include <unistd.h>
 
 #include "core/count/checkpoint.h"
 #include "core/count/count_sieve.h"
@@ -24,7 +24,9 @@ using cc::u64;
 
 namespace {
 
-u128 magnitude(i128 v) { return v < 0 ? static_cast<u128>(-v) : static_cast<u128>(v); }
+u128 magnitude(i128 v) {
+    return v < 0 ? static_cast<u128>(-v) : static_cast<u128>(v);
+}
 
 // The slice as the definition has it, value by value, with the project's strong tests.
 cc::CountSlice bruteForce(const cc::Quadratic& f, int64_t first, int64_t last) {
@@ -36,8 +38,9 @@ cc::CountSlice bruteForce(const cc::Quadratic& f, int64_t first, int64_t last) {
     for (int64_t n = first; n <= last; ++n) {
         const i128 v = f.at(n);
         const u128 m = magnitude(v);
-        const bool prime = m >= 2 && ((m >> 64) == 0 ? vorlo::millerRabin64(static_cast<uint64_t>(m))
-                                                     : vorlo::isPrimeWide(m));
+        const bool prime =
+            m >= 2 && ((m >> 64) == 0 ? vorlo::millerRabin64(static_cast<uint64_t>(m))
+                                      : vorlo::isPrimeWide(m));
         if ((n - first) % 1000 == 0) s.blockPrimes.push_back(0);
         ++s.count;
         if (prime) {
@@ -83,13 +86,15 @@ cc::CountSlice count(const cc::Quadratic& f, int64_t first, int64_t last, unsign
 // treats apart (2, p dividing a, p = 1, 3, 5 modulo 8, beyond 2^31 and 2^32).
 TEST(CountRoots, AreExactlyTheZerosOfF) {
     const std::vector<cc::Quadratic> polys = {
-        {1, 1, 41}, {3, -3001, 7}, {2, 0, 29}, {1, 0, -1}, {7, 7, 7}, {0, 5, 3}, {-1, 5, 1000},
-        {6, 6, 31}, {1000003, -17, i128{1} << 90}};
+        {1, 1, 41},    {3, -3001, 7}, {2, 0, 29},
+        {1, 0, -1},    {7, 7, 7},     {0, 5, 3},
+        {-1, 5, 1000}, {6, 6, 31},    {1000003, -17, i128{1} << 90}};
     const std::vector<uint32_t> small = cc::primesUpTo(3000);
     for (const cc::Quadratic& f : polys) {
         std::vector<u64> primes(small.begin(), small.end());
         std::vector<u64> large;
-        cc::primesBetween((u64{1} << 31) - 2000, (u64{1} << 31) + 2000, cc::primesUpTo(70000), large);
+        cc::primesBetween((u64{1} << 31) - 2000, (u64{1} << 31) + 2000, cc::primesUpTo(70000),
+                          large);
         primes.insert(primes.end(), large.begin(), large.end());
         cc::primesBetween((u64{1} << 35), (u64{1} << 35) + 3000, cc::primesUpTo(200000), large);
         primes.insert(primes.end(), large.begin(), large.end());
@@ -118,8 +123,9 @@ TEST(CountRoots, AreExactlyTheZerosOfF) {
                     EXPECT_EQ(found[p], zeros) << p;
             } else if (found[p].empty()) {
                 // No root: the discriminant is no square modulo p (or f is a nonzero constant).
-                const u64 d = static_cast<u64>(((static_cast<i128>(r.b) * r.b -
-                                                 4 * static_cast<i128>(r.a) * r.c) % p + p) % p);
+                const u64 d = static_cast<u64>(
+                    ((static_cast<i128>(r.b) * r.b - 4 * static_cast<i128>(r.a) * r.c) % p + p) %
+                    p);
                 EXPECT_NE(cc::jacobi(d, p), 1) << p;
             }
         }
@@ -152,15 +158,21 @@ TEST(CountRange, AgreesWithTheStrongTestsValueByValue) {
         cc::Quadratic f;
         int64_t first, last;
     };
-    const std::vector<Case> cases = {
-        {{1, 1, 41}, 0, 300000},       {{1, -1, 41}, 0, 2000},
-        {{3, -3001, 7}, 0, 600000},    {{2, 0, 29}, 0, 40000},
-        {{1, 0, -1}, 0, 3000},         {{7, 7, 7}, 0, 3000},
-        {{0, 5, 3}, 0, 50000},         {{-1, 5, 1000}, 0, 50000},
-        {{4, 4, 1}, 0, 3000},          {{1, 0, 0}, 0, 2000},
-        {{1, -1981, 981131}, 0, 1999}, {{1, 1, 41}, 1000000000, 1000600000},
-        {{5, -100000, -7}, 0, 300000}, {{0, 0, 13}, 0, 10},
-        {{1, 1, 41}, 0, 0}};
+    const std::vector<Case> cases = {{{1, 1, 41}, 0, 300000},
+                                     {{1, -1, 41}, 0, 2000},
+                                     {{3, -3001, 7}, 0, 600000},
+                                     {{2, 0, 29}, 0, 40000},
+                                     {{1, 0, -1}, 0, 3000},
+                                     {{7, 7, 7}, 0, 3000},
+                                     {{0, 5, 3}, 0, 50000},
+                                     {{-1, 5, 1000}, 0, 50000},
+                                     {{4, 4, 1}, 0, 3000},
+                                     {{1, 0, 0}, 0, 2000},
+                                     {{1, -1981, 981131}, 0, 1999},
+                                     {{1, 1, 41}, 1000000000, 1000600000},
+                                     {{5, -100000, -7}, 0, 300000},
+                                     {{0, 0, 13}, 0, 10},
+                                     {{1, 1, 41}, 0, 0}};
     for (const Case& c : cases) {
         const std::string what = std::to_string(c.f.a) + " " + std::to_string(c.f.b) + " " +
                                  std::to_string(static_cast<long long>(c.f.c)) + " from " +
@@ -182,13 +194,15 @@ TEST(CountRange, AgreesBeyondSixtyFourBits) {
 TEST(CountRange, SplitsAndThreadsChangeNothing) {
     const cc::Quadratic f(3, -3001, 7);
     const cc::CountSlice whole = count(f, 0, 3000000, 1);
-    for (unsigned threads : {2u, 5u, 15u}) expectSame(count(f, 0, 3000000, threads), whole, "threads");
+    for (unsigned threads : {2u, 5u, 15u})
+        expectSame(count(f, 0, 3000000, threads), whole, "threads");
     std::mt19937_64 rng(3);
     for (int round = 0; round < 3; ++round) {
         cc::CountSlice joined;
         joined.first = 0;
         for (int64_t at = 0; at <= 3000000;) {
-            const int64_t to = std::min<int64_t>(3000000, at + 1000 * static_cast<int64_t>(1 + rng() % 900) - 1);
+            const int64_t to =
+                std::min<int64_t>(3000000, at + 1000 * static_cast<int64_t>(1 + rng() % 900) - 1);
             cc::appendSlice(joined, count(f, at, to, 3));
             at = to + 1;
         }
@@ -199,8 +213,9 @@ TEST(CountRange, SplitsAndThreadsChangeNothing) {
 TEST(CountRange, RefusesValuesFrom2To127On) {
     EXPECT_TRUE(cc::largestValue({1, 0, 0}, 0, int64_t{1} << 30).has_value());
     EXPECT_FALSE(cc::largestValue({int64_t{1} << 62, 0, 0}, 0, int64_t{1} << 33).has_value());
-    EXPECT_FALSE(cc::largestValue({1, 0, (i128{1} << 126) + (i128{1} << 125) + (i128{1} << 124)},
-                                  0, int64_t{1} << 62).has_value());
+    EXPECT_FALSE(cc::largestValue({1, 0, (i128{1} << 126) + (i128{1} << 125) + (i128{1} << 124)}, 0,
+                                  int64_t{1} << 62)
+                     .has_value());
     EXPECT_FALSE(cc::sievable({1, 0, i128{1} << 100}, 0, 10));  // its primes would pass 2^40
     EXPECT_TRUE(cc::sievable({1, 1, 41}, 0, 99999999999));
 }
@@ -292,12 +307,12 @@ TEST(CountPrediction, SumByQuadratureIsTheSumOfTheTerms) {
         double constant;
     };
     const std::vector<Case> cases = {
-        {1, 1, 41, 0, 10000, 6.6395463549},       {1, 1, 41, 0, 10000000, 6.6395463549},
-        {1, 1, 41, 0, 30000000, 6.6395463549},    {3, -3001, 7, 0, 10000000, 3.1},
-        {1, 0, 1, 0, 3000000, 1.3728},            {2, 0, 29, 0, 1234567, 2.1},
-        {1, -1981, 981131, 0, 1999, 6.6},         {1, -1981, 981131, 0, 5000000, 6.6},
-        {1, -2000000, 1, 0, 5000000, 1.5},        {1, 1, 41, 123000, 7654321, 6.6395463549},
-        {5, -100000, -7, 0, 3000000, 2.5},        {1, 1, 41, 4294967000, 4300000000, 6.6}};
+        {1, 1, 41, 0, 10000, 6.6395463549},    {1, 1, 41, 0, 10000000, 6.6395463549},
+        {1, 1, 41, 0, 30000000, 6.6395463549}, {3, -3001, 7, 0, 10000000, 3.1},
+        {1, 0, 1, 0, 3000000, 1.3728},         {2, 0, 29, 0, 1234567, 2.1},
+        {1, -1981, 981131, 0, 1999, 6.6},      {1, -1981, 981131, 0, 5000000, 6.6},
+        {1, -2000000, 1, 0, 5000000, 1.5},     {1, 1, 41, 123000, 7654321, 6.6395463549},
+        {5, -100000, -7, 0, 3000000, 2.5},     {1, 1, 41, 4294967000, 4300000000, 6.6}};
     for (const Case& c : cases) {
         const double terms = cc::inverseLogSumTermByTerm(c.a, c.b, c.c, c.first, c.last);
         const double sum = cc::inverseLogSum(c.a, c.b, c.c, c.first, c.last);
