@@ -5,7 +5,11 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace vorlo::core::count {
@@ -22,13 +26,64 @@ u128 magnitude(i128 v) {
     return v < 0 ? static_cast<u128>(-v) : static_cast<u128>(v);
 }
 
-template <typename Work>
-void onThreads(unsigned threads, const Work& work) {
-    std::vector<std::thread> pool;
-    for (unsigned w = 1; w < threads; ++w) pool.emplace_back(work, w);
-    work(0u);
-    for (std::thread& t : pool) t.join();
-}
+// The count's threads, started once: each phase of the count runs work(w) on every worker w
+// (the calling thread is worker 0) and waits for all. Kept for the whole count so each worker
+// keeps its memory arena: threads started anew for each phase scatter the allocator's memory.
+class Workers {
+  public:
+    explicit Workers(unsigned threads) : threads_(threads) {
+        for (unsigned w = 1; w < threads; ++w) pool_.emplace_back([this, w] { serve(w); });
+    }
+    ~Workers() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            quit_ = true;
+            ++phase_;
+        }
+        wake_.notify_all();
+        for (std::thread& t : pool_) t.join();
+    }
+    unsigned size() const { return threads_; }
+    void run(const std::function<void(unsigned)>& work) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            work_ = &work;
+            busy_ = threads_ - 1;
+            ++phase_;
+        }
+        wake_.notify_all();
+        work(0);
+        std::unique_lock<std::mutex> lock(mutex_);
+        done_.wait(lock, [this] { return busy_ == 0; });
+    }
+
+  private:
+    void serve(unsigned w) {
+        uint64_t seen = 0;
+        for (;;) {
+            const std::function<void(unsigned)>* work;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                wake_.wait(lock, [&] { return phase_ != seen; });
+                seen = phase_;
+                if (quit_) return;
+                work = work_;
+            }
+            (*work)(w);
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (--busy_ == 0) done_.notify_one();
+        }
+    }
+
+    unsigned threads_;
+    std::vector<std::thread> pool_;
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    const std::function<void(unsigned)>* work_ = nullptr;
+    uint64_t phase_ = 0;
+    unsigned busy_ = 0;
+    bool quit_ = false;
+};
 
 // The integers at which |f| can be least or change sign on [n0, n1]: the ends, and those
 // beside the vertex and beside each real root (|f| is monotone between them).
@@ -258,7 +313,8 @@ namespace {
 class Counter {
   public:
     Counter(const Quadratic& f, int64_t first, int64_t last, const CountOptions& o)
-        : f_(f), first_(first), last_(last), o_(o), threads_(std::max(1u, o.threads)) {
+        : f_(f), first_(first), last_(last), o_(o), threads_(std::max(1u, o.threads)),
+          workers_(threads_) {
         bound_ = isqrt128(*largestValue(f, first, last));
         decideBelow_ = std::max<u64>(bound_, 13);
         small_ = smallPart(f, bound_);
@@ -287,14 +343,17 @@ class Counter {
     int64_t first_, last_;
     CountOptions o_;
     unsigned threads_;
+    Workers workers_;
     u64 bound_ = 0, decideBelow_ = 0;
     SmallPart small_;
     std::vector<uint32_t> base_;
     u64 cachedTo_ = 0;          // large primes up to here keep their roots (and next hits)
     double hitsPerValue_ = 0;   // sum of 1 / p over the roots kept
     double rootsPerPrime_ = 0;  // among the primes whose roots are kept
+    double hugeDensity_ = 0;    // hits per n of the primes beyond
     u64 block_ = kSegment, pass_ = kSegment;
     std::vector<std::vector<LargeEntry>> cached_;  // per chunk of primes
+    std::vector<size_t> scatterCut_;               // worker w scatters chunks [cut[w], cut[w+1])
     // Per worker: the hits of the block per segment; the huge primes' hits of the pass per block.
     std::vector<std::vector<std::vector<uint32_t>>> buckets_, hugeBins_;
 };
@@ -312,12 +371,12 @@ void Counter::planCache() {
 }
 
 // The blocks and passes, from the hits the roots kept give per n (their sum of 1 / p, known once
-// they are found): each hit takes 4 bytes, up to 8 with the vectors' slack.
+// they are found): each hit takes 4 bytes, 5 with the room reserved for an uneven share.
 void Counter::planBlocks() {
     const size_t blockBudget = kMemoryBudget / 5, passBudget = kMemoryBudget * 3 / 10;
     const u64 range = static_cast<u64>(last_ - first_ + 1);
     const double density = hitsPerValue_ + 0.01;
-    u64 blockSegments = static_cast<u64>(static_cast<double>(blockBudget) / 8.0 / density /
+    u64 blockSegments = static_cast<u64>(static_cast<double>(blockBudget) / 5.0 / density /
                                          static_cast<double>(kSegment));
     blockSegments = std::clamp<u64>(blockSegments, 1, 4000);
     blockSegments = std::min<u64>(blockSegments, (range + kSegment - 1) / kSegment);
@@ -326,19 +385,32 @@ void Counter::planBlocks() {
         // The huge primes' hits: sum of w(p) / p beyond the roots kept, about w times
         // ln ln bound - ln ln cachedTo, w the roots per prime seen among those kept.
         const double roots = rootsPerPrime_ > 0 ? rootsPerPrime_ : 1.0;
-        const double hugeDensity = roots * std::log(std::log(static_cast<double>(bound_)) /
+        hugeDensity_ = roots * std::log(std::log(static_cast<double>(bound_)) /
                                                     std::log(static_cast<double>(cachedTo_))) +
                                    1e-6;
-        u64 blocks = static_cast<u64>(static_cast<double>(passBudget) / 8.0 / hugeDensity /
+        u64 blocks = static_cast<u64>(static_cast<double>(passBudget) / 5.0 / hugeDensity_ /
                                       static_cast<double>(block_));
         blocks = std::clamp<u64>(blocks, 1, 100000);
         pass_ = blocks * block_;
     } else {
         pass_ = ((range + block_ - 1) / block_) * block_;
     }
+    if (std::getenv("VORLO_COUNT_PLAN"))
+        std::fprintf(stderr, "bound %llu kept to %llu (%.3f hits per n, %.3f roots per prime), block %llu, pass %llu\n",
+                     static_cast<unsigned long long>(bound_), static_cast<unsigned long long>(cachedTo_),
+                     hitsPerValue_, rootsPerPrime_, static_cast<unsigned long long>(block_),
+                     static_cast<unsigned long long>(pass_));
     const u64 segs = block_ / kSegment;
     buckets_.assign(threads_, std::vector<std::vector<uint32_t>>(segs));
     hugeBins_.assign(threads_, std::vector<std::vector<uint32_t>>(pass_ / block_));
+    // Room for a fair share and a quarter more, once: vectors grown by doubling would take twice.
+    const double share = 1.25 / threads_;
+    const double hugeShare = bound_ > cachedTo_ ? hugeDensity_ * share : 0;
+    for (auto& w : buckets_)
+        for (auto& b : w)
+            b.reserve(static_cast<size_t>((hitsPerValue_ * share + hugeShare) * kSegment) + 256);
+    for (auto& w : hugeBins_)
+        for (auto& b : w) b.reserve(static_cast<size_t>(hugeShare * static_cast<double>(block_)) + 256);
 }
 
 void Counter::rootsOfChunk(u64 lo, u64 hi, const std::function<void(u64, u64)>& take) const {
@@ -348,18 +420,32 @@ void Counter::rootsOfChunk(u64 lo, u64 hi, const std::function<void(u64, u64)>& 
     rootsOfPrimes(f_, primes, take);
 }
 
+// Chunks of [lo, hi) for the prime generation: short where the primes are small, so that no one
+// chunk's primes give a large share of a block's hits (those of a chunk from 256000 to 8 * 10^6
+// would be half of them), up to kPrimeChunk numbers.
+std::vector<std::pair<u64, u64>> chunksOf(u64 lo, u64 hi) {
+    std::vector<std::pair<u64, u64>> out;
+    for (u64 at = lo; at < hi;) {
+        const u64 len = std::clamp<u64>(at / 16, u64{1} << 14, kPrimeChunk);
+        out.push_back({at, std::min(hi, at + len)});
+        at += len;
+    }
+    return out;
+}
+
 void Counter::cacheLargeRoots() {
     if (cachedTo_ <= kSegment) return;
     const u64 lo = kSegment + 1, hi = cachedTo_ + 1;
-    const u64 chunks = (hi - lo + kPrimeChunk - 1) / kPrimeChunk;
+    const std::vector<std::pair<u64, u64>> ranges = chunksOf(lo, hi);
+    const u64 chunks = ranges.size();
     cached_.assign(chunks, {});
     std::atomic<u64> next{0};
     std::atomic<bool> every{false};
     const u64 firstN = static_cast<u64>(first_);
     std::vector<double> hits(chunks, 0);
-    onThreads(threads_, [&](unsigned) {
+    workers_.run([&](unsigned) {
         for (u64 i; (i = next.fetch_add(1)) < chunks;) {
-            const u64 from = lo + i * kPrimeChunk, to = std::min(hi, from + kPrimeChunk);
+            const auto [from, to] = ranges[i];
             std::vector<LargeEntry>& out = cached_[i];
             double sum = 0;
             rootsOfChunk(from, to, [&](u64 p, u64 root) {
@@ -378,6 +464,16 @@ void Counter::cacheLargeRoots() {
     if (every) small_.everyValue = true;
     size_t entries = 0;
     for (u64 i = 0; i < chunks; ++i) hitsPerValue_ += hits[i], entries += cached_[i].size();
+    // Each worker writes the hits of the chunks of an equal share of them, always the same
+    // chunks, so its buckets hold about their share and no more.
+    scatterCut_.assign(threads_ + 1, chunks);
+    scatterCut_[0] = 0;
+    double sum = 0;
+    unsigned w = 1;
+    for (u64 i = 0; i < chunks && w < threads_; ++i) {
+        sum += hits[i];
+        while (w < threads_ && sum >= hitsPerValue_ * w / threads_) scatterCut_[w++] = i + 1;
+    }
     const double primes = static_cast<double>(hi) / std::log(static_cast<double>(hi)) -
                           static_cast<double>(lo) / std::log(static_cast<double>(lo));
     rootsPerPrime_ = primes > 0 ? static_cast<double>(entries) / primes : 1.0;
@@ -390,7 +486,7 @@ void Counter::hugeHits(int64_t passStart, u64 passLength) {
     std::atomic<u64> next{0};
     std::atomic<bool> every{false};
     const u64 start = static_cast<u64>(passStart);
-    onThreads(threads_, [&](unsigned w) {
+    workers_.run([&](unsigned w) {
         std::vector<std::vector<uint32_t>>& bins = hugeBins_[w];
         for (auto& b : bins) b.clear();
         for (u64 i; (i = next.fetch_add(1)) < chunks;) {
@@ -411,12 +507,13 @@ void Counter::hugeHits(int64_t passStart, u64 passLength) {
 // Writes the hits of the cached large primes (and the huge primes' of the pass) in the block of
 // the given length into each worker's buckets, by segment.
 void Counter::scatter(u64 blockIndexInPass, u64 length) {
-    std::atomic<size_t> next{0};
-    onThreads(threads_, [&](unsigned w) {
+    workers_.run([&](unsigned w) {
         std::vector<std::vector<uint32_t>>& buckets = buckets_[w];
         for (auto& b : buckets) b.clear();
         for (uint32_t off : hugeBins_[w][blockIndexInPass]) buckets[off / kSegment].push_back(off);
-        for (size_t i; (i = next.fetch_add(1)) < cached_.size();) {
+        const size_t from = scatterCut_.empty() ? 0 : scatterCut_[w];
+        const size_t to = scatterCut_.empty() ? 0 : scatterCut_[w + 1];
+        for (size_t i = from; i < to; ++i) {
             for (LargeEntry& e : cached_[i]) {
                 u64 off = e.next;
                 for (; off < length; off += e.p)
@@ -512,7 +609,7 @@ CountSlice Counter::run() {
             scatter(b, length);
             const u64 segments = (length + kSegment - 1) / kSegment;
             std::vector<SegmentStats> stats(segments);
-            onThreads(threads_, [&](unsigned w) {
+            workers_.run([&](unsigned w) {
                 const u64 from = segments * w / threads_, to = segments * (w + 1) / threads_;
                 for (u64 s = from; s < to; ++s) {
                     const u64 len = std::min<u64>(kSegment, length - s * kSegment);
@@ -536,6 +633,16 @@ CountSlice Counter::run() {
             if (o_.onPiece) o_.onPiece(piece);
         }
         passStart += static_cast<int64_t>(passLength);
+    }
+    if (std::getenv("VORLO_COUNT_PLAN")) {
+        size_t kept = 0, buckets = 0, bins = 0;
+        for (const auto& c : cached_) kept += c.capacity() * sizeof(LargeEntry);
+        for (const auto& w : buckets_)
+            for (const auto& b : w) buckets += b.capacity() * 4;
+        for (const auto& w : hugeBins_)
+            for (const auto& b : w) bins += b.capacity() * 4;
+        std::fprintf(stderr, "kept %zu MB, buckets %zu MB, huge bins %zu MB\n", kept >> 20,
+                     buckets >> 20, bins >> 20);
     }
     return total;
 }

@@ -107,74 +107,63 @@ u64 discriminantResidue(const Quadratic& f, const Residues& r, u64 p) {
     return f.discriminant ? modOf(*f.discriminant, p) : discriminantModulo(r, p);
 }
 
+template <typename Mont>
 void fourRoots(FourRoots& q, bool unitA) {
-    uint32_t pp[4], neg[4];
-    auto mul = [&](int k, u64 a, u64 b) {
-        const u64 t = a * b;
-        const uint32_t m = static_cast<uint32_t>(t) * neg[k];
-        const u64 u = (t + static_cast<u64>(m) * pp[k]) >> 32;
-        return u >= pp[k] ? u - pp[k] : u;
-    };
-    u64 x[4], r[4], e[4], y[4], ri[4], ei[4], one[4], dm[4];
+    const Mont m[4] = {Mont(q.p[0]), Mont(q.p[1]), Mont(q.p[2]), Mont(q.p[3])};
+    u64 x[4], r[4], e[4], y[4], ri[4], ei[4], dm[4];
     u64 top = 0;
     for (int k = 0; k < 4; ++k) {
         const u64 p = q.p[k];
-        pp[k] = static_cast<uint32_t>(p);
-        uint32_t v = pp[k];
-        for (int i = 0; i < 4; ++i) v *= 2 - pp[k] * v;
-        neg[k] = -v;
-        one[k] = (u64{1} << 32) % p;
-        dm[k] = (q.d[k] << 32) % p;
+        dm[k] = m[k].to(q.d[k]);
         const bool three = p % 4 == 3;
-        x[k] = three ? dm[k] : (dm[k] * 2 >= p ? dm[k] * 2 - p : dm[k] * 2);
+        x[k] = three ? dm[k] : m[k].add(dm[k], dm[k]);
         e[k] = three ? (p + 1) / 4 : (p - 5) / 8;
-        r[k] = one[k];
-        // The inverse of 2a as its (p - 2)-th power; 2a in Montgomery form is 2a R = mul(2a, R^2),
-        // had from one[k]: (2a one) R^-1 ... so take 2a one[k] reduced by the plain product.
-        y[k] = unitA ? 0 : (q.twoA[k] * one[k]) % p;
+        r[k] = m[k].one();
+        // The inverse of 2a as its (p - 2)-th power.
+        y[k] = unitA ? 0 : m[k].to(q.twoA[k]);
         ei[k] = p - 2;
-        ri[k] = one[k];
+        ri[k] = m[k].one();
         top |= e[k] | (unitA ? 0 : ei[k]);
     }
     for (int bit = 0; (top >> bit) != 0; ++bit) {
         for (int k = 0; k < 4; ++k) {
-            const u64 m = mul(k, r[k], x[k]);
-            r[k] = (e[k] >> bit) & 1 ? m : r[k];
-            x[k] = mul(k, x[k], x[k]);
+            const u64 t = m[k].mul(r[k], x[k]);
+            r[k] = (e[k] >> bit) & 1 ? t : r[k];
+            x[k] = m[k].mul(x[k], x[k]);
         }
         if (unitA) continue;
         for (int k = 0; k < 4; ++k) {
-            const u64 m = mul(k, ri[k], y[k]);
-            ri[k] = (ei[k] >> bit) & 1 ? m : ri[k];
-            y[k] = mul(k, y[k], y[k]);
+            const u64 t = m[k].mul(ri[k], y[k]);
+            ri[k] = (ei[k] >> bit) & 1 ? t : ri[k];
+            y[k] = m[k].mul(y[k], y[k]);
         }
     }
     for (int k = 0; k < 4; ++k) {
+        const Mont& M = m[k];
         const u64 p = q.p[k];
         u64 s = r[k];
         if (p % 4 != 3) {
-            const u64 d2 = dm[k] * 2 >= p ? dm[k] * 2 - p : dm[k] * 2;
-            const u64 i = mul(k, d2, mul(k, s, s));
-            s = mul(k, mul(k, dm[k], s), i >= one[k] ? i - one[k] : i + p - one[k]);
+            const u64 i = M.mul(M.add(dm[k], dm[k]), M.mul(s, s));
+            s = M.mul(M.mul(dm[k], s), M.sub(i, M.one()));
         }
-        q.ok[k] = mul(k, s, s) == dm[k];
-        const u64 plain = mul(k, s, 1);
+        q.ok[k] = M.mul(s, s) == dm[k];
+        const u64 plain = M.from(s);
         const u64 minusB = q.b[k] == 0 ? 0 : p - q.b[k];
-        u64 plus = minusB + plain, minus = minusB + p - plain;
-        plus = plus >= p ? plus - p : plus;
-        minus = minus >= p ? minus - p : minus;
-        minus = minus >= p ? minus - p : minus;
+        const u64 plus = M.add(minusB, plain), minus = M.sub(minusB, plain);
         if (unitA) {
-            // Halving modulo p: the even one of x and x + p, halved.
-            q.root[k][0] = (plus & 1) ? (plus + p) / 2 : plus / 2;
-            q.root[k][1] = (minus & 1) ? (minus + p) / 2 : minus / 2;
+            // Halving modulo p: the even one of x and x + p, halved (no overflow: p < 2^63).
+            q.root[k][0] = (plus & 1) ? plus / 2 + p / 2 + 1 : plus / 2;
+            q.root[k][1] = (minus & 1) ? minus / 2 + p / 2 + 1 : minus / 2;
         } else {
             // A plain number times a Montgomery one is the plain product.
-            q.root[k][0] = mul(k, plus, ri[k]);
-            q.root[k][1] = mul(k, minus, ri[k]);
+            q.root[k][0] = M.mul(plus, ri[k]);
+            q.root[k][1] = M.mul(minus, ri[k]);
         }
     }
 }
+
+template void fourRoots<Montgomery32>(FourRoots& q, bool unitA);
+template void fourRoots<Montgomery>(FourRoots& q, bool unitA);
 
 }  // namespace detail
 

@@ -64,34 +64,57 @@ struct FourRoots {
     u64 root[4][2];
     bool ok[4];
 };
+template <typename Mont>
 void fourRoots(FourRoots& q, bool unitA);
 u64 discriminantResidue(const Quadratic& f, const Residues& r, u64 p);
 }  // namespace detail
 
+// Four primes queued for fourRoots in the arithmetic Mont.
+template <typename Mont, typename Take>
+class RootQueue {
+  public:
+    RootQueue(bool unitA, Take& take) : unitA_(unitA), take_(take) {}
+    void add(u64 p, u64 d, u64 b, u64 twoA) {
+        q_.p[n_] = p, q_.d[n_] = d, q_.b[n_] = b, q_.twoA[n_] = twoA;
+        if (++n_ == 4) flush();
+    }
+    void flush() {
+        if (n_ == 0) return;
+        for (int k = n_; k < 4; ++k) q_.p[k] = 3, q_.d[k] = 1, q_.b[k] = 0, q_.twoA[k] = 2;
+        detail::fourRoots<Mont>(q_, unitA_);
+        for (int k = 0; k < n_; ++k) {
+            if (!q_.ok[k]) continue;
+            take_(q_.p[k], q_.root[k][0]);
+            take_(q_.p[k], q_.root[k][1]);
+        }
+        n_ = 0;
+    }
+
+  private:
+    detail::FourRoots q_;
+    int n_ = 0;
+    bool unitA_;
+    Take& take_;
+};
+
 template <typename Take>
 void rootsOfPrimes(const Quadratic& f, const std::vector<u64>& primes, Take&& take) {
-    detail::FourRoots q;
-    int queued = 0;
-    auto flush = [&] {
-        for (int k = queued; k < 4; ++k) q.p[k] = 3, q.d[k] = 1, q.b[k] = 0, q.twoA[k] = 2;
-        detail::fourRoots(q, f.a == 1);
-        for (int k = 0; k < queued; ++k) {
-            if (!q.ok[k]) continue;
-            take(q.p[k], q.root[k][0]);
-            take(q.p[k], q.root[k][1]);
-        }
-        queued = 0;
-    };
+    // Primes with two roots, p = 3 modulo 4 (s = d^((p+1)/4)) or 5 modulo 8 (Atkin's), go four
+    // at a time: in 32-bit arithmetic below 2^31, in 64-bit beyond.
+    RootQueue<Montgomery32, Take> narrow(f.a == 1, take);
+    RootQueue<Montgomery, Take> wide(f.a == 1, take);
     for (u64 p : primes) {
         const Residues r = residuesOf(f, p);
-        if (p < (u64{1} << 31) && (p % 4 == 3 || p % 8 == 5) && r.a != 0) {
+        if ((p % 4 == 3 || p % 8 == 5) && r.a != 0) {
             // No Jacobi symbol first: the power is cheaper four at a time, and a non-residue
             // shows itself when the root's square is not d.
             const u64 d = detail::discriminantResidue(f, r, p);
             if (d != 0) {
-                q.p[queued] = p, q.d[queued] = d, q.b[queued] = r.b;
-                q.twoA[queued] = 2 * r.a % p;
-                if (++queued == 4) flush();
+                const u64 twoA = static_cast<u64>(2 * static_cast<u128>(r.a) % p);
+                if (p < (u64{1} << 31))
+                    narrow.add(p, d, r.b, twoA);
+                else
+                    wide.add(p, d, r.b, twoA);
                 continue;
             }
         }
@@ -102,7 +125,8 @@ void rootsOfPrimes(const Quadratic& f, const std::vector<u64>& primes, Take&& ta
         }
         for (int k = 0; k < one.count; ++k) take(p, one.root[k]);
     }
-    if (queued) flush();
+    narrow.flush();
+    wide.flush();
 }
 
 }  // namespace vorlo::core::count
