@@ -101,7 +101,7 @@ bool pieceOf(const std::string& identity, const std::string& record, CountSlice&
 
 Checkpoint::Checkpoint(const std::string& path, const std::string& identity, int64_t first,
                        int64_t last)
-    : path_(path), identity_(headerOf(identity, first, last)), first_(first), last_(last) {
+    : path_(path), identity_(headerOf(identity, first, last)), last_(last) {
     done_.first = first;
     done_.last = first - 1;
     std::ifstream in(path, std::ios::binary);

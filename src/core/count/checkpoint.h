@@ -32,7 +32,7 @@ class Checkpoint {
 
   private:
     std::string path_, identity_;
-    int64_t first_, last_;
+    int64_t last_;
     CountSlice done_;
     std::FILE* file_ = nullptr;
 };

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -313,7 +313,11 @@ namespace {
 class Counter {
   public:
     Counter(const Quadratic& f, int64_t first, int64_t last, const CountOptions& o)
-        : f_(f), first_(first), last_(last), o_(o), threads_(std::max(1u, o.threads)),
+        : f_(f),
+          first_(first),
+          last_(last),
+          o_(o),
+          threads_(std::max(1u, o.threads)),
           workers_(threads_) {
         bound_ = isqrt128(*largestValue(f, first, last));
         decideBelow_ = std::max<u64>(bound_, 13);
@@ -334,8 +338,20 @@ class Counter {
     void rootsOfChunk(u64 lo, u64 hi, const std::function<void(u64 p, u64 root)>& take) const;
     void hugeHits(int64_t passStart, u64 passLength);
     void scatter(u64 blockIndexInPass, u64 length);
-    void sieveSegment(int64_t s0, u64 len, uint8_t* seg, std::vector<uint32_t>& medium, bool fresh,
-                      unsigned worker, u64 segIndex, SegmentStats& out);
+    // A worker's own segment and its medium primes' next hits.
+    struct Worker {
+        std::vector<uint8_t> seg = std::vector<uint8_t>(kSegment + 64);
+        std::vector<uint32_t> medium;
+    };
+    void sieveSegment(int64_t s0, u64 len, Worker& worker, bool fresh, u64 segIndex,
+                      SegmentStats& out);
+    CountSlice countBlock(int64_t blockStart, u64 length, u64 blockInPass);
+    double keepRoots(u64 from, u64 to, u64 firstN, std::vector<LargeEntry>& out,
+                     std::atomic<bool>& every) const;
+    void splitScatter(const std::vector<double>& hits);
+    void binHugeHits(u64 from, u64 to, u64 start, u64 passLength,
+                     std::vector<std::vector<uint32_t>>& bins, std::atomic<bool>& every) const;
+    void reportMemory() const;
     void decideSmallValues(int64_t s0, u64 len, uint8_t* seg) const;
     void findSquares(int64_t s0, u64 len, const uint8_t* seg, std::string& out) const;
 
@@ -354,6 +370,7 @@ class Counter {
     u64 block_ = kSegment, pass_ = kSegment;
     std::vector<std::vector<LargeEntry>> cached_;  // per chunk of primes
     std::vector<size_t> scatterCut_;               // worker w scatters chunks [cut[w], cut[w+1])
+    std::vector<Worker> workerState_;
     // Per worker: the hits of the block per segment; the huge primes' hits of the pass per block.
     std::vector<std::vector<std::vector<uint32_t>>> buckets_, hugeBins_;
 };
@@ -386,8 +403,8 @@ void Counter::planBlocks() {
         // ln ln bound - ln ln cachedTo, w the roots per prime seen among those kept.
         const double roots = rootsPerPrime_ > 0 ? rootsPerPrime_ : 1.0;
         hugeDensity_ = roots * std::log(std::log(static_cast<double>(bound_)) /
-                                                    std::log(static_cast<double>(cachedTo_))) +
-                                   1e-6;
+                                        std::log(static_cast<double>(cachedTo_))) +
+                       1e-6;
         u64 blocks = static_cast<u64>(static_cast<double>(passBudget) / 5.0 / hugeDensity_ /
                                       static_cast<double>(block_));
         blocks = std::clamp<u64>(blocks, 1, 100000);
@@ -396,9 +413,12 @@ void Counter::planBlocks() {
         pass_ = ((range + block_ - 1) / block_) * block_;
     }
     if (std::getenv("VORLO_COUNT_PLAN"))
-        std::fprintf(stderr, "bound %llu kept to %llu (%.3f hits per n, %.3f roots per prime), block %llu, pass %llu\n",
-                     static_cast<unsigned long long>(bound_), static_cast<unsigned long long>(cachedTo_),
-                     hitsPerValue_, rootsPerPrime_, static_cast<unsigned long long>(block_),
+        std::fprintf(stderr,
+                     "bound %llu kept to %llu (%.3f hits per n, %.3f roots per prime), block %llu, "
+                     "pass %llu\n",
+                     static_cast<unsigned long long>(bound_),
+                     static_cast<unsigned long long>(cachedTo_), hitsPerValue_, rootsPerPrime_,
+                     static_cast<unsigned long long>(block_),
                      static_cast<unsigned long long>(pass_));
     const u64 segs = block_ / kSegment;
     buckets_.assign(threads_, std::vector<std::vector<uint32_t>>(segs));
@@ -410,7 +430,8 @@ void Counter::planBlocks() {
         for (auto& b : w)
             b.reserve(static_cast<size_t>((hitsPerValue_ * share + hugeShare) * kSegment) + 256);
     for (auto& w : hugeBins_)
-        for (auto& b : w) b.reserve(static_cast<size_t>(hugeShare * static_cast<double>(block_)) + 256);
+        for (auto& b : w)
+            b.reserve(static_cast<size_t>(hugeShare * static_cast<double>(block_)) + 256);
 }
 
 void Counter::rootsOfChunk(u64 lo, u64 hi, const std::function<void(u64, u64)>& take) const {
@@ -444,39 +465,49 @@ void Counter::cacheLargeRoots() {
     const u64 firstN = static_cast<u64>(first_);
     std::vector<double> hits(chunks, 0);
     workers_.run([&](unsigned) {
-        for (u64 i; (i = next.fetch_add(1)) < chunks;) {
-            const auto [from, to] = ranges[i];
-            std::vector<LargeEntry>& out = cached_[i];
-            double sum = 0;
-            rootsOfChunk(from, to, [&](u64 p, u64 root) {
-                if (root == kEveryRoot) {
-                    every = true;
-                    return;
-                }
-                sum += 1.0 / static_cast<double>(p);
-                out.push_back(
-                    {static_cast<uint32_t>(p), static_cast<uint32_t>((root + p - firstN % p) % p)});
-            });
-            out.shrink_to_fit();  // kept for the whole count: no slack
-            hits[i] = sum;
-        }
+        for (u64 i; (i = next.fetch_add(1)) < chunks;)
+            hits[i] = keepRoots(ranges[i].first, ranges[i].second, firstN, cached_[i], every);
     });
     if (every) small_.everyValue = true;
+    splitScatter(hits);
     size_t entries = 0;
-    for (u64 i = 0; i < chunks; ++i) hitsPerValue_ += hits[i], entries += cached_[i].size();
+    for (const auto& c : cached_) entries += c.size();
+    const double primes = static_cast<double>(hi) / std::log(static_cast<double>(hi)) -
+                          static_cast<double>(lo) / std::log(static_cast<double>(lo));
+    rootsPerPrime_ = primes > 0 ? static_cast<double>(entries) / primes : 1.0;
+}
+
+// The roots of the primes of [from, to) with their first hits from firstN; returns their sum
+// of 1 / p (their hits per n).
+double Counter::keepRoots(u64 from, u64 to, u64 firstN, std::vector<LargeEntry>& out,
+                          std::atomic<bool>& every) const {
+    double sum = 0;
+    rootsOfChunk(from, to, [&](u64 p, u64 root) {
+        if (root == kEveryRoot) {
+            every = true;
+            return;
+        }
+        sum += 1.0 / static_cast<double>(p);
+        out.push_back(
+            {static_cast<uint32_t>(p), static_cast<uint32_t>((root + p - firstN % p) % p)});
+    });
+    out.shrink_to_fit();  // kept for the whole count: no slack
+    return sum;
+}
+
+void Counter::splitScatter(const std::vector<double>& hits) {
+    const size_t chunks = hits.size();
+    for (double h : hits) hitsPerValue_ += h;
     // Each worker writes the hits of the chunks of an equal share of them, always the same
     // chunks, so its buckets hold about their share and no more.
     scatterCut_.assign(threads_ + 1, chunks);
     scatterCut_[0] = 0;
     double sum = 0;
     unsigned w = 1;
-    for (u64 i = 0; i < chunks && w < threads_; ++i) {
+    for (size_t i = 0; i < chunks && w < threads_; ++i) {
         sum += hits[i];
         while (w < threads_ && sum >= hitsPerValue_ * w / threads_) scatterCut_[w++] = i + 1;
     }
-    const double primes = static_cast<double>(hi) / std::log(static_cast<double>(hi)) -
-                          static_cast<double>(lo) / std::log(static_cast<double>(lo));
-    rootsPerPrime_ = primes > 0 ? static_cast<double>(entries) / primes : 1.0;
 }
 
 void Counter::hugeHits(int64_t passStart, u64 passLength) {
@@ -491,17 +522,24 @@ void Counter::hugeHits(int64_t passStart, u64 passLength) {
         for (auto& b : bins) b.clear();
         for (u64 i; (i = next.fetch_add(1)) < chunks;) {
             const u64 from = lo + i * kPrimeChunk, to = std::min(hi, from + kPrimeChunk);
-            rootsOfChunk(from, to, [&](u64 p, u64 root) {
-                if (root == kEveryRoot) {
-                    every = true;
-                    return;
-                }
-                for (u64 off = (root + p - start % p) % p; off < passLength; off += p)
-                    bins[off / block_].push_back(static_cast<uint32_t>(off % block_));
-            });
+            binHugeHits(from, to, start, passLength, bins, every);
         }
     });
     if (every) small_.everyValue = true;
+}
+
+// The hits in the pass of the primes of [from, to), into the bins of its blocks.
+void Counter::binHugeHits(u64 from, u64 to, u64 start, u64 passLength,
+                          std::vector<std::vector<uint32_t>>& bins,
+                          std::atomic<bool>& every) const {
+    rootsOfChunk(from, to, [&](u64 p, u64 root) {
+        if (root == kEveryRoot) {
+            every = true;
+            return;
+        }
+        for (u64 off = (root + p - start % p) % p; off < passLength; off += p)
+            bins[off / block_].push_back(static_cast<uint32_t>(off % block_));
+    });
 }
 
 // Writes the hits of the cached large primes (and the huge primes' of the pass) in the block of
@@ -565,8 +603,10 @@ void Counter::findSquares(int64_t s0, u64 len, const uint8_t* seg, std::string& 
         if (q[i]) check(i);
 }
 
-void Counter::sieveSegment(int64_t s0, u64 len, uint8_t* seg, std::vector<uint32_t>& medium,
-                           bool fresh, unsigned /*worker*/, u64 segIndex, SegmentStats& out) {
+void Counter::sieveSegment(int64_t s0, u64 len, Worker& worker, bool fresh, u64 segIndex,
+                           SegmentStats& out) {
+    uint8_t* seg = worker.seg.data();
+    std::vector<uint32_t>& medium = worker.medium;
     const u64 start = static_cast<u64>(s0);
     std::memcpy(seg, small_.pattern.data() + start % kPatternPeriod, kSegment);
     if (fresh) {
@@ -593,58 +633,64 @@ void Counter::sieveSegment(int64_t s0, u64 len, uint8_t* seg, std::vector<uint32
     findSquares(s0, len, seg, out.squares);
 }
 
+// One block: its hits bucketed, its segments sieved by the workers, their statistics joined.
+CountSlice Counter::countBlock(int64_t blockStart, u64 length, u64 blockInPass) {
+    scatter(blockInPass, length);
+    const u64 segments = (length + kSegment - 1) / kSegment;
+    std::vector<SegmentStats> stats(segments);
+    workers_.run([&](unsigned w) {
+        const u64 from = segments * w / threads_, to = segments * (w + 1) / threads_;
+        for (u64 s = from; s < to; ++s)
+            sieveSegment(blockStart + static_cast<int64_t>(s * kSegment),
+                         std::min<u64>(kSegment, length - s * kSegment), workerState_[w], s == from,
+                         s, stats[s]);
+    });
+    CountSlice piece;
+    piece.first = blockStart;
+    piece.last = blockStart - 1;
+    for (const SegmentStats& s : stats) {
+        CountSlice one;
+        one.first = piece.last + 1;
+        one.last = one.first + s.count - 1;
+        one.count = s.count, one.primes = s.primes, one.lead = s.lead;
+        one.trail = s.trail, one.longest = s.longest, one.squares = s.squares;
+        one.blockPrimes.assign(s.blocks, s.blocks + s.blockCount);
+        appendSlice(piece, one);
+    }
+    return piece;
+}
+
 CountSlice Counter::run() {
     CountSlice total;
     total.first = first_;
     total.last = first_ - 1;
-    std::vector<std::vector<uint8_t>> segs(threads_, std::vector<uint8_t>(kSegment + 64));
-    std::vector<std::vector<uint32_t>> medium(threads_);
+    workerState_.resize(threads_);
     for (int64_t passStart = first_; passStart <= last_;) {
         const u64 passLength = std::min<u64>(pass_, static_cast<u64>(last_ - passStart + 1));
         hugeHits(passStart, passLength);
         for (u64 b = 0; b * block_ < passLength; ++b) {
             if (o_.stop && o_.stop->load()) return total;
-            const int64_t blockStart = passStart + static_cast<int64_t>(b * block_);
-            const u64 length = std::min<u64>(block_, passLength - b * block_);
-            scatter(b, length);
-            const u64 segments = (length + kSegment - 1) / kSegment;
-            std::vector<SegmentStats> stats(segments);
-            workers_.run([&](unsigned w) {
-                const u64 from = segments * w / threads_, to = segments * (w + 1) / threads_;
-                for (u64 s = from; s < to; ++s) {
-                    const u64 len = std::min<u64>(kSegment, length - s * kSegment);
-                    sieveSegment(blockStart + static_cast<int64_t>(s * kSegment), len,
-                                 segs[w].data(), medium[w], s == from, w, s, stats[s]);
-                }
-            });
-            CountSlice piece;
-            piece.first = blockStart;
-            piece.last = blockStart - 1;
-            for (const SegmentStats& s : stats) {
-                CountSlice one;
-                one.first = piece.last + 1;
-                one.last = one.first + s.count - 1;
-                one.count = s.count, one.primes = s.primes, one.lead = s.lead;
-                one.trail = s.trail, one.longest = s.longest, one.squares = s.squares;
-                one.blockPrimes.assign(s.blocks, s.blocks + s.blockCount);
-                appendSlice(piece, one);
-            }
+            const CountSlice piece = countBlock(passStart + static_cast<int64_t>(b * block_),
+                                                std::min<u64>(block_, passLength - b * block_), b);
             appendSlice(total, piece);
             if (o_.onPiece) o_.onPiece(piece);
         }
         passStart += static_cast<int64_t>(passLength);
     }
-    if (std::getenv("VORLO_COUNT_PLAN")) {
-        size_t kept = 0, buckets = 0, bins = 0;
-        for (const auto& c : cached_) kept += c.capacity() * sizeof(LargeEntry);
-        for (const auto& w : buckets_)
-            for (const auto& b : w) buckets += b.capacity() * 4;
-        for (const auto& w : hugeBins_)
-            for (const auto& b : w) bins += b.capacity() * 4;
-        std::fprintf(stderr, "kept %zu MB, buckets %zu MB, huge bins %zu MB\n", kept >> 20,
-                     buckets >> 20, bins >> 20);
-    }
+    if (std::getenv("VORLO_COUNT_PLAN")) reportMemory();
     return total;
+}
+
+// What the tables and buckets took (VORLO_COUNT_PLAN set), for sizing the budget.
+void Counter::reportMemory() const {
+    size_t kept = 0, buckets = 0, bins = 0;
+    for (const auto& c : cached_) kept += c.capacity() * sizeof(LargeEntry);
+    for (const auto& w : buckets_)
+        for (const auto& b : w) buckets += b.capacity() * 4;
+    for (const auto& w : hugeBins_)
+        for (const auto& b : w) bins += b.capacity() * 4;
+    std::fprintf(stderr, "kept %zu MB, buckets %zu MB, huge bins %zu MB\n", kept >> 20,
+                 buckets >> 20, bins >> 20);
 }
 
 }  // namespace
