@@ -86,16 +86,21 @@ int main(int argc, char** argv) {
                 medium.push_back({p, static_cast<uint32_t>(r.root[k])});
         }
     }
-    const u64 chunk = u64{1} << 23;
-    const u64 lo = kSegment + 1, hi = bound + 1;
-    const u64 chunks = hi > lo ? (hi - lo + chunk - 1) / chunk : 0;
-    std::vector<std::vector<Entry>> large(chunks);
+    // Chunks of the large primes, short where the primes are small (their hits are many), so that
+    // the threads that write the buckets share the work evenly.
+    std::vector<std::pair<u64, u64>> ranges;
+    for (u64 at = kSegment + 1; at <= bound;) {
+        const u64 len = std::clamp<u64>(at / 16, u64{1} << 14, u64{1} << 23);
+        ranges.push_back({at, std::min(bound + 1, at + len)});
+        at += len;
+    }
+    std::vector<std::vector<Entry>> large(ranges.size());
     {
         std::atomic<u64> next{0};
         onThreads(threads, [&](unsigned) {
             std::vector<u64> primes;
-            for (u64 i; (i = next.fetch_add(1)) < chunks;) {
-                primesBetween(lo + i * chunk, std::min(hi, lo + (i + 1) * chunk), base, primes);
+            for (u64 i; (i = next.fetch_add(1)) < ranges.size();) {
+                primesBetween(ranges[i].first, ranges[i].second, base, primes);
                 rootsOfPrimes(f, primes, [&](u64 p, u64 root) {
                     if (root != kEveryRoot)
                         large[i].push_back({static_cast<uint32_t>(p), static_cast<uint32_t>(root)});
