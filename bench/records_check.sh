@@ -5,7 +5,12 @@
 # Usage: bench/records_check.sh COUNT-OUTPUT A B C [ROWS] [SEED]   (f = A n^2 + B n + C)
 set -euo pipefail
 out="$1" a="$2" b="$3" c="$4" rows="${5:-200}" seed="${6:-1}"
-command -v gp >/dev/null || { echo "records_check.sh needs PARI/GP (Debian: pari-gp)" >&2; exit 1; }
+# PARI/GP is installed here when missing, for this check only (as bench/engine_compare.sh does).
+if ! command -v gp >/dev/null; then
+    sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get install -y -qq --no-install-recommends pari-gp
+fi
 sample="$(mktemp)"
 trap 'rm -f "$sample"' EXIT
 grep -E '^[0-9]+: [0-9]+ Primes = ' "$out" | shuf -n "$rows" --random-source=<(yes "$seed") |
