@@ -13,6 +13,18 @@ using u64 = uint64_t;
 using u128 = unsigned __int128;
 using i128 = __int128;
 
+// x^e in the Montgomery arithmetic M (x and the result in its form).
+template <typename Mont>
+u64 powerOf(const Mont& M, u64 x, u64 e) {
+    u64 r = M.one();
+    while (e) {
+        if (e & 1) r = M.mul(r, x);
+        x = M.mul(x, x);
+        e >>= 1;
+    }
+    return r;
+}
+
 class Montgomery {
   public:
     explicit Montgomery(u64 p) : p_(p) {
@@ -34,15 +46,7 @@ class Montgomery {
     }
     u64 to(u64 x) const { return mul(x < p_ ? x : x % p_, r2_); }
     u64 from(u64 x) const { return mul(x, 1); }
-    u64 pow(u64 x, u64 e) const {
-        u64 r = one_;
-        while (e) {
-            if (e & 1) r = mul(r, x);
-            x = mul(x, x);
-            e >>= 1;
-        }
-        return r;
-    }
+    u64 pow(u64 x, u64 e) const { return powerOf(*this, x, e); }
     u64 add(u64 x, u64 y) const {
         const u64 s = x + y;
         return s >= p_ || s < x ? s - p_ : s;
@@ -74,15 +78,7 @@ class Montgomery32 {
     }
     u64 to(u64 x) const { return mul(x < p_ ? x : x % p_, r2_); }
     u64 from(u64 x) const { return mul(x, 1); }
-    u64 pow(u64 x, u64 e) const {
-        u64 r = one_;
-        while (e) {
-            if (e & 1) r = mul(r, x);
-            x = mul(x, x);
-            e >>= 1;
-        }
-        return r;
-    }
+    u64 pow(u64 x, u64 e) const { return powerOf(*this, x, e); }
     u64 add(u64 x, u64 y) const {
         const u64 s = x + y;
         return s >= p_ ? s - p_ : s;
