@@ -332,6 +332,7 @@ class Counter {
     CountSlice run();
 
   private:
+    bool stopped() const { return o_.stop && o_.stop->load(std::memory_order_relaxed); }
     void planCache();
     void planBlocks();
     void cacheLargeRoots();
@@ -465,7 +466,7 @@ void Counter::cacheLargeRoots() {
     const u64 firstN = static_cast<u64>(first_);
     std::vector<double> hits(chunks, 0);
     workers_.run([&](unsigned) {
-        for (u64 i; (i = next.fetch_add(1)) < chunks;)
+        for (u64 i; (i = next.fetch_add(1)) < chunks && !stopped();)
             hits[i] = keepRoots(ranges[i].first, ranges[i].second, firstN, cached_[i], every);
     });
     if (every) small_.everyValue = true;
@@ -520,7 +521,7 @@ void Counter::hugeHits(int64_t passStart, u64 passLength) {
     workers_.run([&](unsigned w) {
         std::vector<std::vector<uint32_t>>& bins = hugeBins_[w];
         for (auto& b : bins) b.clear();
-        for (u64 i; (i = next.fetch_add(1)) < chunks;) {
+        for (u64 i; (i = next.fetch_add(1)) < chunks && !stopped();) {
             const u64 from = lo + i * kPrimeChunk, to = std::min(hi, from + kPrimeChunk);
             binHugeHits(from, to, start, passLength, bins, every);
         }
@@ -666,10 +667,12 @@ CountSlice Counter::run() {
     total.last = first_ - 1;
     workerState_.resize(threads_);
     for (int64_t passStart = first_; passStart <= last_;) {
+        // Stopped while the roots were found (they may be incomplete): nothing more is counted.
+        if (stopped()) return total;
         const u64 passLength = std::min<u64>(pass_, static_cast<u64>(last_ - passStart + 1));
         hugeHits(passStart, passLength);
         for (u64 b = 0; b * block_ < passLength; ++b) {
-            if (o_.stop && o_.stop->load()) return total;
+            if (stopped()) return total;
             const CountSlice piece = countBlock(passStart + static_cast<int64_t>(b * block_),
                                                 std::min<u64>(block_, passLength - b * block_), b);
             appendSlice(total, piece);

@@ -55,7 +55,8 @@ bool sievable(const Quadratic& f, int64_t first, int64_t last);
 
 struct CountOptions {
     unsigned threads = 1;
-    // Looked at between pieces; when set, the count ends after the piece in hand.
+    // Looked at between pieces and while the roots are found; when set, the count ends after
+    // the piece in hand (within a second or so).
     const std::atomic<bool>* stop = nullptr;
     // Each piece as it is finished, in order of n (progress, checkpoints).
     std::function<void(const CountSlice&)> onPiece;
