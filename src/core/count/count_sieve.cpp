@@ -389,9 +389,14 @@ void Counter::planCache() {
 }
 
 // The blocks and passes, from the hits the roots kept give per n (their sum of 1 / p, known once
-// they are found): each hit takes 4 bytes, 5 with the room reserved for an uneven share.
+// they are found): each hit takes 4 bytes, 5 with the room reserved for an uneven share. Where
+// there are primes beyond those kept, the passes take most of the rest: every pass finds their
+// roots again, the dearest work of a count at 10^20, and a block's buckets cost only one more
+// look at the roots kept per block.
 void Counter::planBlocks() {
-    const size_t blockBudget = kMemoryBudget / 5, passBudget = kMemoryBudget * 3 / 10;
+    const bool huge = bound_ > cachedTo_;
+    const size_t blockBudget = huge ? kMemoryBudget / 10 : kMemoryBudget / 5,
+                 passBudget = kMemoryBudget / 2;
     const u64 range = static_cast<u64>(last_ - first_ + 1);
     const double density = hitsPerValue_ + 0.01;
     u64 blockSegments = static_cast<u64>(static_cast<double>(blockBudget) / 5.0 / density /
