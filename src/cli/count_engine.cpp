@@ -148,7 +148,10 @@ std::optional<int> countWhole(Output& out, const JobInputs& job, const generatio
             throw UsageError(
                 "--to beyond 2000000000 needs whole coefficients and values whose "
                 "square root is below 2^40");
-        if (checkpoint) throw UsageError("--checkpoint needs whole coefficients");
+        if (checkpoint)
+            throw UsageError(
+                "--checkpoint needs whole coefficients and values whose square root "
+                "is below 2^40");
         return std::nullopt;
     }
     std::unique_ptr<cc::Checkpoint> file;
