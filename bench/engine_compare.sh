@@ -27,7 +27,7 @@ if [ ${#need[@]} -gt 0 ]; then
     [ "$(id -u)" -ne 0 ] && sudo="sudo"
     $sudo apt-get install -y -qq --no-install-recommends "${need[@]}"
 fi
-for f in "$build/src/vorlo-cli" "$build/bench/bench_generation" "$build/bench/bench_batch"; do
+for f in "$build/src/vorlo-cli" "$build/bench/bench_generation" "$build/bench/bench_batch" "$build/bench/limit_sieve"; do
     [ -x "$f" ] || { echo "no $f: build the project (benchmarks on) first" >&2; exit 1; }
 done
 
@@ -76,6 +76,7 @@ jobs = [
     ("cli run G7 -o 1 thread", process([cli, "run", G7, "--end-with", "100000000000000", "-o", out, "--threads", "1"]), ""),
     (f"cli run G7 -o {cores} threads", process([cli, "run", G7, "--end-with", "100000000000000", "-o", out]), ""),
     (f"cli batch B {cores} threads", process([cli, "batch", "0-100000", "--non-quadratic"]), ""),
+    ("limit sieve G7 1 thread", process([f"{build}/bench/limit_sieve", "1", "1", "41", "10000000", "1"]), "Total Primes: 2208197"),
     ("MPU G7", process(["perl", f"{peers}/mpu_g7.pl"]), "primes=2208197"),
     ("MPU B", process(["perl", f"{peers}/mpu_batch_all.pl"]), ""),
     ("PARI M", from_output(["gp", "-q", f"{here}/pari_isprime.gp"], ""), "261081"),
@@ -103,22 +104,22 @@ for r in range(rounds):
 if os.path.exists(out): os.remove(out)
 
 med = {n: statistics.median(t) for n, t in times.items() if t}
-SIEVE = 0.71  # the one-core polynomial sieve on G7, the issues' anchor on this machine
+SIEVE = "limit sieve G7 1 thread"  # bench/limit_sieve on G7, run above beside the others
 print()
 print(f"{'job':34} {'median s':>9}")
 for n, m in med.items(): print(f"{n:34} {m:9.3f}")
 print()
 def ratio(label, a, b, bar):
-    if a in med and (b in med or isinstance(b, float)):
-        den = b if isinstance(b, float) else med[b]
+    if a in med and b in med:
+        den = med[b]
         print(f"{label:58} {med[a] / den:6.2f}   (bar {bar})")
 ratio("window G7 +file / MPU G7", "window G7 +file", "MPU G7", "<= 0.3")
 ratio("real window G7 +file / MPU G7", "real window G7 +file", "MPU G7", "<= 0.4")
 ratio("real window G7 +file / window G7 +file", "real window G7 +file", "window G7 +file", "<= 1.3")
-ratio("window G7 +file / one-core sieve (0.71 s)", "window G7 +file", SIEVE, "<= 2.5")
+ratio("window G7 +file / limit sieve G7 1 thread", "window G7 +file", SIEVE, "<= 2.5")
 ratio("window B / MPU B", "window B", "MPU B", "<= 0.5")
 ratio("window M / PARI M", "window M", "PARI M", "<= 0.25")
-ratio("cli count G7 1 thread / one-core sieve (0.71 s)", "cli count G7 1 thread", SIEVE, "<= 1.5")
+ratio("cli count G7 1 thread / limit sieve G7 1 thread", "cli count G7 1 thread", SIEVE, "<= 1.5")
 ratio(f"cli count G7 {cores} threads / PARI parsum G7", f"cli count G7 {cores} threads", "PARI parsum G7", "<= 0.25")
 ratio("cli run G7 -o 1 thread / MPU G7", "cli run G7 -o 1 thread", "MPU G7", "<= 1")
 ratio(f"cli batch B / MPU B", f"cli batch B {cores} threads", "MPU B", "-")

@@ -31,8 +31,9 @@ forbid '(model|equation|primes|generate|batch|ui)/' "the run time knows nothing 
     src/runtime
 forbid 'QtWidgets|QWidget|QApplication|QGui|runtime/qt/|chart/|spiral/' \
     "vorlo-cli uses QtCore at most: no widgets, no display" src/cli
-forbid 'Q|runtime/|ui/|generate/|batch/|model/|cli/|chart/|spiral/|searchwin/' \
+forbid 'Q|runtime/|ui/|generate/|batch/|model/|equation/|cli/|chart/|spiral/|searchwin/' \
     "the engine under src/core computes: no window, no platform, no Qt" src/core
+forbid 'primes/' "the counting engine sees the standard library only" src/core/count
 forbid 'searchwin/' "the search window is the program's to put together: nothing else includes it" \
     "${behaviour[@]}" src/runtime src/core src/cli src/chart src/spiral
 [ "$layered" -eq 0 ] || exit 1

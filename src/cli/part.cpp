@@ -26,8 +26,11 @@ using generation::SliceStats;
 
 namespace {
 
-// Whole n beyond this would pass the window's 32-bit n when the loop steps past the last one.
-constexpr long long kLargestCountTo = 2000000000;
+// Whole n beyond this would pass the window's 32-bit n when the loop steps past the last one:
+// count goes on beyond it on the counting engine alone (cli/count_engine.h), as far as its rows
+// (one per block of 1000 n, kept until the summary rows are out) stay some 200 MB.
+constexpr long long kLargestWindowTo = 2000000000;
+constexpr long long kLargestCountTo = 100000000000;
 
 RunPlan planOfBoxes(const JobInputs& job, const Boxes& boxes) {
     const generation::Coefficients k = generation::readCoefficients(boxes.a, boxes.b, boxes.c);
@@ -35,10 +38,10 @@ RunPlan planOfBoxes(const JobInputs& job, const Boxes& boxes) {
         char* end = nullptr;
         const long long to = std::strtoll(job.to->c_str(), &end, 10);
         if (job.to->empty() || *end != '\0' || to < 0 || to > kLargestCountTo)
-            throw UsageError("--to needs a whole number from 0 to 2000000000");
+            throw UsageError("--to needs a whole number from 0 to 100000000000");
         RunPlan plan =
             generation::runPlan(generation::EndWith, false, boxes.equation, "0", job.rate, k);
-        plan.lastN = static_cast<int32_t>(to);
+        plan.lastN = static_cast<int32_t>(std::min(to, kLargestWindowTo));
         plan.exact = true;
         return plan;
     }

@@ -46,7 +46,8 @@ struct JobInputs {
     bool annotate = false;
     bool summary = false;
     std::optional<std::string> output;
-    std::optional<std::string> to;  // count
+    std::optional<std::string> to;          // count
+    std::optional<std::string> checkpoint;  // count: the file of its finished pieces
     Common common;
     Boxes boxes;  // filled by plan()
 

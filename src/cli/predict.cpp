@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "core/count/inverse_log.h"
 #include "equation/parsing.h"
 #include "primes/bateman_horn.h"
 
@@ -17,40 +18,6 @@ using primes::BatemanHorn;
 using primes::Quadratic;
 
 namespace {
-
-// A piece of n large enough to keep the threads busy, small enough to share out evenly.
-constexpr int64_t kPiece = int64_t{1} << 20;
-
-// The sum of 1 / ln |f(n)| over first .. last: each piece on whichever thread takes it, the
-// pieces' sums added in order of n.
-double inverseLogSum(const Quadratic& f, int64_t first, int64_t last, unsigned threads) {
-    if (last < first) return 0;
-    const int64_t pieces = (last - first) / kPiece + 1;
-    std::vector<double> sums(static_cast<size_t>(pieces));
-    std::atomic<int64_t> next{0};
-    auto work = [&] {
-        for (int64_t i; (i = next.fetch_add(1)) < pieces;) {
-            const int64_t from = first + i * kPiece;
-            sums[static_cast<size_t>(i)] =
-                primes::inverseLogSum(f, from, std::min(last, from + kPiece - 1));
-        }
-    };
-    std::vector<std::thread> pool;
-    const auto extra = std::min<int64_t>(threads, pieces) - 1;
-    try {
-        for (int64_t t = 0; t < extra; ++t) pool.emplace_back(work);
-    } catch (...) {
-        // The threads that started finish the pieces; then the failure is told.
-        work();
-        for (std::thread& t : pool) t.join();
-        throw;
-    }
-    work();
-    for (std::thread& t : pool) t.join();
-    long double total = 0;
-    for (double s : sums) total += s;
-    return static_cast<double>(total);
-}
 
 // A box left empty reads as 0 (the n box of an equation without an n term).
 std::string orZero(const std::string& text) {
@@ -106,14 +73,15 @@ ParsedEquation readEquation(const std::string& equation) {
 
 }  // namespace
 
-std::string predictionLine(const Boxes& boxes, int64_t first, int64_t last, unsigned threads) {
+std::string predictionLine(const Boxes& boxes, int64_t first, int64_t last, unsigned /*threads*/) {
     const std::optional<Quadratic> read = quadraticOf(boxes.a, boxes.b, boxes.c);
     if (!read)
         return std::string("Predicted Primes: none. ") + whyNoQuadratic(boxes.a, boxes.b, boxes.c);
     const std::optional<Quadratic> f = withPositiveLead(*read);
     const BatemanHorn constant = primes::batemanHornConstant(*f);
     if (!constant.hasValue()) return "Predicted Primes: none. " + constant.message;
-    const double predicted = constant.value * inverseLogSum(*f, first, last, threads);
+    const double predicted =
+        constant.value * core::count::inverseLogSum(f->a, f->b, f->c, first, last);
     char line[128];
     std::snprintf(line, sizeof line, "Predicted Primes: %.0f (Bateman-Horn, C = %.11g)", predicted,
                   constant.value);

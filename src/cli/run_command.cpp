@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/count_engine.h"
 #include "cli/part.h"
 #include "cli/progress.h"
 #include "cli/slices.h"
@@ -132,6 +133,13 @@ int closeRun(Output& out, const JobInputs& job, const RunTotals& t, bool cut, in
     return 0;
 }
 
+// count's walk: on the counting engine where it takes the job, else on the run engine.
+Walked walkCount(const RunPlan& plan, int64_t first, int64_t last, unsigned threads) {
+    if (auto c = countOnEngine(plan, first, last, threads, interrupted()))
+        return {c->stats, c->cut};
+    return walk(plan, first, last, threads, kCountSlice, nullptr);
+}
+
 }  // namespace
 
 JobInputs readJob(Args& args, bool isCount) {
@@ -148,6 +156,8 @@ JobInputs readJob(Args& args, bool isCount) {
             job.fromBound = true;
         } else if (auto v = isCount ? args.option("--to") : std::nullopt) {
             job.to = *v;
+        } else if (auto v = isCount ? args.option("--checkpoint") : std::nullopt) {
+            job.checkpoint = *v;
         } else if (auto v = isCount ? std::nullopt : args.option("--random")) {
             job.random = true;
             job.rate = *v;
@@ -248,14 +258,18 @@ int countCommand(Args& args) {
     const RunPlan plan = job.plan();
     Output out(std::nullopt);
     if (job.common.chunk) {
+        if (std::stoll(*job.to) > plan.lastN || job.checkpoint)
+            throw UsageError("--chunk takes --to up to 2000000000, without --checkpoint");
         const auto [first, last] = chunkRange(plan, job.common.chunk, job.common.chunks);
         PartWriter part(out, job.job, job.common.chunk, job.common.chunks, runPartHead(job, plan));
-        const Walked w = walk(plan, first, last, threadCount(job.common), kCountSlice, nullptr);
+        const Walked w = walkCount(plan, first, last, threadCount(job.common));
         part.stats(w.stats);
         return part.finish(w.cut);
     }
-    const Walked w =
-        walk(plan, plan.firstN, plan.lastN, threadCount(job.common), kCountSlice, nullptr);
+    if (const auto status = countWhole(out, job, plan, std::stoll(*job.to), threadCount(job.common),
+                                       job.checkpoint))
+        return *status;
+    const Walked w = walkCount(plan, plan.firstN, plan.lastN, threadCount(job.common));
     RunJoin join(plan);
     join.add(w.stats);
     return writeCount(out, join.finish(), plan, job.boxes, w.cut, threadCount(job.common));

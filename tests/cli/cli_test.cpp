@@ -564,13 +564,16 @@ TEST(Cli, SignalsStopAJobAsCtrlCDoes) {
         return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     };
     for (const auto& [signal, status] : {std::pair{"TERM", 143}, std::pair{"HUP", 129}}) {
-        EXPECT_EQ(stoppedRun("count 'n^2 + n + 41' --to 2000000000 --threads 2", signal), status);
+        EXPECT_EQ(stoppedRun("count 'n^2 + n + 41' --to 1000000000 --threads 2", signal), status);
         const std::string out = slurp(tmp / "out");
-        EXPECT_NE(out.find("\nTotal Primes: "), std::string::npos) << out.substr(0, 200);
         std::istringstream lines(out);
         std::string line, lastLine;
         while (std::getline(lines, line)) lastLine = line;
-        EXPECT_TRUE(lastLine.starts_with("Interrupted: only n = 0 to ")) << lastLine;
+        // A signal while the sieve's roots are still being found comes before any value.
+        if (lastLine != "Interrupted before any value was tested.") {
+            EXPECT_TRUE(lastLine.starts_with("Interrupted: only n = 0 to ")) << lastLine;
+            EXPECT_NE(out.find("\nTotal Primes: "), std::string::npos) << out.substr(0, 200);
+        }
     }
     { std::ofstream(tmp / "kept.txt") << "kept"; }
     EXPECT_EQ(stoppedRun("run 'n^2 + n + 41' --start-from 100000000 -o kept.txt", "TERM"), 143);
