@@ -302,6 +302,23 @@ struct SearchPart {
     std::vector<Member> best;
 };
 
+// A part's lines are short: one longer than this, or a stream without line ends (/dev/zero),
+// is refused after that many bytes instead of being read into memory.
+constexpr size_t kLongestSearchLine = 4096;
+// A part keeps at most --top members.
+constexpr size_t kMostSearchMembers = 100'000;
+
+bool partLine(std::istream& in, std::string& line, const std::string& path) {
+    line.clear();
+    for (int ch; (ch = in.get()) != std::char_traits<char>::eof();) {
+        if (ch == '\n') return true;
+        if (line.size() >= kLongestSearchLine)
+            throw UsageError("'" + path + "' is refused: a line is longer than any part holds");
+        line.push_back(static_cast<char>(ch));
+    }
+    return !line.empty();
+}
+
 SearchPart readSearchPart(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw UsageError("cannot read the part '" + path + "'");
@@ -309,21 +326,23 @@ SearchPart readSearchPart(const std::string& path) {
     p.path = path;
     std::string line;
     auto damaged = [&] { return UsageError("'" + path + "' is not a whole search part"); };
-    if (!std::getline(in, line) || line != "#vorlo-search-part 1") throw damaged();
-    if (!std::getline(in, line) || !line.starts_with("#job ")) throw damaged();
+    if (!partLine(in, line, path) || line != "#vorlo-search-part 1") throw damaged();
+    if (!partLine(in, line, path) || !line.starts_with("#job ")) throw damaged();
     p.job = line.substr(5);
-    if (!std::getline(in, line) || std::sscanf(line.c_str(), "#chunk %d/%d", &p.k, &p.m) != 2 ||
+    if (!partLine(in, line, path) || std::sscanf(line.c_str(), "#chunk %d/%d", &p.k, &p.m) != 2 ||
         p.k < 1 || p.k > p.m)
         throw damaged();
-    if (!std::getline(in, line) || std::sscanf(line.c_str(), "#members %" SCNu64, &p.members) != 1)
+    if (!partLine(in, line, path) ||
+        std::sscanf(line.c_str(), "#members %" SCNu64, &p.members) != 1)
         throw damaged();
-    while (std::getline(in, line)) {
+    while (partLine(in, line, path)) {
         if (line == "#end") return p;
         if (line == "#cut") throw UsageError("'" + path + "' was cut short (Ctrl+C): run it again");
         Member m;
         if (std::sscanf(line.c_str(), "%" SCNd64 "\t%" SCNd64 "\t%" SCNd64 "\t%lg\t%lg", &m.a, &m.b,
                         &m.c, &m.score, &m.error) != 5)
             throw damaged();
+        if (p.best.size() == kMostSearchMembers) throw damaged();
         p.best.push_back(m);
     }
     throw damaged();
@@ -355,9 +374,13 @@ SearchJob jobOfLine(const std::string& line) {
 
 bool isSearchPart(const Args& args) {
     if (args.empty()) return false;
+    // Only the head is read, however long the first line of what was given.
+    constexpr std::string_view head = "#vorlo-search-part 1\n";
     std::ifstream in(args.peek(), std::ios::binary);
-    std::string line;
-    return in && std::getline(in, line) && line == "#vorlo-search-part 1";
+    char first[head.size()] = {};
+    in.read(first, static_cast<std::streamsize>(head.size()));
+    return in.gcount() == static_cast<std::streamsize>(head.size()) &&
+           std::string_view(first, head.size()) == head;
 }
 
 int mergeSearchParts(Args& args) {
