@@ -669,7 +669,13 @@ long double exceptionalCorrection(const Quadratic& f, int64_t d, int64_t d0,
 }  // namespace
 
 BatemanHorn batemanHornConstant(const Quadratic& f, unsigned threads) {
-    const i128 disc = static_cast<i128>(f.b) * f.b - static_cast<i128>(4) * f.a * f.c;
+    // b^2 < 2^126 always fits; 4ac may not (a = c = 2^63 - 1), and then the discriminant is
+    // below -2^126: negative, no square, far beyond the constant's range. Any such value stands
+    // for it alike in the checks that follow.
+    i128 fourAC = 0, disc = 0;
+    if (__builtin_mul_overflow(static_cast<i128>(f.a) * f.c, static_cast<i128>(4), &fourAC) ||
+        __builtin_sub_overflow(static_cast<i128>(f.b) * f.b, fourAC, &disc))
+        disc = -(static_cast<i128>(1) << 126);
     if (auto without = withoutConstant(f, disc)) return *without;
 
     const auto d = static_cast<int64_t>(disc);
