@@ -36,6 +36,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto [b, c] = fuzz::splitAtBar(rest);
     const std::optional<primes::Quadratic> f = primes::quadraticFromTexts(a, b, c);
     if (!f) return 0;
+    // Discriminants beyond 10^12 cost the constant seconds under the fuzzer's instrumentation
+    // (the tables of tests/primes hold those); a quadratic so wide is left out here.
+    if (f->a != 0) {
+        i128 fourAC = 0, d = 0;
+        if (__builtin_mul_overflow(static_cast<i128>(f->a) * f->c, static_cast<i128>(4), &fourAC) ||
+            __builtin_sub_overflow(static_cast<i128>(f->b) * f->b, fourAC, &d) ||
+            d > 1'000'000'000'000 || d < -1'000'000'000'000)
+            return 0;
+    }
     const primes::BatemanHorn k = primes::batemanHornConstant(*f);
     using Kind = primes::ConstantKind;
     check(!k.message.empty(), "every answer says what it is", text);
