@@ -1,11 +1,13 @@
 // search (--a LO:HI --b LO:HI --c LO:HI | EQUATION --A LO:HI) (--run [--distinct] | --count N
 // | --constant) [--top K] [--json] [--threads N] [--chunk K/M]
 //
-// A part is text: "#vorlo-search-part 1", the job in one "#job" line (what merge checks the
+// A part is text: "#vorlo-search-part 2", the job in one "#job" line (what merge checks the
 // parts against each other by), "#chunk K/M", the slice's members, then one line per member
-// kept (a, b, c, score, error, tab-separated) and "#end" (or "#cut" when Ctrl+C ended it, which
-// merge refuses).
+// kept (a, b, c, score, error, tab-separated), "#digest" with the SHA-256 of every byte before
+// it, and "#end" (or "#cut" when Ctrl+C ended it, which merge refuses). merge refuses a part
+// whose digest fails (damaged, cut or edited) and anything after "#end".
 #include "cli/search_command.h"
+#include "cli/sha256.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -265,7 +267,7 @@ void printTable(const SearchJob& job, const std::vector<Member>& best, uint64_t 
 void writePart(const SearchJob& job, const search::Result& r) {
     char head[640];
     std::snprintf(head, sizeof head,
-                  "#vorlo-search-part 1\n#job %s\n#chunk %d/%d\n#members %" PRIu64 "\n",
+                  "#vorlo-search-part 2\n#job %s\n#chunk %d/%d\n#members %" PRIu64 "\n",
                   jobLine(job).c_str(), job.options.chunk, job.options.chunks, r.members);
     std::string out = head;
     for (const Member& m : r.best) {
@@ -274,7 +276,11 @@ void writePart(const SearchJob& job, const search::Result& r) {
                       m.a, m.b, m.c, m.score, m.error);
         out += line;
     }
-    out += r.stopped ? "#cut\n" : "#end\n";
+    if (r.stopped) {
+        out += "#cut\n";
+    } else {
+        out += "#digest " + sha256Hex(out) + "\n#end\n";
+    }
     Output(std::nullopt).write(out);
 }
 
@@ -326,17 +332,31 @@ SearchPart readSearchPart(const std::string& path) {
     p.path = path;
     std::string line;
     auto damaged = [&] { return UsageError("'" + path + "' is not a whole search part"); };
-    if (!partLine(in, line, path) || line != "#vorlo-search-part 1") throw damaged();
-    if (!partLine(in, line, path) || !line.starts_with("#job ")) throw damaged();
+    // Every line read goes into the digest the part must end with.
+    Sha256 digest;
+    bool digesting = true;
+    auto next = [&] {
+        if (!partLine(in, line, path)) return false;
+        if (line.starts_with("#digest ")) digesting = false;
+        if (digesting) digest.add(line + "\n");
+        return true;
+    };
+    if (!next() || line != "#vorlo-search-part 2") throw damaged();
+    if (!next() || !line.starts_with("#job ")) throw damaged();
     p.job = line.substr(5);
-    if (!partLine(in, line, path) || std::sscanf(line.c_str(), "#chunk %d/%d", &p.k, &p.m) != 2 ||
-        p.k < 1 || p.k > p.m)
+    if (!next() || std::sscanf(line.c_str(), "#chunk %d/%d", &p.k, &p.m) != 2 || p.k < 1 ||
+        p.k > p.m)
         throw damaged();
-    if (!partLine(in, line, path) ||
-        std::sscanf(line.c_str(), "#members %" SCNu64, &p.members) != 1)
-        throw damaged();
-    while (partLine(in, line, path)) {
-        if (line == "#end") return p;
+    if (!next() || std::sscanf(line.c_str(), "#members %" SCNu64, &p.members) != 1) throw damaged();
+    while (next()) {
+        if (line.starts_with("#digest ")) {
+            const std::string written = line.substr(8);
+            if (written != digest.hex() || !next() || line != "#end" || next())
+                throw UsageError("'" + path +
+                                 "' is refused: its digest fails (a damaged, cut or "
+                                 "edited part)");
+            return p;
+        }
         if (line == "#cut") throw UsageError("'" + path + "' was cut short (Ctrl+C): run it again");
         Member m;
         if (std::sscanf(line.c_str(), "%" SCNd64 "\t%" SCNd64 "\t%" SCNd64 "\t%lg\t%lg", &m.a, &m.b,
@@ -375,7 +395,7 @@ SearchJob jobOfLine(const std::string& line) {
 bool isSearchPart(const Args& args) {
     if (args.empty()) return false;
     // Only the head is read, however long the first line of what was given.
-    constexpr std::string_view head = "#vorlo-search-part 1\n";
+    constexpr std::string_view head = "#vorlo-search-part 2\n";
     std::ifstream in(args.peek(), std::ios::binary);
     char first[head.size()] = {};
     in.read(first, static_cast<std::streamsize>(head.size()));

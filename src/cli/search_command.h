@@ -8,7 +8,7 @@ namespace vorlo::cli {
 
 int searchCommand(Args& args);
 
-// True when the first part named is a search part (its own head line, "#vorlo-search-part 1"),
+// True when the first part named is a search part (its own head line, "#vorlo-search-part 2"),
 // which merge then hands here.
 bool isSearchPart(const Args& args);
 int mergeSearchParts(Args& args);

@@ -90,5 +90,5 @@ ldd "$cli" 2>/dev/null | grep -q libasan && limit=unlimited
   grep -q "longer than any part holds" err || fail "merge /dev/zero: $(head -n 1 err)" )
 echo "ok: merge /dev/zero"
 # A search part's head followed by a line without end: refused after one longest line too.
-{ echo "#vorlo-search-part 1"; head -c 1000000 /dev/zero; } >long-search
+{ echo "#vorlo-search-part 2"; head -c 1000000 /dev/zero; } >long-search
 refused "a search part's endless line" long-search

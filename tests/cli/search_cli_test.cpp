@@ -65,8 +65,27 @@ TEST(CliSearch, PartsMergeIntoTheWholeJob) {
     std::ifstream first(dir / "part1");
     std::string head;
     std::getline(first, head);
-    EXPECT_EQ(head, "#vorlo-search-part 1");
+    EXPECT_EQ(head, "#vorlo-search-part 2");
     EXPECT_EQ(vorloCli("merge" + parts).out, vorloCli(kEuler27).out);
+    // A member's score edited (the part's shape intact), or a line after the end mark: the
+    // digest refuses the part.
+    std::string text;
+    {
+        std::ifstream in(dir / "part1", std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const size_t score = text.find("\t21\t");
+    ASSERT_NE(score, std::string::npos) << text;
+    std::string edited = text;
+    edited.replace(score, 4, "\t22\t");
+    std::ofstream(dir / "edited", std::ios::binary) << edited;
+    std::ofstream(dir / "after", std::ios::binary) << text << "1\n";
+    for (const char* bad : {"edited", "after"})
+        EXPECT_EQ(vorloCli("merge '" + (dir / bad).string() + "' '" + (dir / "part2").string() +
+                           "' '" + (dir / "part3").string() + "'")
+                      .status,
+                  2)
+            << bad;
     // A part missing, or one of another job, is refused.
     EXPECT_EQ(
         vorloCli("merge '" + (dir / "part1").string() + "' '" + (dir / "part2").string() + "'")
