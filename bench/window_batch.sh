@@ -150,7 +150,8 @@ def peer_once():
     out = subprocess.run(["perl", f"{peers}/mpu_batch_quadratic.pl"], capture_output=True,
                          text=True, check=True).stdout
     took = time.monotonic() - start
-    if "quadratic=653" not in out:
+    # The peer skips the windows with a < 0, as the batch does: 333 of them, 131260 primes.
+    if "quadratic=333 " not in out or "primes=131260" not in out:
         sys.exit(f"the peer's count is not the expected one: {out}")
     return took
 
