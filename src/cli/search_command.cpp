@@ -261,7 +261,7 @@ std::string tsvTable(const SearchJob& job, const std::vector<Member>& best) {
 }
 
 void printTable(const SearchJob& job, const std::vector<Member>& best, uint64_t members) {
-    Output(std::nullopt).write(job.json ? jsonTable(job, best, members) : tsvTable(job, best));
+    printOut(job.json ? jsonTable(job, best, members) : tsvTable(job, best));
 }
 
 void writePart(const SearchJob& job, const search::Result& r) {
@@ -281,7 +281,7 @@ void writePart(const SearchJob& job, const search::Result& r) {
     } else {
         out += "#digest " + sha256Hex(out) + "\n#end\n";
     }
-    Output(std::nullopt).write(out);
+    printOut(out);
 }
 
 }  // namespace

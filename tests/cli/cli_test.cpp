@@ -529,7 +529,9 @@ TEST(Cli, AFullOutputIsAFailure) {
     for (const std::string& job :
          {std::string("count 'n^2 + n + 41' --to 1000"), std::string("derive '41, 43, 47, 53'"),
           std::string("constant 'n^2 + n + 41'"), std::string("--help"),
-          std::string("run 'n^2 + n + 41' --end-with 100000000"), std::string("batch 0-1500")}) {
+          std::string("run 'n^2 + n + 41' --end-with 100000000"), std::string("batch 0-1500"),
+          std::string("search --a 1:1 --b -9:9 --c 1:50 --run"),
+          std::string("search --a 1:1 --b -9:9 --c 1:50 --run --chunk 1/2")}) {
         std::string command = "'";
         command += VORLO_CLI;
         command += "' " + job + " >/dev/full 2>/tmp/vorlo-cli-full-err";
