@@ -159,9 +159,10 @@ void countSquare(Form1& f, RunState& run, const Decimal& value, bool marked, Run
 // Step 7: the window's test of the value, which a sequential run has decided ahead where the
 // value is the polynomial's exact one: the test keeps its yields, stop checks and cache.
 bool judgePrime(Form1& f, const Decimal& value, const AheadReading& ahead) {
-    // Noted for the sieve's own value: the test takes it only if that is this value.
-    if (ahead.known) noteVerdictAhead(ahead.magnitude, ahead.prime, ahead.shortDivisor);
-    return f.testPrime(value) == -1;
+    // The sieve's own value: the test takes the verdict only if that is this value.
+    if (!ahead.known) return f.testPrime(value) == -1;
+    const KnownVerdict known{ahead.magnitude, ahead.prime, ahead.shortDivisor};
+    return f.testPrime(value, &known) == -1;
 }
 
 // A composite while ckPrimes is ticked: reported but neither listed, painted nor yielded for.

@@ -76,18 +76,19 @@ bool passesThirteenBases(u128 n);
 // below kThirteenBasesBound; beyond, small factors, the thirteen bases (below 2^126) and
 // Baillie-PSW turn composites away and FLINT's proof (fmpz_is_prime) decides the rest.
 bool isPrime128(u128 n);
-// The window's test of any width: isPrime64 below 2^64, isPrime128 beyond. A verdict noted
-// ahead for this very n (below) is answered at once.
+// The window's test of any width: isPrime64 below 2^64, isPrime128 beyond.
 bool isPrimeWide(u128 n);
-// A run that decides its values ahead (a sieve over n) notes the verdict of the value it is
-// about to hand to the window's test: the test keeps its own steps (its trial divisions, its
-// yields, its stop checks, the cache) and takes this answer where it would run the strong
-// test. One value per thread; a verdict noted must be the exact one. With it may go where the
-// trial division by the short divisors stops for n (the index of the least one dividing n,
-// kShortTrialDivisors when none does), which the test then takes in place of the divisions.
-void noteVerdictAhead(u128 n, bool prime, uint8_t shortDivisor = 0xff);
-// The index noted with n's verdict; 0xff unless one was noted for this very n.
-uint8_t notedShortDivisor(uint64_t n);
+// The verdict of a value decided ahead (a sieve over n), handed with the value to the window's
+// test: the test keeps its own steps (its trial divisions, its yields, its stop checks, the
+// cache) and takes this answer where it would run the strong test, for this very value only.
+// With it may go where the trial division by the short divisors stops for the value (the index
+// of the least one dividing it, kShortTrialDivisors when none does; 0xff when not known), which
+// the test then takes in place of the divisions.
+struct KnownVerdict {
+    u128 value = 0;
+    bool prime = false;
+    uint8_t shortDivisor = 0xff;
+};
 // The primality of a value as the program judges it (exact; see the header's first lines).
 bool isPrimeValue(const Decimal& v);
 

@@ -62,15 +62,14 @@ size_t divisorsUpToRoot(uint64_t v) {
 // kSieveBound every divisor lies below the square root, and a 64-bit value is tried by all of
 // them at once, without a branch per divisor.
 template <typename Whole>
-size_t divisionEnd(std::span<const TrialDivisor> table, size_t last, Whole v) {
+size_t divisionEnd(std::span<const TrialDivisor> table, size_t last, Whole v, uint8_t noted) {
     size_t ends = 0;
     if constexpr (sizeof(Whole) == sizeof(uint64_t)) {
         // The divisors' squares lie below the bound.
         static_assert(kShortTrialDivisors < 32 && kFullTrialBelow <= kSieveBound);
         const bool shortTrial = last == kShortTrialDivisors && table.size() >= kShortTrialDivisors;
-        // A run that sieved its values ahead may have noted where this value's division stops.
-        const uint8_t noted = shortTrial ? notedShortDivisor(v) : uint8_t{0xff};
-        if (noted <= kShortTrialDivisors) {
+        // A run that sieved its values ahead may know where this value's division stops.
+        if (shortTrial && noted <= kShortTrialDivisors) {
             ends = noted;
         } else if (shortTrial) {
             uint32_t dividing = 0;
@@ -96,7 +95,7 @@ size_t divisionEnd(std::span<const TrialDivisor> table, size_t last, Whole v) {
 }
 
 template <typename Whole>
-TrialOutcome trialDivide(const Form1& form, Whole v) {
+TrialOutcome trialDivide(const Form1& form, Whole v, uint8_t noted) {
     // Kept: the table never changes once made, and the test runs for every value of a run.
     static const std::span<const TrialDivisor> table = trialDivisors();
     const size_t last = v < kFullTrialBelow ? table.size()
@@ -105,7 +104,7 @@ TrialOutcome trialDivide(const Form1& form, Whole v) {
     // No divisor to try, so none yields: the strong test's look-up decides (the batch's values
     // mostly lie here).
     if (last == 0) return TrialOutcome::Undecided;
-    const size_t ends = divisionEnd(table, last, v);
+    const size_t ends = divisionEnd(table, last, v, noted);
     for (size_t i = 0;;) {
         const auto consecutive = static_cast<size_t>(form.state.consecutivePrimes);
         if (i >= consecutive) return TrialOutcome::Undecided;
@@ -150,7 +149,7 @@ void Form1::Timer1_Timer() {
     endCaching();
 }
 
-int16_t Form1::testPrime(const Decimal& value) {
+int16_t Form1::testPrime(const Decimal& value, const KnownVerdict* known) {
     int16_t result = 0;
     try {
         const int32_t ub = static_cast<int32_t>(state.primeCache.size()) - 1;
@@ -158,13 +157,18 @@ int16_t Form1::testPrime(const Decimal& value) {
         auto whole = wholeValue(value);
         if (!whole || *whole < 2) return 0;
         const u128 v = *whole;
-        TrialOutcome outcome =
-            (v >> 64) == 0 ? trialDivide(*this, static_cast<uint64_t>(v)) : trialDivide(*this, v);
+        // What was decided ahead holds for that very value only.
+        if (known && known->value != v) known = nullptr;
+        const uint8_t noted = known ? known->shortDivisor : uint8_t{0xff};
+        TrialOutcome outcome = (v >> 64) == 0
+                                   ? trialDivide(*this, static_cast<uint64_t>(v), noted)
+                                   : trialDivide(*this, v, noted);
         if (outcome == TrialOutcome::Undecided) {
             // Trial division stopped short of the square root (the consecutive primes or the
             // trial limit ran out): the deterministic test decides.
             if (stopRequested) return 0;
-            outcome = isPrimeWide(v) ? TrialOutcome::Prime : TrialOutcome::Composite;
+            const bool prime = known ? known->prime : isPrimeWide(v);
+            outcome = prime ? TrialOutcome::Prime : TrialOutcome::Composite;
         }
         if (outcome != TrialOutcome::Prime) return 0;
 

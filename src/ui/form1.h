@@ -19,6 +19,8 @@
 
 namespace vorlo {
 
+struct KnownVerdict;
+
 inline constexpr const char* kSequencePrompt = "Enter a sequence - for example: 41, 43, 47, 53";
 
 class Form1 : public tk::Window {
@@ -125,8 +127,8 @@ class Form1 : public tk::Window {
 
     // ---- prime cache (src/primes) ----
     void Timer1_Timer();
-    // -1 when the value is judged prime, 0 otherwise.
-    int16_t testPrime(const Decimal& value);
+    // -1 when the value is judged prime, 0 otherwise. known: the verdict a run decided ahead.
+    int16_t testPrime(const Decimal& value, const KnownVerdict* known = nullptr);
     // The fractional part of p / q computed in Decimal, in [0, 1).
     double quotientFraction(const Decimal& p, const Decimal& q);
     void endCaching();

@@ -235,21 +235,21 @@ TEST_F(TestPrime, TheShortDivisorsYieldAsManyTimesWhereverTheyStop) {
             }
         }
     }
-    // A run that sieved ahead notes where the division stops; the yields are the same, and a
-    // note for another value changes nothing.
+    // A run that sieved ahead passes where the division stops; the yields are the same, and a
+    // verdict for another value changes nothing.
     for (const auto& c : cases) {
         const auto whole = wholeValue(Decimal::fromText(c.value));
         ASSERT_TRUE(whole);
         if ((*whole >> 64) != 0) continue;
         for (const u128 notedFor : {*whole, *whole + 2}) {
-            noteVerdictAhead(notedFor, c.yields == 17, static_cast<uint8_t>(c.yields));
+            const KnownVerdict known{notedFor, c.yields == 17, static_cast<uint8_t>(c.yields)};
             const uint64_t before = h.platform.yieldCount();
-            EXPECT_EQ(h.form.testPrime(Decimal::fromText(c.value)), c.yields == 17 ? -1 : 0)
+            EXPECT_EQ(h.form.testPrime(Decimal::fromText(c.value), &known),
+                      c.yields == 17 ? -1 : 0)
                 << c.value;
             EXPECT_EQ(h.platform.yieldCount() - before, c.yields) << c.value;
         }
     }
-    noteVerdictAhead(0, false);
 }
 
 TEST_F(TestPrime, APrimeAboveTheLastElementIsAppendedOnce) {
