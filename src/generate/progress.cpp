@@ -8,6 +8,7 @@
 #include <string>
 
 #include "generate/progress.h"
+#include "generate/run_engine.h"
 #include "generate/run_setup.h"
 #include "generate/run_text.h"
 #include "runtime/errors.h"
@@ -162,11 +163,7 @@ void showStatus(Form1& f, int mode, int32_t count, int16_t rate) {
 // lbPrimes for primes of count values (0 <= primes, 0 < count).
 void formPrimesCaption(std::string& out, const tk::CaptionNumbers& numbers) {
     RunText caption;
-    caption.put("Primes: ");
-    caption.putWhole(numbers.first);
-    caption.put(" = ");
-    caption.putPercent(static_cast<int32_t>(numbers.first), static_cast<int32_t>(numbers.second));
-    caption.put('%');
+    putPrimesCaption(caption, numbers.first, numbers.second);
     out.assign(caption.view());
 }
 
@@ -189,8 +186,7 @@ void Form1::reportProgress(int32_t count, int32_t primes, int16_t rate) {
         if (state.blockDone) {
             const int32_t k = sub32(primes, state.blockPrimeBase);
             const double per = isRandomMode(mode) ? rate : 1000;
-            state.rateText =
-                textOf(k) + " Primes = " + formatNumber(quotient(k, per) * 100, "#0.00") + "%";
+            state.rateText = blockRateText(k, per);
             if (state.batchMode) {
                 // The batch needs one block's rate; the run stops here.
                 stopRequested = true;
@@ -199,7 +195,7 @@ void Form1::reportProgress(int32_t count, int32_t primes, int16_t rate) {
             state.blockRow = add32(state.blockRow, 1);
             state.blockPrimeBase = primes;
             state.blockStart = add32(state.blockStart, 1000);
-            List1.addItem(textOf(state.blockStart) + ": " + state.rateText, state.blockRow);
+            List1.addItem(blockRow(state.blockStart, k, per), state.blockRow);
             state.runBlocks.add(state.blockStart, k);
             state.blockDone = false;
         }
@@ -213,11 +209,7 @@ void Form1::reportProgress(int32_t count, int32_t primes, int16_t rate) {
         return;
     }
     RunText caption;
-    caption.put("Primes: ");
-    caption.putWhole(primes);
-    caption.put(" = ");
-    caption.put(formatNumber(quotient(primes, count) * 100, "#0.00"));
-    caption.put('%');
+    putPrimesCaption(caption, primes, count);
     lbPrimes.setCaption(caption.view());
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "generate/run_engine.h"
 #include "generate/run_state.h"
 #include "generate/run_text.h"
 #include "generate/run_values.h"
@@ -268,12 +269,7 @@ void endOfRun(Form1& f, RunState& run) {
     if (run.run > run.longest) run.longest = run.run;
     if (f.List1.ListCount() < 1) return;
 
-    std::string squares = trim(f.state.squaresText);
-    if (!squares.empty() && squares.back() == ',') {
-        squares.pop_back();
-        f.state.squaresText = squares;
-    }
-    if (f.state.squaresText.empty()) f.state.squaresText = "none";
+    f.state.squaresText = squaresSummary(f.state.squaresText);
     f.List1.addItem("Perfect Squares: " + f.state.squaresText, 1);
     f.List1.addItem("Total " + f.lbPrimes.Caption(), 2);
     f.List1.addItem("Most Consecutive Primes: " + textOf(run.longest), 3);

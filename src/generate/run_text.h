@@ -40,6 +40,10 @@ class RunText {
     size_t size_ = 0;
 };
 
+// lbPrimes' prime total: "Primes: p = x%" for primes of count values. The percentage of a run
+// without values fails as the run's statistics divide (0 / 0 is Overflow).
+void putPrimesCaption(RunText& caption, int64_t primes, int64_t count);
+
 // The text of a whole number that mostly goes up by one from one call to the next (the n of a
 // sequential run): then the digits are counted on in place, a carry at a time, instead of
 // being written anew. Any other number is written whole. The same characters as putWhole.

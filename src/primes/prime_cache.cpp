@@ -160,9 +160,8 @@ int16_t Form1::testPrime(const Decimal& value, const KnownVerdict* known) {
         // What was decided ahead holds for that very value only.
         if (known && known->value != v) known = nullptr;
         const uint8_t noted = known ? known->shortDivisor : uint8_t{0xff};
-        TrialOutcome outcome = (v >> 64) == 0
-                                   ? trialDivide(*this, static_cast<uint64_t>(v), noted)
-                                   : trialDivide(*this, v, noted);
+        TrialOutcome outcome = (v >> 64) == 0 ? trialDivide(*this, static_cast<uint64_t>(v), noted)
+                                              : trialDivide(*this, v, noted);
         if (outcome == TrialOutcome::Undecided) {
             // Trial division stopped short of the square root (the consecutive primes or the
             // trial limit ran out): the deterministic test decides.

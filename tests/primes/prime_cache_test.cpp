@@ -244,8 +244,7 @@ TEST_F(TestPrime, TheShortDivisorsYieldAsManyTimesWhereverTheyStop) {
         for (const u128 notedFor : {*whole, *whole + 2}) {
             const KnownVerdict known{notedFor, c.yields == 17, static_cast<uint8_t>(c.yields)};
             const uint64_t before = h.platform.yieldCount();
-            EXPECT_EQ(h.form.testPrime(Decimal::fromText(c.value), &known),
-                      c.yields == 17 ? -1 : 0)
+            EXPECT_EQ(h.form.testPrime(Decimal::fromText(c.value), &known), c.yields == 17 ? -1 : 0)
                 << c.value;
             EXPECT_EQ(h.platform.yieldCount() - before, c.yields) << c.value;
         }
