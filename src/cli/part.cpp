@@ -80,7 +80,8 @@ void failIfFailed(const Boxes& boxes, const RunTotals& t) {
     if (t.unformedAt) {
         Window w(0);
         w.applyCoefficients(boxes.a, boxes.b, boxes.c);
-        throw RunFailed(generation::unformableReason(w.form, static_cast<int32_t>(*t.unformedAt)));
+        throw RunFailed(
+            generation::unformableReason(w.form.txC.Text(), static_cast<int32_t>(*t.unformedAt)));
     }
     if (t.failure) throw RunFailed(*t.failure);
 }

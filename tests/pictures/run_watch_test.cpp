@@ -11,6 +11,7 @@
 #include "generate/generation_fixture.h"
 #include "generate/progress.h"
 #include "ui/module1.h"
+#include "ui/run_window.h"
 
 namespace vorlo {
 namespace {

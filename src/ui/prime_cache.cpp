@@ -6,13 +6,13 @@
 #include <cstdint>
 #include <span>
 
-#include "generate/run_state.h"
 #include "primes/primality.h"
 #include "runtime/errors.h"
 #include "runtime/numbers.h"
 #include "runtime/toolkit/platform.h"
 #include "ui/form1.h"
 #include "ui/module1.h"
+#include "ui/run_window.h"
 
 namespace vorlo {
 

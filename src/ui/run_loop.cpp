@@ -10,7 +10,6 @@
 #include <string>
 
 #include "generate/run_engine.h"
-#include "generate/run_state.h"
 #include "generate/run_text.h"
 #include "generate/run_values.h"
 #include "primes/primality.h"
@@ -20,6 +19,7 @@
 #include "runtime/toolkit/platform.h"
 #include "ui/form1.h"
 #include "ui/module1.h"
+#include "ui/run_window.h"
 
 namespace vorlo::generation {
 
@@ -28,22 +28,9 @@ namespace {
 constexpr const char* kNegativeWarning =
     "The series contains negative integers.\r\nTo stop, click Cancel.";
 
-// Why evaluateTerm gave nothing for this n: its constant is not a number, or the value lies
-// beyond the program's numbers.
+// Why evaluateTerm gave nothing for this n.
 [[noreturn]] void raiseUnformable(const Form1& f, int32_t n) {
-    std::string why;
-    try {
-        (void)Decimal::fromText(f.txC.Text());
-        why = "The value for n = " + textOf(n) +
-              " cannot be formed from the coefficients: it lies beyond the program's numbers.";
-    } catch (const RuntimeError& e) {
-        why = "The value for n = " + textOf(n) +
-              " cannot be formed from the coefficients: " + "the constant '" + f.txC.Text() +
-              (e.number() == Overflow ? "' is beyond the largest number the program holds, "
-                                        "79228162514264337593543950335."
-                                      : "' is not a number.");
-    }
-    throw RuntimeError(Overflow, why);
+    throw RuntimeError(Overflow, unformableReason(f.txC.Text(), n));
 }
 
 // Step 2 of a pass: the n of this value. False when a random sample has passed the range.
@@ -234,14 +221,6 @@ std::optional<VerdictsAhead> verdictsAheadFor(const Form1& f, const RunState& ru
 }
 
 }  // namespace
-
-std::string unformableReason(const Form1& f, int32_t n) {
-    try {
-        raiseUnformable(f, n);
-    } catch (const RuntimeError& e) {
-        return e.description();
-    }
-}
 
 void runLoop(Form1& f, RunState& run) {
     run.n = run.firstN;
