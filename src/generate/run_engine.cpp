@@ -265,6 +265,12 @@ std::string pronicText(const Decimal& v) {
     return textOf(v - m) + " : " + textOf(m);
 }
 
+int32_t drawBetween(int32_t low, int32_t high) {
+    const int32_t span = add32(sub32(high, low), 1);
+    const double x = nextRandom();
+    return toInt32(std::floor(x * span) + low);
+}
+
 bool strongVerdict(u128 v) {
     if (v < 2) return false;
     return (v >> 64) == 0 ? millerRabin64(static_cast<uint64_t>(v)) : isPrimeWide(v);
@@ -502,9 +508,7 @@ class RandomSlice {
             }
             ++pass;
             ++s_.count;
-            const int32_t span = add32(sub32(add32(blockLow, 1000), blockLow), 1);
-            const double x = nextRandom();
-            n = toInt32(std::floor(x * span) + blockLow);
+            n = drawBetween(blockLow, add32(blockLow, 1000));
             blockFill = add32(blockFill, 1);
             if (blockLow > plan_.lastN) {
                 s_.endsRun = true;

@@ -211,6 +211,10 @@ void statusCheck(const RunPlan& plan, int64_t count);
 RunTotals runRandom(const RunPlan& plan, const std::function<void(std::string_view)>& emit,
                     const std::atomic<bool>* stop = nullptr);
 
+// The random modes' draw: a whole number from low to high, both included, from the program's
+// generator.
+int32_t drawBetween(int32_t low, int32_t high);
+
 // The strong test, safe on any thread (no shared table).
 bool strongVerdict(u128 v);
 
