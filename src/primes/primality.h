@@ -21,12 +21,10 @@ using u128 = unsigned __int128;
 // How far trial division by the cached primes goes before the deterministic test decides.
 // A value whose square root lies below kTrialDivisorLimit is decided by division alone; every
 // caching candidate is such a value, so the caching is trial division to the square root. A
-// larger value below kSieveBound is looked up in the sieve at once: no division costs less.
-// Beyond, the primes up to 59 divide: they turn away most composites, and after them one
-// deterministic test costs less than the divisions (and yields) still to come.
+// larger value goes to the deterministic test at once (below kSieveBound a look-up in the
+// sieve): no division costs less.
 inline constexpr uint64_t kTrialDivisorLimit = 320;
 inline constexpr uint64_t kFullTrialBelow = kTrialDivisorLimit * kTrialDivisorLimit;
-inline constexpr size_t kShortTrialDivisors = 17;  // 2, 3, 5, ..., 59
 // isPrime64 looks numbers below this up in a sieve (4 MB, its segments of 2^18 numbers sieved
 // as values keep falling in them). Large enough for every value of the batch analysis: a
 // quadratic through primes below 100000 stays below 4 * 10^7 for n up to 999.
@@ -79,15 +77,11 @@ bool isPrime128(u128 n);
 // The window's test of any width: isPrime64 below 2^64, isPrime128 beyond.
 bool isPrimeWide(u128 n);
 // The verdict of a value decided ahead (a sieve over n), handed with the value to the window's
-// test: the test keeps its own steps (its trial divisions, its yields, its stop checks, the
-// cache) and takes this answer where it would run the strong test, for this very value only.
-// With it may go where the trial division by the short divisors stops for the value (the index
-// of the least one dividing it, kShortTrialDivisors when none does; 0xff when not known), which
-// the test then takes in place of the divisions.
+// test: the test keeps its own steps (its stop check, the cache) and takes this answer where it
+// would run the exact test, for this very value only.
 struct KnownVerdict {
     u128 value = 0;
     bool prime = false;
-    uint8_t shortDivisor = 0xff;
 };
 // The primality of a value as the program judges it (exact; see the header's first lines).
 bool isPrimeValue(const Decimal& v);

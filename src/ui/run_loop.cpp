@@ -3,9 +3,9 @@
 // Per value the cost is the evaluation, the two exact tests, one report (a caption write; the
 // status only every tenth value) and one row; the texts are built in place, once.
 //
-// Handlers run inside the yields (and inside the primality test): Esc sets stopRequested, O
-// sets annotateOutput, ckPrimes may change. So the flags are read where they are used, and no
-// row of the list is held across a yield.
+// Handlers run inside the yields (and inside the primality test of a small value): Esc sets
+// stopRequested, O sets annotateOutput, ckPrimes may change. So the flags are read where they are
+// used, and no row of the list is held across a yield.
 #include <optional>
 #include <string>
 
@@ -96,13 +96,11 @@ Pass settleSign(Form1& f, RunState& run, Decimal& value, bool& marked) {
     return Pass::Go;
 }
 
-// What the sieve ahead worked out for this pass's n: the verdict of |f(n)| (with where its
-// trial division stops), and, when the value formed is that very |f(n)|, its text and whether
-// it is a square.
+// What the sieve ahead worked out for this pass's n: the verdict of |f(n)|, and, when the value
+// formed is that very |f(n)|, its text and whether it is a square.
 struct AheadReading {
     bool known = false;
     bool prime = false;
-    uint8_t shortDivisor = kShortDivisorUnknown;
     u128 magnitude = 0;
     bool matches = false;  // the formed value is |f(n)|: digits and square hold for it
     bool square = false;
@@ -117,7 +115,6 @@ AheadReading readAhead(std::optional<VerdictsAhead>& ahead, int32_t n, const Dec
     const i128 exact = ahead->valueAt(n);
     r.known = true;
     r.prime = *known;
-    r.shortDivisor = ahead->shortDivisor(n);
     r.magnitude = exact < 0 ? static_cast<u128>(-exact) : static_cast<u128>(exact);
     r.matches = !value.isNegative() && value.scale() == 0 && value.magnitude() == r.magnitude;
     if (r.matches) {
@@ -145,11 +142,11 @@ void countSquare(Form1& f, RunState& run, const Decimal& value, bool marked, Run
 }
 
 // Step 7: the window's test of the value, which a sequential run has decided ahead where the
-// value is the polynomial's exact one: the test keeps its yields, stop checks and cache.
+// value is the polynomial's exact one: the test keeps its stop check and cache.
 bool judgePrime(Form1& f, const Decimal& value, const AheadReading& ahead) {
     // The sieve's own value: the test takes the verdict only if that is this value.
     if (!ahead.known) return f.testPrime(value) == -1;
-    const KnownVerdict known{ahead.magnitude, ahead.prime, ahead.shortDivisor};
+    const KnownVerdict known{ahead.magnitude, ahead.prime};
     return f.testPrime(value, &known) == -1;
 }
 
