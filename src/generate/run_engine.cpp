@@ -42,11 +42,10 @@ struct ValueFacts {
 void appendRow(std::string& out, const RunPlan& plan, int64_t n, const ValueFacts& f,
                std::string_view digits) {
     NumberChars nText;
-    out += textOf(static_cast<long long>(n), nText);
-    out += " = ";
-    if (f.marked) out += '-';
-    out += digits;
-    if (f.prime && !plan.primesOnly) out += ":P";
+    RunText row;
+    putRow(row, textOf(static_cast<long long>(n), nText), f.marked, digits,
+           f.prime && !plan.primesOnly);
+    out += row.view();
 }
 
 // The line of a value as its file gets it, with the annotation when asked.
@@ -131,11 +130,7 @@ class SliceWalk {
         const bool listed = (sink_.lines || sink_.rows) && (f.prime || !plan_.primesOnly);
         if (!f.square && !listed && n - plan_.firstN + 1 != nextReport_) return true;
         const std::string_view text = f.square || listed ? digits() : std::string_view();
-        if (f.square) {
-            if (f.marked) s_.squares += '-';
-            s_.squares += text;
-            s_.squares += ", ";
-        }
+        if (f.square) appendSquare(s_.squares, f.marked, text);
         if (n - plan_.firstN + 1 == nextReport_) {
             s_.primesAtReports.push_back(s_.primes);
             nextReport_ = *reportPass(plan_, ++report_);
@@ -553,11 +548,7 @@ class RandomSlice {
             s_.longest = std::max(s_.longest, run_);
             run_ = 0;
         }
-        if (f.square) {
-            if (f.marked) s_.squares += '-';
-            s_.squares += textOf(value);
-            s_.squares += ", ";
-        }
+        if (f.square) appendSquare(s_.squares, f.marked, textOf(value));
     }
 
     // reportProgress, once per pass with a value (the pass count is the report count then):

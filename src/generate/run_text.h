@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "runtime/decimal.h"
@@ -39,6 +40,12 @@ class RunText {
     char chars_[kRoom];
     size_t size_ = 0;
 };
+
+// A value's row, the one form every client lists and writes: n, " = ", "-" for a negative value
+// listed by its size, its digits, and ":P" for a prime where every value is listed.
+void putRow(RunText& row, std::string_view n, bool marked, std::string_view digits, bool primeMark);
+// A perfect square's entry in the squares text: "-" for a negative value, its digits, ", ".
+void appendSquare(std::string& squares, bool marked, std::string_view digits);
 
 // lbPrimes' prime total: "Primes: p = x%" for primes of count values. The percentage of a run
 // without values fails as the run's statistics divide (0 / 0 is Overflow).

@@ -59,6 +59,7 @@ enum class Pass { Go, Next, Leave };
 // The texts of one pass, built in place and kept for the whole run.
 struct PassTexts {
     RunText line;
+    RunText digits;  // the value's, without its mark
     CountingText n;
 };
 
@@ -124,21 +125,18 @@ AheadReading readAhead(std::optional<VerdictsAhead>& ahead, int32_t n, const Dec
     return r;
 }
 
-// Step 6: the value's text, put at the end of the row's text, and the perfect squares (at most
-// nine in batch manner).
-void countSquare(Form1& f, RunState& run, const Decimal& value, bool marked, RunText& line,
+// Step 6: the value's digits, and the perfect squares (at most nine in batch manner).
+void countSquare(Form1& f, RunState& run, const Decimal& value, bool marked, RunText& digits,
                  const AheadReading& ahead) {
-    const size_t from = line.view().size();
-    if (marked) line.put('-');
+    digits.clear();
     if (ahead.matches)
-        line.put(ahead.digits);
+        digits.put(ahead.digits);
     else
-        line.putValue(value);
+        digits.putValue(value);
     if (!(ahead.matches ? ahead.square : isPerfectSquare(value))) return;
     run.squares = add32(run.squares, 1);
     if (f.state.batchMode && run.squares > 9) return;
-    f.state.squaresText += line.view().substr(from);
-    f.state.squaresText += ", ";
+    appendSquare(f.state.squaresText, marked, digits.view());
 }
 
 // Step 7: the window's test of the value, which a sequential run has decided ahead where the
@@ -183,12 +181,12 @@ Pass onePass(Form1& f, RunState& run, PassTexts& texts, std::optional<VerdictsAh
     // batch goes on with the next window.
     if (value.isNegative()) return Pass::Leave;
     const AheadReading reading = readAhead(ahead, run.n - 1, value);
+    const std::string_view nText = texts.n.of(run.n - 1);
+    countSquare(f, run, value, marked, texts.digits, reading);
+    const bool prime = judgePrime(f, value, reading);
     texts.line.clear();
-    texts.line.put(texts.n.of(run.n - 1));
-    texts.line.put(" = ");
-    countSquare(f, run, value, marked, texts.line, reading);
-    if (judgePrime(f, value, reading)) {
-        if (!run.primesOnly) texts.line.put(":P");
+    putRow(texts.line, nText, marked, texts.digits.view(), prime && !run.primesOnly);
+    if (prime) {
         run.primes = add32(run.primes, 1);
         run.run = add32(run.run, 1);
     } else {
