@@ -14,6 +14,7 @@
 #include "runtime/qt/qt_icon.h"
 #include "runtime/qt/qt_platform.h"
 #include "searchwin/search_window.h"
+#include "ui/commands.h"
 #include "ui/form1.h"
 #include "ui/menu_commands.h"
 
@@ -89,9 +90,13 @@ int main(int argc, char** argv) {
         return vorlo::qt::askSaveFileName(mainWidget(), proposed);
     };
     vorlo::qt::setQuit([&form] { form.close(); });
-    desktop.showSearch = [&form] { vorlo::searchwin::show(form); };
+    // The rows of the libraries above the window's own, before the menus are built of them.
+    vorlo::pictures::bindKeys();
+    vorlo::addCommand({.menu = vorlo::MenuId::Run,
+                       .order = 90,
+                       .text = "Search Po&lynomials...",
+                       .bound = [](vorlo::Form1& f) { vorlo::searchwin::show(f); }});
     vorlo::installMenus(form, std::move(desktop));
-    vorlo::pictures::addViewMenu(form);
     form.Show();
     vorlo::pictures::install(form);
     return QApplication::exec();
