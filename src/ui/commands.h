@@ -54,8 +54,8 @@ struct Command {
     void (*menuAction)(Form1& form, const DesktopServices& desktop) = nullptr;
     // ... or the service of the desktop it calls (the key list, the About box).
     std::function<void()> DesktopServices::*service = nullptr;
-    // ... or what a library above ui bound to it: the item's action, and the key's in every
-    // window of the program, answered on its release (the pictures' function keys).
+    // ... or what a library above ui bound to it: the item's action, and what that library
+    // answers the key with (the pictures answer theirs on its release, in every window).
     void (*bound)(Form1& form) = nullptr;
     bool (*enabled)(const Form1& form) = nullptr;  // null: always enabled
     bool (*checked)(const Form1& form) = nullptr;  // null: not a checkable item
