@@ -92,10 +92,20 @@ int main(int argc, char** argv) {
     vorlo::qt::setQuit([&form] { form.close(); });
     // The rows of the libraries above the window's own, before the menus are built of them.
     vorlo::pictures::bindKeys();
-    vorlo::addCommand({.menu = vorlo::MenuId::Run,
-                       .order = 90,
-                       .text = "Search Po&lynomials...",
-                       .bound = [](vorlo::Form1& f) { vorlo::searchwin::show(f); }});
+    vorlo::addCommand(
+        {.menu = vorlo::MenuId::Run,
+         .order = 90,
+         .text = "Search Po&lynomials...",
+         .bound = [](vorlo::Form1& f) {
+             // A row of the search window is typed into the coefficient boxes: each write
+             // runs the box's Change, which composes the equation and enables Generate.
+             vorlo::searchwin::show(
+                 &f, [&f](const std::string& a, const std::string& b, const std::string& c) {
+                     f.txA.setText(a);
+                     f.txB.setText(b);
+                     f.txC.setText(c);
+                 });
+         }});
     vorlo::installMenus(form, std::move(desktop));
     form.Show();
     vorlo::pictures::install(form);
