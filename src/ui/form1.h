@@ -130,8 +130,6 @@ class Form1 : public tk::Window {
     void Timer1_Timer();
     // -1 when the value is judged prime, 0 otherwise. known: the verdict a run decided ahead.
     int16_t testPrime(const Decimal& value, const KnownVerdict* known = nullptr);
-    // The fractional part of p / q computed in Decimal, in [0, 1).
-    double quotientFraction(const Decimal& p, const Decimal& q);
     void endCaching();
 
     // ---- generation (src/ui/run_*.cpp and beside them) ----
