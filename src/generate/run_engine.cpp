@@ -42,10 +42,8 @@ struct ValueFacts {
 void appendRow(std::string& out, const RunPlan& plan, int64_t n, const ValueFacts& f,
                std::string_view digits) {
     NumberChars nText;
-    RunText row;
-    putRow(row, textOf(static_cast<long long>(n), nText), f.marked, digits,
+    putRow(out, textOf(static_cast<long long>(n), nText), f.marked, digits,
            f.prime && !plan.primesOnly);
-    out += row.view();
 }
 
 // The line of a value as its file gets it, with the annotation when asked.

@@ -42,15 +42,6 @@ void RunText::putPercent(int32_t part, int32_t whole) {
     put(static_cast<char>('0' + hundredths % 10));
 }
 
-void putRow(RunText& row, std::string_view n, bool marked, std::string_view digits,
-            bool primeMark) {
-    row.put(n);
-    row.put(" = ");
-    if (marked) row.put('-');
-    row.put(digits);
-    if (primeMark) row.put(":P");
-}
-
 void appendSquare(std::string& squares, bool marked, std::string_view digits) {
     if (marked) squares += '-';
     squares += digits;

@@ -59,7 +59,6 @@ enum class Pass { Go, Next, Leave };
 // The texts of one pass, built in place and kept for the whole run.
 struct PassTexts {
     RunText line;
-    RunText digits;  // the value's, without its mark
     CountingText n;
 };
 
@@ -125,18 +124,19 @@ AheadReading readAhead(std::optional<VerdictsAhead>& ahead, int32_t n, const Dec
     return r;
 }
 
-// Step 6: the value's digits, and the perfect squares (at most nine in batch manner).
-void countSquare(Form1& f, RunState& run, const Decimal& value, bool marked, RunText& digits,
+// Step 6: the value's digits, written in place after the row's head, and the perfect squares (at
+// most nine in batch manner).
+void countSquare(Form1& f, RunState& run, const Decimal& value, bool marked, RunText& line,
                  const AheadReading& ahead) {
-    digits.clear();
+    const size_t from = line.view().size();
     if (ahead.matches)
-        digits.put(ahead.digits);
+        line.put(ahead.digits);
     else
-        digits.putValue(value);
+        line.putValue(value);
     if (!(ahead.matches ? ahead.square : isPerfectSquare(value))) return;
     run.squares = add32(run.squares, 1);
     if (f.state.batchMode && run.squares > 9) return;
-    appendSquare(f.state.squaresText, marked, digits.view());
+    appendSquare(f.state.squaresText, marked, line.view().substr(from));
 }
 
 // Step 7: the window's test of the value, which a sequential run has decided ahead where the
@@ -181,12 +181,11 @@ Pass onePass(Form1& f, RunState& run, PassTexts& texts, std::optional<VerdictsAh
     // batch goes on with the next window.
     if (value.isNegative()) return Pass::Leave;
     const AheadReading reading = readAhead(ahead, run.n - 1, value);
-    const std::string_view nText = texts.n.of(run.n - 1);
-    countSquare(f, run, value, marked, texts.digits, reading);
-    const bool prime = judgePrime(f, value, reading);
     texts.line.clear();
-    putRow(texts.line, nText, marked, texts.digits.view(), prime && !run.primesOnly);
-    if (prime) {
+    putRowHead(texts.line, texts.n.of(run.n - 1), marked);
+    countSquare(f, run, value, marked, texts.line, reading);
+    if (judgePrime(f, value, reading)) {
+        putPrimeMark(texts.line, !run.primesOnly);
         run.primes = add32(run.primes, 1);
         run.run = add32(run.run, 1);
     } else {
