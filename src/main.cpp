@@ -91,8 +91,9 @@ int main(int argc, char** argv) {
     vorlo::qt::setQuit([&form] { form.close(); });
     desktop.showSearch = [&form] { vorlo::searchwin::show(form); };
     vorlo::installMenus(form, std::move(desktop));
-    vorlo::pictures::addViewMenu(form);
+    // The pictures are the run record's readers: they see nothing of the window but its View menu.
+    vorlo::pictures::addViewItems(form.addMenu("&View", "Help"));
     form.Show();
-    vorlo::pictures::install(form);
+    vorlo::pictures::install(form.state.record);
     return QApplication::exec();
 }

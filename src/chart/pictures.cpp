@@ -1,5 +1,5 @@
-// The watch polls the main window on a timer instead of being told of every value: the run's
-// loop stays as it is, and the timer fires inside the run's own yields. Each tick costs the new
+// The watch polls the run record on a timer instead of being told of every value: the run's
+// loop only writes the record, and the timer fires inside the run's own yields. Each tick costs the new
 // block rows' predictions and whatever repaint follows, measured in the thread's processor
 // time; the next tick waits sixty times that long (a fifth of a second to five seconds), which
 // keeps the pictures to a few per cent of a run (bench/pictures_overhead.sh measures it).
@@ -12,13 +12,10 @@
 #include <algorithm>
 
 #include "chart/chart_window.h"
-#include "chart/run_watch.h"
-#include "generate/run_setup.h"
-#include "runtime/errors.h"
-#include "runtime/numbers.h"
+#include "generate/run_picture.h"
+#include "generate/run_record.h"
 #include "runtime/toolkit/menu.h"
 #include "spiral/spiral_window.h"
-#include "ui/form1.h"
 
 namespace vorlo::pictures {
 
@@ -28,7 +25,7 @@ using spiral::SpiralWindow;
 
 class Pictures : public QObject {
   public:
-    explicit Pictures(Form1& form) : form_(form) {
+    explicit Pictures(const generation::RunRecord& record) : record_(record) {
         connect(&timer_, &QTimer::timeout, this, &Pictures::tick);
         timer_.setSingleShot(true);
         timer_.start(kMinGapMs);
@@ -39,13 +36,13 @@ class Pictures : public QObject {
             chart_ = new ChartWindow(QStringLiteral("Vorlo - chart"));
             chart_->setPictureName(QStringLiteral("Prime rates chart"));
         }
-        watch_.update(form_);
+        watch_.update(record_);
         chart_->setData(runChart(watch_.picture()));
         show(chart_);
     }
     void openSpiral() {
         if (!spiral_) spiral_ = new SpiralWindow;
-        watch_.update(form_);
+        watch_.update(record_);
         show(spiral_);
         spiral_->setRun(watch_.picture());
         spiralBlocks_ = watch_.picture().blocks.size();
@@ -88,7 +85,7 @@ class Pictures : public QObject {
         const double start = threadCpuMs();
         // The repaints since the last tick (a window uncovered, resized) count too.
         const double paintedBetween = paintedMs() - paintedAtTick_;
-        if (watch_.update(form_)) {
+        if (watch_.update(record_)) {
             const RunPicture& run = watch_.picture();
             if (chart_ && chart_->isVisible()) {
                 chart_->setLive(run.running);
@@ -111,36 +108,22 @@ class Pictures : public QObject {
 
     // The output window's lines: only those not seen yet are read (each needs its constant).
     void updateBatch(bool always) {
-        const auto& rows = form_.form2.List1.items();
-        std::vector<std::string> lines(rows.begin(), rows.end());
-        if (lines.size() < batchLines_.size() ||
-            (!batchLines_.empty() && !lines.empty() && lines.front() != batchFirst_)) {
+        if (record_.batchChanges() == batchChanges_ && !always) return;
+        batchChanges_ = record_.batchChanges();
+        const generation::RecordedBatch& batch = record_.batch();
+        // Fewer lines than seen: the output window was shown anew and its lines started again.
+        if (batch.lines.size() < batchSeen_) {
             batchLines_.clear();
             batchSeen_ = 0;
         }
-        if (lines.size() == batchSeen_ && !always) return;
-        // The windows' runs take the main window's mode, bound and sample rate.
-        const int mode = form_.Combo1.ListIndex();
-        int64_t firstN = 0;
-        try {
-            firstN = generation::rangeOf(mode, parseLeadingNumber(form_.NTimes.Text())).firstN;
-        } catch (const RuntimeError&) {
-        }
-        const auto samples = generation::isRandomMode(mode)
-                                 ? static_cast<int32_t>(parseLeadingNumber(form_.txPer.Text()))
-                                 : 0;
-        std::vector<std::string> fresh(lines.begin() + static_cast<long>(batchSeen_), lines.end());
-        for (BatchLine& l : batchLines(fresh, firstN, samples)) {
-            l.index += static_cast<int>(batchSeen_);
-            batchLines_.push_back(std::move(l));
-        }
-        batchSeen_ = lines.size();
-        batchFirst_ = lines.empty() ? std::string() : lines.front();
+        if (batch.lines.size() == batchSeen_ && !always) return;
+        for (BatchLine& l : batchLines(batch, batchSeen_)) batchLines_.push_back(std::move(l));
+        batchSeen_ = batch.lines.size();
         batch_->setData(batchChart(batchLines_));
         batch_->presentNow();
     }
 
-    Form1& form_;
+    const generation::RunRecord& record_;
     QTimer timer_;
     RunWatch watch_;
     QPointer<ChartWindow> chart_;
@@ -149,7 +132,7 @@ class Pictures : public QObject {
     size_t spiralBlocks_ = 0;
     std::vector<BatchLine> batchLines_;
     size_t batchSeen_ = 0;
-    std::string batchFirst_;
+    uint64_t batchChanges_ = 0;
     double tickMs_ = 0;
     double paintedAtTick_ = 0;
 };
@@ -193,9 +176,9 @@ class FunctionKeys : public QObject {
 
 }  // namespace
 
-void install(Form1& form) {
+void install(const generation::RunRecord& record) {
     if (installed) return;
-    installed = new Pictures(form);
+    installed = new Pictures(record);
     qApp->installEventFilter(new FunctionKeys(installed));
 }
 
@@ -208,8 +191,7 @@ void openSpiral() {
 void openBatchChart() {
     if (installed) installed->openBatchChart();
 }
-void addViewMenu(Form1& form) {
-    tk::Menu& view = form.addMenu("&View", "Help");
+void addViewItems(tk::Menu& view) {
     // The keys beside the items are what the function-key filter above answers; the menu binds
     // none of them itself, or each would open its window twice.
     auto add = [&view](const char* text, const char* key, void (*open)()) {

@@ -1,20 +1,23 @@
 // The picture windows of the main window: the chart of the last run (F2), the prime spiral
-// (F3) and the chart of the batch analysis's lines (F4). install() puts the keys on the main
-// window and starts the watch of its runs; the open functions are what a menu calls.
+// (F3) and the chart of the batch analysis's lines (F4), all drawn from the run record. install()
+// puts the keys on the program and starts the watch of the record; the open functions are what a
+// menu calls.
 #pragma once
 
-namespace vorlo {
-class Form1;
+namespace vorlo::generation {
+class RunRecord;
+}
+namespace vorlo::tk {
+class Menu;
 }
 
 namespace vorlo::pictures {
 
-// Once, after the main window is shown on the Qt platform.
-void install(Form1& form);
+// Once, after the main window is shown on the Qt platform; the record outlives the pictures.
+void install(const generation::RunRecord& record);
 
-// The View menu of the main window, before its Help menu: one item per picture, each showing
-// its key.
-void addViewMenu(Form1& form);
+// The items of the View menu: one per picture, each showing its key.
+void addViewItems(tk::Menu& view);
 
 // Show (or raise) a window; nothing before install.
 void openChart();

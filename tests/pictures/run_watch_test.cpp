@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "chart/chart_data.h"
-#include "chart/run_watch.h"
+#include "generate/run_picture.h"
 #include "generate/generation_fixture.h"
 #include "generate/progress.h"
 #include "ui/module1.h"
@@ -25,7 +25,7 @@ class RunWatchTest : public GenerationTest {
 TEST_F(RunWatchTest, AFinishedRunItsBlocksAndThePrediction) {
     coefficients("1", "1", "41");
     generate(0, "100000000", false);  // n = 0 .. 10000, composites listed
-    ASSERT_TRUE(watch.update(f));
+    ASSERT_TRUE(watch.update(f.state.record));
     const pictures::RunPicture& p = watch.picture();
     ASSERT_TRUE(p.present);
     EXPECT_FALSE(p.running);
@@ -54,7 +54,7 @@ TEST_F(RunWatchTest, AFinishedRunItsBlocksAndThePrediction) {
     EXPECT_EQ(p.title(),
               "n^2 + n + 41, n = 0 to 10000: 4149 primes, 4132.0 predicted (C_f = 6.6395463549)");
     // Nothing new: nothing changes.
-    EXPECT_FALSE(watch.update(f));
+    EXPECT_FALSE(watch.update(f.state.record));
 }
 
 TEST_F(RunWatchTest, WhileTheRunGoesOn) {
@@ -63,7 +63,7 @@ TEST_F(RunWatchTest, WhileTheRunGoesOn) {
     stopWhen([&] {
         if (f.state.blockRow < 3) return false;
         // Inside the run: its blocks so far, and the title says it is running.
-        watch.update(f);
+        watch.update(f.state.record);
         looked = true;
         EXPECT_TRUE(watch.picture().running);
         EXPECT_GE(watch.picture().blocks.size(), 3u);
@@ -73,7 +73,7 @@ TEST_F(RunWatchTest, WhileTheRunGoesOn) {
     generate(0, "100000000", false);
     stopRequested = false;
     ASSERT_TRUE(looked);
-    EXPECT_TRUE(watch.update(f));
+    EXPECT_TRUE(watch.update(f.state.record));
     EXPECT_FALSE(watch.picture().running);
     EXPECT_EQ(watch.picture().title().find(" - running"), std::string::npos);
 }
@@ -84,7 +84,7 @@ TEST_F(RunWatchTest, AStoppedPrimesOnlyRunIsPredictedOverWhatItTested) {
     generate(0, "100000000", true);
     ASSERT_TRUE(stopRequested);
     stopRequested = false;
-    watch.update(f);
+    watch.update(f.state.record);
     const pictures::RunPicture& p = watch.picture();
     ASSERT_EQ(p.blocks.size(), 2u);
     // The last n evaluated, not the last prime listed.
@@ -100,7 +100,7 @@ TEST_F(RunWatchTest, ARandomRunDividesAsItsRowsDo) {
     coefficients("1", "1", "41");
     f.txPer.setText("200");
     generate(2, "100000000", false);
-    watch.update(f);
+    watch.update(f.state.record);
     const pictures::RunPicture& p = watch.picture();
     ASSERT_TRUE(p.random);
     ASSERT_FALSE(p.blocks.empty());
@@ -117,14 +117,14 @@ TEST_F(RunWatchTest, ARandomRunDividesAsItsRowsDo) {
 TEST_F(RunWatchTest, ANewRunOrAClearReplacesThePicture) {
     coefficients("1", "1", "41");
     generate(0, "100000000", false);
-    watch.update(f);
+    watch.update(f.state.record);
     f.cmClear_Click();
-    EXPECT_TRUE(watch.update(f));
+    EXPECT_TRUE(watch.update(f.state.record));
     EXPECT_FALSE(watch.picture().present);
     // Another polynomial, one with a fixed divisor: read afresh, without a prediction.
     coefficients("1", "1", "2");
     generate(0, "4000000", false);
-    watch.update(f);
+    watch.update(f.state.record);
     const pictures::RunPicture& p = watch.picture();
     EXPECT_EQ(p.equation, f.txEq.Text());
     EXPECT_FALSE(p.hasPrediction());
@@ -134,7 +134,7 @@ TEST_F(RunWatchTest, ANewRunOrAClearReplacesThePicture) {
         << p.title();
     // The boxes edited after the run do not change it.
     coefficients("1", "1", "41");
-    watch.update(f);
+    watch.update(f.state.record);
     EXPECT_FALSE(watch.picture().hasPrediction());
 }
 
@@ -149,7 +149,7 @@ TEST_F(RunWatchTest, EveryBlockOfARunLongerThanTheListKeeps) {
     coefficients("1", "1", "41");
     generate(0, "400000000", true);   // n = 0 .. 20000: 20 blocks
     ASSERT_LT(f.state.blockRow, 20);  // the list did trim
-    watch.update(f);
+    watch.update(f.state.record);
     const pictures::RunPicture& p = watch.picture();
     ASSERT_EQ(p.blocks.size(), 20u);
     EXPECT_EQ(p.blocks.front().label, 1000);
@@ -171,17 +171,12 @@ TEST_F(RunWatchTest, EveryBlockOfARunLongerThanTheListKeeps) {
     f.cmClear_Click();
     f.txPer.setText("100");
     generate(2, "49000000", true);  // random, n up to 7000
-    watch.update(f);
+    watch.update(f.state.record);
     ASSERT_TRUE(watch.picture().random);
     ASSERT_EQ(f.state.blockRow, 3);
     ASSERT_EQ(watch.picture().blocks.size(), 6u);  // the draws past n = 6999 report no row
     EXPECT_EQ(watch.picture().blocks.front().label, 1000);
     EXPECT_EQ(watch.picture().blocks.back().firstN, 5000);
-}
-
-TEST(RunWatchTexts, Captions) {
-    EXPECT_EQ(pictures::primesOfCaption("Primes: 4149 = 41.49%"), 4149);
-    EXPECT_FALSE(pictures::primesOfCaption("Caching primes..."));
 }
 
 TEST(BatchLines, EachLineBesideItsPrediction) {

@@ -12,7 +12,7 @@
 #include <QWheelEvent>
 
 #include "chart/chart_window.h"
-#include "chart/run_watch.h"
+#include "generate/run_picture.h"
 #include "generate/generation_fixture.h"
 #include "spiral/spiral_window.h"
 
@@ -42,7 +42,7 @@ TEST_F(ChartSmoke, ARunsBarsAndPredictionAreDrawnAndSaved) {
     coefficients("1", "1", "41");
     generate(0, "100000000", false);
     pictures::RunWatch watch;
-    watch.update(f);
+    watch.update(f.state.record);
     pictures::ChartWindow w(QStringLiteral("chart"));
     w.resize(900, 560);
     w.setData(pictures::runChart(watch.picture()));

@@ -13,7 +13,7 @@
 #include <QTest>
 
 #include "chart/chart_window.h"
-#include "chart/run_watch.h"
+#include "generate/run_picture.h"
 #include "generate/generation_fixture.h"
 #include "spiral/spiral_window.h"
 
@@ -128,7 +128,7 @@ class PictureRun : public GenerationTest {
         coefficients("1", "1", "41");
         generate(0, "100000000", false);  // n = 0 .. 10000
         pictures::RunWatch watch;
-        watch.update(f);
+        watch.update(f.state.record);
         return watch.picture();
     }
 };
