@@ -179,6 +179,79 @@ TEST_F(RunWatchTest, EveryBlockOfARunLongerThanTheListKeeps) {
     EXPECT_EQ(watch.picture().blocks.back().firstN, 5000);
 }
 
+// A batch's windows take the main window's list: the run it showed leaves the record, their
+// own runs never enter it, and each summary line does, with the range of the batch that wrote
+// it, as long as the output window keeps its lines.
+TEST_F(RunWatchTest, ABatchRecordsItsLinesAndNotItsWindowsRuns) {
+    const generation::RunRecord& record = f.state.record;
+    auto batch = [this](int mode, const char* bound) {
+        f.Combo1.setListIndex(mode);
+        f.NTimes.setText(bound);
+        f.Text1.setText("41, 43, 47, 53, 61, 71, 83, 97");
+        f.state.batchArmed = true;
+        h.press('G');
+    };
+    auto texts = [&record] {
+        std::vector<std::string> out;
+        for (const auto& l : record.batch().lines) out.push_back(l.text);
+        return out;
+    };
+    auto shown = [this] {
+        const auto& rows = f.form2.List1.items();
+        return std::vector<std::string>(rows.begin(), rows.end());
+    };
+    coefficients("1", "1", "41");
+    generate(0, "100000000", false);
+    watch.update(record);
+    ASSERT_TRUE(watch.picture().present);
+
+    batch(0, "100000000");
+    ASSERT_GE(f.form2.List1.ListCount(), 2);
+    EXPECT_EQ(texts(), shown());
+    EXPECT_FALSE(record.run().present);
+    EXPECT_TRUE(watch.update(record));
+    EXPECT_EQ(watch.picture().title(), "No run yet");
+    // Closed (which asks a batch to stop) and cleared, as a user would before the next batch.
+    f.form2.close();
+    f.cmClear_Click();
+    batch(0, "100000000");
+    EXPECT_EQ(texts(), shown());
+    const auto lines = pictures::batchLines(record.batch(), 0);
+    const auto read = pictures::batchLines(shown(), 0);
+    ASSERT_EQ(lines.size(), read.size());
+    ASSERT_FALSE(lines.empty());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].index, read[i].index);
+        EXPECT_EQ(lines[i].primes, read[i].primes);
+        EXPECT_DOUBLE_EQ(lines[i].predicted, read[i].predicted);
+    }
+
+    // A batch from n = 1500 into the open output window: its lines follow, each predicted over
+    // its own block.
+    const size_t before = record.batch().lines.size();
+    f.cmClear_Click();
+    batch(1, "2250000");
+    ASSERT_GT(f.form2.List1.ListCount(), static_cast<int>(before));
+    EXPECT_EQ(texts(), shown());
+    EXPECT_EQ(record.batch().lines.front().firstN, 0);
+    EXPECT_EQ(record.batch().lines.back().firstN, 1500);
+    const auto added = pictures::batchLines(record.batch(), before);
+    const auto alone = pictures::batchLines({shown().back()}, 1500);
+    ASSERT_FALSE(added.empty());
+    ASSERT_EQ(alone.size(), 1u);
+    EXPECT_EQ(added.front().index, static_cast<int>(before));
+    EXPECT_EQ(added.back().index, f.form2.List1.ListCount() - 1);
+    EXPECT_DOUBLE_EQ(added.back().predicted, alone[0].predicted);
+    EXPECT_NE(added.back().predicted, pictures::batchLines({shown().back()}, 0)[0].predicted);
+
+    // Closed and shown anew by the next batch: only that batch's lines.
+    f.form2.close();
+    f.cmClear_Click();
+    batch(0, "100000000");
+    EXPECT_EQ(texts(), shown());
+    EXPECT_EQ(record.batch().lines.size(), before);
+}
+
 TEST(BatchLines, EachLineBesideItsPrediction) {
     const std::vector<std::string> lines = {
         "41, 43, 47, 53 ; n^2 - n + 41 ; FD:2; Complex Roots: .5+6.384i ; 582 Primes = "
