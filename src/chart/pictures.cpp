@@ -1,6 +1,6 @@
 // The watch polls the run record on a timer instead of being told of every value: the run's
-// loop only writes the record, and the timer fires inside the run's own yields. Each tick costs the new
-// block rows' predictions and whatever repaint follows, measured in the thread's processor
+// loop only writes the record, and the timer fires inside the run's own yields. Each tick costs the
+// new block rows' predictions and whatever repaint follows, measured in the thread's processor
 // time; the next tick waits sixty times that long (a fifth of a second to five seconds), which
 // keeps the pictures to a few per cent of a run (bench/pictures_overhead.sh measures it).
 #include "chart/pictures.h"

@@ -55,9 +55,9 @@ class RunWatch {
     void addBlock(const generation::RecordedBlock& row);
 
     RunPicture picture_;
-    uint64_t seen_ = 0;      // the record's change count last read
-    bool seenAny_ = false;   // whether it was read at all
-    double blockSums_ = 0;   // the inverse-log sums of the sequential blocks seen so far
+    uint64_t seen_ = 0;     // the record's change count last read
+    bool seenAny_ = false;  // whether it was read at all
+    double blockSums_ = 0;  // the inverse-log sums of the sequential blocks seen so far
 };
 
 // The batch analysis's lines beside their prediction: for each summary line, its first

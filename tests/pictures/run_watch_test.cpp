@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "chart/chart_data.h"
-#include "generate/run_picture.h"
 #include "generate/generation_fixture.h"
 #include "generate/progress.h"
+#include "generate/run_picture.h"
 #include "ui/module1.h"
 
 namespace vorlo {
