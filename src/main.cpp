@@ -89,7 +89,16 @@ int main(int argc, char** argv) {
         return vorlo::qt::askSaveFileName(mainWidget(), proposed);
     };
     vorlo::qt::setQuit([&form] { form.close(); });
-    desktop.showSearch = [&form] { vorlo::searchwin::show(form); };
+    // A row of the search window is typed into the coefficient boxes: each write runs the box's
+    // Change, which composes the equation and enables Generate.
+    desktop.showSearch = [&form] {
+        vorlo::searchwin::show(
+            &form, [&form](const std::string& a, const std::string& b, const std::string& c) {
+                form.txA.setText(a);
+                form.txB.setText(b);
+                form.txC.setText(c);
+            });
+    };
     vorlo::installMenus(form, std::move(desktop));
     // The pictures are the run record's readers: they see nothing of the window but its View menu.
     vorlo::pictures::addViewItems(form.addMenu("&View", "Help"));
