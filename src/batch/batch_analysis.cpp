@@ -10,6 +10,7 @@
 #include "batch/summary_line.h"
 #include "generate/run_recording.h"
 #include "model/derivation.h"
+#include "primes/bateman_horn.h"
 #include "runtime/errors.h"
 #include "runtime/text.h"
 #include "runtime/toolkit/platform.h"
@@ -44,8 +45,12 @@ void writeSummaryLine(Form1& f) {
     f.form2.ensureLoaded();
     tk::ListBox& list = f.form2.List1;
     list.addItem(line);
-    // The run record: the line, the first of a window that was shown anew.
-    f.state.record.addBatchLine(line, list.ListCount() == 1);
+    // The run record: the line and its polynomial, the first of a window that was shown anew.
+    f.state.record.addBatchLine(
+        line,
+        s.nonQuadratic ? std::nullopt
+                       : primes::quadraticFromTexts(f.txA.Text(), f.txB.Text(), f.txC.Text()),
+        list.ListCount() == 1);
     int count = list.ListCount();
     if (count > 1) list.setSelected(count - 2, false);
     list.setSelected(count - 1, true);

@@ -192,6 +192,8 @@ void Form1::reportProgress(int32_t count, int32_t primes, int16_t rate) {
             state.rateText =
                 textOf(k) + " Primes = " + formatNumber(quotient(k, per) * 100, "#0.00") + "%";
             if (state.batchMode) {
+                // The run record: the primes the summary line will give.
+                state.record.noteBatchBlock(k);
                 // The batch needs one block's rate; the run stops here.
                 stopRequested = true;
                 return;

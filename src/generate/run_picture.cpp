@@ -7,25 +7,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "equation/parsing.h"
-#include "runtime/text.h"
-
 namespace vorlo::pictures {
 
 namespace {
-
-// Digits at the front of s, as a number; how many were read in `used`.
-std::optional<int64_t> leadingWhole(std::string_view s, size_t& used) {
-    used = 0;
-    int64_t v = 0;
-    while (used < s.size() && s[used] >= '0' && s[used] <= '9') {
-        if (used >= 18) return std::nullopt;
-        v = v * 10 + (s[used] - '0');
-        ++used;
-    }
-    if (used == 0) return std::nullopt;
-    return v;
-}
 
 std::string fixed(double v, int digits) {
     char buf[64];
@@ -147,53 +131,26 @@ bool RunWatch::update(const generation::RunRecord& record) {
     return changed;
 }
 
-std::vector<BatchLine> batchLines(const std::vector<std::string>& lines, int64_t firstN,
-                                  int32_t samples) {
-    const bool random = samples > 0;
-    const int64_t lastN = random ? firstN + 1000 : (firstN / 1000) * 1000 + 999;
-    const double divisor = random ? samples : 1000;
-    std::vector<BatchLine> out;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        // firstFour ; equation ; diff; roots ; rate ; terms ; squares
-        std::vector<std::string> fields;
-        std::string_view rest = lines[i];
-        for (size_t at; (at = rest.find(';')) != std::string_view::npos; rest.remove_prefix(at + 1))
-            fields.push_back(trim(rest.substr(0, at)));
-        fields.push_back(trim(rest));
-        if (fields.size() < 5) continue;
-        BatchLine line;
-        line.index = static_cast<int>(i);
-        line.equation = fields[1];
-        size_t used = 0;
-        const auto k = leadingWhole(fields[4], used);
-        if (!k) continue;
-        line.primes = static_cast<int32_t>(*k);
-        line.rate = 100.0 * line.primes / divisor;
-        if (line.equation.rfind("Non-Quad(", 0) != 0) {
-            const ParsedEquation parsed = parseEquationText(line.equation, "0");
-            const auto f = primes::quadraticFromTexts(
-                parsed.a.value_or("0"), parsed.b.value_or("0"), parsed.c.value_or("0"));
-            if (f) {
-                const primes::BatemanHorn c = primes::batemanHornConstant(*f);
-                line.hasPrediction = c.hasValue();
-                line.predicted = primes::predictedCount(c, *f, firstN, lastN);
-                if (random) line.predicted *= (samples + 1) / 1001.0;
-                line.predictedRate = 100.0 * line.predicted / divisor;
-            }
-        }
-        out.push_back(std::move(line));
-    }
-    return out;
-}
-
 std::vector<BatchLine> batchLines(const generation::RecordedBatch& batch, size_t from) {
     std::vector<BatchLine> out;
     for (size_t i = from; i < batch.lines.size(); ++i) {
         const generation::RecordedBatchLine& l = batch.lines[i];
-        for (BatchLine& b : batchLines({l.text}, l.firstN, l.samples)) {
-            b.index = static_cast<int>(i);
-            out.push_back(std::move(b));
+        if (l.primes < 0) continue;
+        const bool random = l.samples > 0;
+        const int64_t lastN = random ? l.firstN + 1000 : (l.firstN / 1000) * 1000 + 999;
+        const double divisor = random ? l.samples : 1000;
+        BatchLine line;
+        line.index = static_cast<int>(i);
+        line.primes = l.primes;
+        line.rate = 100.0 * line.primes / divisor;
+        if (l.f) {
+            const primes::BatemanHorn c = primes::batemanHornConstant(*l.f);
+            line.hasPrediction = c.hasValue();
+            line.predicted = primes::predictedCount(c, *l.f, l.firstN, lastN);
+            if (random) line.predicted *= (l.samples + 1) / 1001.0;
+            line.predictedRate = 100.0 * line.predicted / divisor;
         }
+        out.push_back(line);
     }
     return out;
 }

@@ -61,24 +61,21 @@ class RunWatch {
 };
 
 // The batch analysis's lines beside their prediction: for each summary line, its first
-// block's primes and rate, and for a line whose equation has whole coefficients the count and
+// block's primes and rate, and for a line of a quadratic with whole coefficients the count and
 // rate predicted for the same block.
 struct BatchLine {
     int index = 0;  // its row in the output window
-    std::string equation;
     int32_t primes = 0;
     double rate = 0;           // percent, as the line's rate divides
     double predicted = 0;      // the predicted count (0 without a constant)
     double predictedRate = 0;  // percent, the same division
     bool hasPrediction = false;
 };
-// The lines of the output window. Each window's run is one block: in the sequential modes from
-// firstN to the next n that ends in 999, divided by 1000; in the random modes (samples per
-// 1000 above 0) samples + 1 draws from [firstN, firstN + 1000], divided by samples.
-std::vector<BatchLine> batchLines(const std::vector<std::string>& lines, int64_t firstN,
-                                  int32_t samples = 0);
-// The recorded lines from `from` on, each with its own window's range; indices count from 0 at
-// the record's first line.
+// The recorded lines from `from` on; indices count from 0 at the record's first line. Each
+// window's run is one block: in the sequential modes from firstN to the next n that ends in
+// 999, divided by 1000; in the random modes (samples per 1000 above 0) samples + 1 draws from
+// [firstN, firstN + 1000], divided by samples. A line whose count is negative (no count of
+// primes) is left out.
 std::vector<BatchLine> batchLines(const generation::RecordedBatch& batch, size_t from);
 
 }  // namespace vorlo::pictures

@@ -107,22 +107,32 @@ TEST(RunRecord, ANewRunOrAClearLeavesNothingOfTheLast) {
 }
 
 TEST(RunRecord, TheBatchsLinesAndTheirRanges) {
+    const primes::Quadratic q{1, -1, 41};
     RunRecord r;
     r.beginBatch(0, 0, true);
-    r.addBatchLine("one", true);
-    r.addBatchLine("two", false);
+    r.noteBatchBlock(582);
+    r.addBatchLine("one", q, true);
+    r.noteBatchBlock(100);
+    r.addBatchLine("two", std::nullopt, false);
     // A second batch into the same output window: its lines follow, with its own range.
     r.beginBatch(1500, 200, false);
-    r.addBatchLine("three", false);
+    r.noteBatchBlock(90);
+    r.addBatchLine("three", q, false);
     ASSERT_EQ(r.batch().lines.size(), 3u);
+    EXPECT_EQ(r.batch().lines[0].primes, 582);
+    ASSERT_TRUE(r.batch().lines[0].f);
+    EXPECT_EQ(r.batch().lines[0].f->b, -1);
     EXPECT_EQ(r.batch().lines[1].text, "two");
+    EXPECT_EQ(r.batch().lines[1].primes, 100);
+    EXPECT_FALSE(r.batch().lines[1].f);
     EXPECT_EQ(r.batch().lines[1].firstN, 0);
     EXPECT_EQ(r.batch().lines[2].firstN, 1500);
     EXPECT_EQ(r.batch().lines[2].samples, 200);
+    EXPECT_EQ(r.batch().lines[2].primes, 90);
     const uint64_t seen = r.batchChanges();
     // The output window shown anew: at the batch's start, or at the first line of a batch
     // whose window was closed meanwhile.
-    r.addBatchLine("four", true);
+    r.addBatchLine("four", q, true);
     ASSERT_EQ(r.batch().lines.size(), 1u);
     EXPECT_EQ(r.batch().lines[0].text, "four");
     EXPECT_GT(r.batchChanges(), seen);

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "chart/chart_data.h"
+#include "equation/parsing.h"
 #include "generate/generation_fixture.h"
 #include "generate/progress.h"
 #include "generate/run_picture.h"
@@ -14,6 +18,18 @@
 
 namespace vorlo {
 namespace {
+
+// The fields of a summary line, trimmed: first four; equation; differences; roots; rate; ...
+std::vector<std::string> fieldsOf(const std::string& line) {
+    std::vector<std::string> out;
+    std::istringstream in(line);
+    for (std::string field; std::getline(in, field, ';');) {
+        const size_t first = field.find_first_not_of(' ');
+        const size_t last = field.find_last_not_of(' ');
+        out.push_back(first == std::string::npos ? "" : field.substr(first, last - first + 1));
+    }
+    return out;
+}
 
 using pictures::RunWatch;
 
@@ -216,14 +232,21 @@ TEST_F(RunWatchTest, ABatchRecordsItsLinesAndNotItsWindowsRuns) {
     f.cmClear_Click();
     batch(0, "100000000");
     EXPECT_EQ(texts(), shown());
-    const auto lines = pictures::batchLines(record.batch(), 0);
-    const auto read = pictures::batchLines(shown(), 0);
-    ASSERT_EQ(lines.size(), read.size());
-    ASSERT_FALSE(lines.empty());
-    for (size_t i = 0; i < lines.size(); ++i) {
-        EXPECT_EQ(lines[i].index, read[i].index);
-        EXPECT_EQ(lines[i].primes, read[i].primes);
-        EXPECT_DOUBLE_EQ(lines[i].predicted, read[i].predicted);
+    // Each line's count and polynomial are the ones the row shows.
+    ASSERT_FALSE(record.batch().lines.empty());
+    for (const generation::RecordedBatchLine& l : record.batch().lines) {
+        const std::vector<std::string> fields = fieldsOf(l.text);
+        ASSERT_GE(fields.size(), 5u) << l.text;
+        EXPECT_EQ(l.primes, std::stoi(fields[4])) << l.text;
+        const ParsedEquation e = parseEquationText(fields[1], "0");
+        const auto q =
+            primes::quadraticFromTexts(e.a.value_or("0"), e.b.value_or("0"), e.c.value_or("0"));
+        ASSERT_EQ(l.f.has_value(), q.has_value()) << l.text;
+        if (q) {
+            EXPECT_EQ(std::tie(l.f->a, l.f->b, l.f->c), std::tie(q->a, q->b, q->c)) << l.text;
+        }
+        EXPECT_EQ(l.firstN, 0);
+        EXPECT_EQ(l.samples, 0);
     }
 
     // A batch from n = 1500 into the open output window: its lines follow, each predicted over
@@ -236,13 +259,14 @@ TEST_F(RunWatchTest, ABatchRecordsItsLinesAndNotItsWindowsRuns) {
     EXPECT_EQ(record.batch().lines.front().firstN, 0);
     EXPECT_EQ(record.batch().lines.back().firstN, 1500);
     const auto added = pictures::batchLines(record.batch(), before);
-    const auto alone = pictures::batchLines({shown().back()}, 1500);
     ASSERT_FALSE(added.empty());
-    ASSERT_EQ(alone.size(), 1u);
     EXPECT_EQ(added.front().index, static_cast<int>(before));
     EXPECT_EQ(added.back().index, f.form2.List1.ListCount() - 1);
-    EXPECT_DOUBLE_EQ(added.back().predicted, alone[0].predicted);
-    EXPECT_NE(added.back().predicted, pictures::batchLines({shown().back()}, 0)[0].predicted);
+    const generation::RecordedBatchLine& last = record.batch().lines.back();
+    ASSERT_TRUE(last.f);
+    EXPECT_DOUBLE_EQ(
+        added.back().predicted,
+        primes::predictedCount(primes::batemanHornConstant(*last.f), *last.f, 1500, 1999));
 
     // Closed and shown anew by the next batch: only that batch's lines.
     f.form2.close();
@@ -253,37 +277,50 @@ TEST_F(RunWatchTest, ABatchRecordsItsLinesAndNotItsWindowsRuns) {
 }
 
 TEST(BatchLines, EachLineBesideItsPrediction) {
-    const std::vector<std::string> lines = {
-        "41, 43, 47, 53 ; n^2 - n + 41 ; FD:2; Complex Roots: .5+6.384i ; 582 Primes = "
-        "58.20% ; 61, 71 ; Perf.Sqs = 1681",
-        "2, 3, 5, 7 ; Non-Quad(+n^2 + 1) ; No FD; No Roots ; 100 Primes = 10.00% ; 1 ; Perf.Sqs = "
-        "none",
-        "a line of another kind",
+    const primes::Quadratic q{1, -1, 41};
+    const primes::BatemanHorn k = primes::batemanHornConstant(q);
+    generation::RecordedBatch batch;
+    batch.lines = {
+        {.text = "41, 43, 47, 53 ; n^2 - n + 41 ; ...", .primes = 582, .f = q},
+        // Not a quadratic: its rate alone.
+        {.text = "2, 3, 5, 7 ; Non-Quad(+n^2 + 1) ; ...", .primes = 100, .f = std::nullopt},
+        // A count that is none (a window's block counted from a wrong base) draws nothing.
+        {.text = "61, 71, 83, 97 ; n^2 + 7n + 53 ; ...", .primes = -3570, .f = q},
+        // From n = 1500 the block ends at 1999.
+        {.text = "41, 43, 47, 53 ; n^2 - n + 41 ; ...", .primes = 300, .f = q, .firstN = 1500},
+        // A random sample of 200 per 1000 divides by 200 and draws 201 times from the 1001 n
+        // of its block.
+        {.text = "41, 43, 47, 53 ; n^2 - n + 41 ; ...", .primes = 582, .f = q, .samples = 200},
     };
-    const auto out = pictures::batchLines(lines, 0);
-    ASSERT_EQ(out.size(), 2u);
+    const auto out = pictures::batchLines(batch, 0);
+    ASSERT_EQ(out.size(), 4u);
     EXPECT_EQ(out[0].index, 0);
     EXPECT_EQ(out[0].primes, 582);
     ASSERT_TRUE(out[0].hasPrediction);
-    const primes::Quadratic q{1, -1, 41};
-    EXPECT_NEAR(out[0].predicted, primes::predictedCount(primes::batemanHornConstant(q), q, 0, 999),
-                1e-9);
+    EXPECT_NEAR(out[0].predicted, primes::predictedCount(k, q, 0, 999), 1e-9);
     EXPECT_DOUBLE_EQ(out[0].rate, 58.2);
     EXPECT_NEAR(out[0].predictedRate, out[0].predicted / 10, 1e-12);
     EXPECT_EQ(out[1].index, 1);
     EXPECT_FALSE(out[1].hasPrediction);
-    // From n = 1500 the block ends at 1999; a random sample of 200 per 1000 divides by 200
-    // and draws 201 times from the 1001 n of its block.
-    const primes::BatemanHorn k = primes::batemanHornConstant(q);
-    EXPECT_NEAR(pictures::batchLines(lines, 1500)[0].predicted,
-                primes::predictedCount(k, q, 1500, 1999), 1e-9);
-    const auto sampled = pictures::batchLines(lines, 0, 200);
-    EXPECT_DOUBLE_EQ(sampled[0].rate, 291);
-    EXPECT_NEAR(sampled[0].predicted, primes::predictedCount(k, q, 0, 1000) * 201 / 1001, 1e-9);
+    EXPECT_DOUBLE_EQ(out[1].rate, 10);
+    EXPECT_EQ(out[2].index, 3);
+    EXPECT_NEAR(out[2].predicted, primes::predictedCount(k, q, 1500, 1999), 1e-9);
+    EXPECT_DOUBLE_EQ(out[3].rate, 291);
+    EXPECT_NEAR(out[3].predicted, primes::predictedCount(k, q, 0, 1000) * 201 / 1001, 1e-9);
+    // From a later line on: the same lines, the same indices.
+    const auto tail = pictures::batchLines(batch, 3);
+    ASSERT_EQ(tail.size(), 2u);
+    EXPECT_EQ(tail[0].index, 3);
+    EXPECT_DOUBLE_EQ(tail[1].predicted, out[3].predicted);
     const pictures::ChartData d = pictures::batchChart(out);
-    ASSERT_EQ(d.bars.size(), 2u);
+    ASSERT_EQ(d.bars.size(), 4u);
     EXPECT_DOUBLE_EQ(d.bars[0].height, 58.2);
-    EXPECT_EQ(d.line.size(), 1u);
+    EXPECT_EQ(d.line.size(), 3u);
+    char predicted[32];
+    std::snprintf(predicted, sizeof predicted, "%.1f",
+                  out[0].predicted + out[2].predicted + out[3].predicted);
+    EXPECT_EQ(d.title, "Batch analysis, 4 lines: 1564 primes in their first blocks, " +
+                           std::string(predicted) + " predicted");
 }
 
 TEST(RunChart, LongRunsGroupTheirBlocks) {
