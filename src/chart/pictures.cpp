@@ -1,6 +1,6 @@
 // The watch polls the run record on a timer instead of being told of every value: the run's
-// loop only writes the record, and the timer fires inside the run's own yields. Each tick costs the
-// new block rows' predictions and whatever repaint follows, measured in the thread's processor
+// loop only writes the record, and the timer fires inside the run's own yields. Each tick costs
+// the new block rows' predictions and whatever repaint follows, measured in the thread's processor
 // time; the next tick waits sixty times that long (a fifth of a second to five seconds), which
 // keeps the pictures to a few per cent of a run (bench/pictures_overhead.sh measures it).
 #include "chart/pictures.h"
@@ -10,11 +10,13 @@
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include "chart/chart_window.h"
 #include "generate/run_picture.h"
 #include "generate/run_record.h"
-#include "runtime/toolkit/menu.h"
+#include "runtime/qt/qt_keys.h"
 #include "spiral/spiral_window.h"
 
 namespace vorlo::pictures {
@@ -25,7 +27,8 @@ using spiral::SpiralWindow;
 
 class Pictures : public QObject {
   public:
-    explicit Pictures(const generation::RunRecord& record) : record_(record) {
+    Pictures(const generation::RunRecord& record, CommandOfKey commandOfKey)
+        : record_(record), commandOfKey_(std::move(commandOfKey)) {
         connect(&timer_, &QTimer::timeout, this, &Pictures::tick);
         timer_.setSingleShot(true);
         timer_.start(kMinGapMs);
@@ -123,7 +126,13 @@ class Pictures : public QObject {
         batch_->presentNow();
     }
 
+  public:
+    // What the key opens, if it is a picture's (or any other bound command's) key.
+    std::function<void()> commandOf(int16_t key) const { return commandOfKey_(key); }
+
+  private:
     const generation::RunRecord& record_;
+    CommandOfKey commandOfKey_;
     QTimer timer_;
     RunWatch watch_;
     QPointer<ChartWindow> chart_;
@@ -139,8 +148,9 @@ class Pictures : public QObject {
 
 Pictures* installed = nullptr;
 
-// F2, F3 and F4 anywhere in the program. The main window's views take every key for the
-// window's own key handlers (shortcuts never see them), so the keys are looked at on their way
+// The keys of bound commands (F2, F3 and F4, whose rows main.cpp binds to the open functions),
+// anywhere in the program. The main window's views take every key for the window's own key
+// handlers (shortcuts never see them), so the keys are looked at on their way
 // in, before any widget, and then go on as before: the window's handlers still see both the
 // press and the release (no command uses a function key, but a release in a coefficient box
 // empties the sequence box). The picture opens after the release has been delivered, so the
@@ -153,16 +163,13 @@ class FunctionKeys : public QObject {
     bool eventFilter(QObject* target, QEvent* event) override {
         if (event->type() != QEvent::KeyRelease) return QObject::eventFilter(target, event);
         auto* key = static_cast<QKeyEvent*>(event);
-        void (*open)() = nullptr;
-        if (key->modifiers() == Qt::NoModifier) {
-            if (key->key() == Qt::Key_F2) open = &openChart;
-            if (key->key() == Qt::Key_F3) open = &openSpiral;
-            if (key->key() == Qt::Key_F4) open = &openBatchChart;
-        }
+        std::function<void()> open;
+        if (key->modifiers() == Qt::NoModifier && installed)
+            open = installed->commandOf(qt::virtualKey(key->key(), key->modifiers()));
         // A key event reaches the filter once per widget it is offered to: act on the first.
         if (open && !key->isAutoRepeat() && !pending_) {
             pending_ = true;
-            QTimer::singleShot(0, this, [this, open] {
+            QTimer::singleShot(0, this, [this, open = std::move(open)] {
                 pending_ = false;
                 open();
             });
@@ -176,9 +183,9 @@ class FunctionKeys : public QObject {
 
 }  // namespace
 
-void install(const generation::RunRecord& record) {
+void install(const generation::RunRecord& record, CommandOfKey commandOfKey) {
     if (installed) return;
-    installed = new Pictures(record);
+    installed = new Pictures(record, std::move(commandOfKey));
     qApp->installEventFilter(new FunctionKeys(installed));
 }
 
@@ -191,21 +198,6 @@ void openSpiral() {
 void openBatchChart() {
     if (installed) installed->openBatchChart();
 }
-void addViewItems(tk::Menu& view) {
-    // The keys beside the items are what the function-key filter above answers; the menu binds
-    // none of them itself, or each would open its window twice.
-    auto add = [&view](const char* text, const char* key, void (*open)()) {
-        tk::MenuItem item;
-        item.text = text;
-        item.keyText = key;
-        item.action = open;
-        view.add(std::move(item));
-    };
-    add("Prime Ra&tes Chart", "F2", openChart);
-    add("Prime Spira&l", "F3", openSpiral);
-    add("&Batch Chart", "F4", openBatchChart);
-}
-
 double busyMilliseconds() {
     return installed ? installed->busyMs() : 0;
 }
