@@ -191,9 +191,9 @@ void Form1::reportProgress(int32_t count, int32_t primes, int16_t rate) {
             const double per = isRandomMode(mode) ? rate : 1000;
             state.rateText =
                 textOf(k) + " Primes = " + formatNumber(quotient(k, per) * 100, "#0.00") + "%";
+            // The run record: the primes of the rate a summary line gives.
+            state.record.noteBlockPrimes(k);
             if (state.batchMode) {
-                // The run record: the primes the summary line will give.
-                state.record.noteBatchBlock(k);
                 // The batch needs one block's rate; the run stops here.
                 stopRequested = true;
                 return;

@@ -48,7 +48,7 @@ struct RecordedRun {
 
 struct RecordedBatchLine {
     std::string text;
-    int32_t primes = 0;                  // the primes of its window's block, as the line says
+    int32_t primes = 0;                  // the primes its rate gives (-1: it gives none)
     std::optional<primes::Quadratic> f;  // empty: not a quadratic, or coefficients not whole
     int64_t firstN = 0;                  // where its window's run began
     int32_t samples = 0;                 // per 1000; 0 for the sequential modes
@@ -102,14 +102,14 @@ class RunRecord {
         batch_.samples = samples;
         ++batchChanges_;
     }
-    // The primes of a batch window's block, which its summary line will give.
-    void noteBatchBlock(int32_t primes) { batchBlockPrimes_ = primes; }
+    // The primes of the last block any run reported, which the next summary line gives (a
+    // window's run too short for a block leaves the last one's).
+    void noteBlockPrimes(int32_t primes) { blockPrimes_ = primes; }
     // A summary line of the polynomial f; first: it is the only line of the output window now
     // (a window closed meanwhile comes back empty).
     void addBatchLine(std::string text, std::optional<primes::Quadratic> f, bool first) {
         if (first) batch_.lines.clear();
-        batch_.lines.push_back(
-            {std::move(text), batchBlockPrimes_, f, batch_.firstN, batch_.samples});
+        batch_.lines.push_back({std::move(text), blockPrimes_, f, batch_.firstN, batch_.samples});
         ++batchChanges_;
     }
 
@@ -128,7 +128,7 @@ class RunRecord {
 
     RecordedRun run_;
     RecordedBatch batch_;
-    int32_t batchBlockPrimes_ = 0;
+    int32_t blockPrimes_ = -1;  // none yet: a line's rate then gives no count
     uint64_t changes_ = 0;
     uint64_t batchChanges_ = 0;
 };

@@ -110,13 +110,16 @@ TEST(RunRecord, TheBatchsLinesAndTheirRanges) {
     const primes::Quadratic q{1, -1, 41};
     RunRecord r;
     r.beginBatch(0, 0, true);
-    r.noteBatchBlock(582);
+    // A line before any block was reported: its rate gives no count.
+    r.addBatchLine("none", q, true);
+    EXPECT_EQ(r.batch().lines[0].primes, -1);
+    r.noteBlockPrimes(582);
     r.addBatchLine("one", q, true);
-    r.noteBatchBlock(100);
+    r.noteBlockPrimes(100);
     r.addBatchLine("two", std::nullopt, false);
     // A second batch into the same output window: its lines follow, with its own range.
     r.beginBatch(1500, 200, false);
-    r.noteBatchBlock(90);
+    r.noteBlockPrimes(90);
     r.addBatchLine("three", q, false);
     ASSERT_EQ(r.batch().lines.size(), 3u);
     EXPECT_EQ(r.batch().lines[0].primes, 582);

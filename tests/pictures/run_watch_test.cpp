@@ -276,6 +276,24 @@ TEST_F(RunWatchTest, ABatchRecordsItsLinesAndNotItsWindowsRuns) {
     EXPECT_EQ(record.batch().lines.size(), before);
 }
 
+// Windows' runs too short for a block (n = 0 .. 10) give lines whose rate holds no count: they
+// are recorded, and the chart leaves them out.
+TEST_F(RunWatchTest, ABatchWithoutBlocksChartsNoLine) {
+    f.Combo1.setListIndex(0);
+    f.NTimes.setText("100");
+    f.Text1.setText("41, 43, 47, 53, 61, 71, 83, 97");
+    f.state.batchArmed = true;
+    h.press('G');
+    const generation::RecordedBatch& batch = f.state.record.batch();
+    ASSERT_EQ(batch.lines.size(), static_cast<size_t>(f.form2.List1.ListCount()));
+    ASSERT_FALSE(batch.lines.empty());
+    for (const generation::RecordedBatchLine& l : batch.lines) {
+        EXPECT_EQ(fieldsOf(l.text).at(4), "") << l.text;
+        EXPECT_EQ(l.primes, -1);
+    }
+    EXPECT_TRUE(pictures::batchLines(batch, 0).empty());
+}
+
 TEST(BatchLines, EachLineBesideItsPrediction) {
     const primes::Quadratic q{1, -1, 41};
     const primes::BatemanHorn k = primes::batemanHornConstant(q);
