@@ -124,11 +124,9 @@ Verdict classify(const Decimal& t1, const Decimal& t2, const Decimal& t3, const 
 }
 
 Quadratic quadraticThrough(const Decimal& t1, const Decimal& t2, const Decimal& t3) {
-    Quadratic q;
-    q.a = (t1 - Decimal(2) * t2 + t3) / Decimal(2);
-    q.b = (t2 - t1) - Decimal(3) * q.a;
-    q.c = t1 - q.a - q.b;
-    return q;
+    const Decimal a = (t1 - Decimal(2) * t2 + t3) / Decimal(2);
+    const Decimal b = (t2 - t1) - Decimal(3) * a;
+    return Quadratic::of(a, b, t1 - a - b);
 }
 
 namespace {
@@ -199,9 +197,9 @@ void writeFirstFour(std::string& out, std::initializer_list<const Decimal*> term
 // Each write recomposes the equation from the boxes as they stand, so the text passes through
 // mixed forms until the third write.
 void writeCoefficients(Form1& f, const Quadratic& q) {
-    f.txA.setText(textOf(q.a));
-    f.txB.setText(q.b.isZero() ? std::string() : textOf(q.b));
-    f.txC.setText(textOf(q.c));
+    f.txA.setText(textOf(*q.a));
+    f.txB.setText(q.b->isZero() ? std::string() : textOf(*q.b));
+    f.txC.setText(textOf(*q.c));
     f.txEq_Change();
 }
 
@@ -254,11 +252,11 @@ void Form1::cmDerive_Click() {
 
         // A non-quadratic sequence still gets the quadratic through its first three terms.
         const Quadratic q = quadraticThrough(t1, t2, t3);
-        if (q.a.isZero()) noteNonQuadratic(*this);
+        if (q.a->isZero()) noteNonQuadratic(*this);
         if (!state.equationOnlyDerive) writeCoefficients(*this, q);
         if (!state.batchMode) pointToNextStep(*this);
         state.derivedFlag = true;
-        showRoots(q.a, q.b, q.c);
+        showRoots(*q.a, *q.b, *q.c);
     } catch (const RuntimeError& e) {
         failed = true;
         failure = e.description();

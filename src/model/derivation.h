@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "model/quadratic.h"
 #include "runtime/decimal.h"
 
 namespace vorlo {
@@ -46,10 +47,8 @@ struct Verdict {
 };
 Verdict classify(const Decimal& t1, const Decimal& t2, const Decimal& t3, const Decimal& t4);
 
-struct Quadratic {
-    Decimal a, b, c;
-};
-// Exact: a = (t1 - 2 t2 + t3) / 2, b = (t2 - t1) - 3a, c = t1 - a - b.
+// Exact (and so every field of the Quadratic is present): a = (t1 - 2 t2 + t3) / 2, b = (t2 - t1) -
+// 3a, c = t1 - a - b.
 Quadratic quadraticThrough(const Decimal& t1, const Decimal& t2, const Decimal& t3);
 
 }  // namespace vorlo
