@@ -34,7 +34,4 @@ class Window {
     std::string folder_;
 };
 
-// The user's decimal separator, as the desktop program takes it from the locale.
-void useLocaleSeparator();
-
 }  // namespace vorlo::cli

@@ -115,6 +115,20 @@ Quadratic readQuadratic(std::string_view a, std::string_view b, std::string_view
     return q;
 }
 
+std::string unformedValueMessage(std::string_view cText, int64_t n) {
+    const std::string lead = "The value for n = " + textOf(static_cast<long long>(n)) +
+                             " cannot be formed from the coefficients: ";
+    try {
+        (void)Decimal::fromText(cText);
+        return lead + "it lies beyond the program's numbers.";
+    } catch (const RuntimeError& e) {
+        return lead + "the constant '" + std::string(cText) +
+               (e.number() == Overflow ? "' is beyond the largest number the program holds, "
+                                         "79228162514264337593543950335."
+                                       : "' is not a number.");
+    }
+}
+
 std::optional<WholeQuadratic> wholeQuadraticFromTexts(std::string_view a, std::string_view b,
                                                       std::string_view c) {
     const auto x = wholeText(a), y = wholeText(b), z = wholeText(c);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "runtime/decimal.h"
@@ -52,6 +53,10 @@ struct Quadratic {
 // grammar: blanks skipped, sign, digits, point, exponent; the rest of the text ignored), c the
 // whole text as a decimal number (blanks around it and after its sign, no exponent).
 Quadratic readQuadratic(std::string_view a, std::string_view b, std::string_view c);
+
+// Why no value can be formed for n from these boxes: the constant's text is not a number, or
+// lies beyond the largest Decimal, or else the value lies beyond the program's numbers.
+std::string unformedValueMessage(std::string_view cText, int64_t n);
 
 // The Decimal as a 64-bit integer, when it is a whole one (whatever its scale).
 std::optional<int64_t> wholeInteger(const MaybeDecimal& d);
