@@ -1,6 +1,7 @@
 #include "model/quadratic.h"
 
 #include <cmath>
+#include <utility>
 
 #include "runtime/errors.h"
 #include "runtime/numbers.h"
@@ -27,26 +28,34 @@ std::optional<WholeQuadratic> wholeOf(const Quadratic& q) {
     return WholeQuadratic{*a, *b, q.c->isNegative() ? -magnitude : magnitude};
 }
 
-std::optional<int64_t> wholeText(std::string_view t) {
+// The digits of a whole-number text ("- 41", "3.0", "+ 7 " give "41", "3", "7"), and its sign;
+// nothing when the text is not one.
+std::optional<std::pair<std::string_view, bool>> wholeDigits(std::string_view t) {
     while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
     while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
     bool negative = false;
     if (!t.empty() && (t.front() == '+' || t.front() == '-')) {
         negative = t.front() == '-';
         t.remove_prefix(1);
+        // The equation reader keeps the blank after a sign ("+ 41").
         while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
     }
+    // A fraction of zeros only ("3.0") still names a whole number.
     if (const size_t dot = t.find('.'); dot != std::string_view::npos) {
         if (t.substr(dot + 1).find_first_not_of('0') != std::string_view::npos) return std::nullopt;
         t = t.substr(0, dot);
     }
-    if (t.empty() || t.size() > 18) return std::nullopt;
+    if (t.empty() || t.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    return std::pair{t, negative};
+}
+
+std::optional<int64_t> wholeText(std::string_view t) {
+    const auto digits = wholeDigits(t);
+    if (!digits || digits->first.size() > 18) return std::nullopt;
     int64_t v = 0;
-    for (char ch : t) {
-        if (ch < '0' || ch > '9') return std::nullopt;
-        v = v * 10 + (ch - '0');
-    }
-    return negative ? -v : v;
+    for (char ch : digits->first) v = v * 10 + (ch - '0');
+    return digits->second ? -v : v;
 }
 
 }  // namespace
@@ -127,6 +136,10 @@ std::string unformedValueMessage(std::string_view cText, int64_t n) {
                                          "79228162514264337593543950335."
                                        : "' is not a number.");
     }
+}
+
+bool isWholeNumberText(std::string_view text) {
+    return wholeDigits(text).has_value();
 }
 
 std::optional<WholeQuadratic> wholeQuadraticFromTexts(std::string_view a, std::string_view b,

@@ -68,5 +68,7 @@ std::optional<int64_t> wholeInteger(const MaybeDecimal& d);
 // (which takes "1e3" and "4 1") is for the run.
 std::optional<WholeQuadratic> wholeQuadraticFromTexts(std::string_view a, std::string_view b,
                                                       std::string_view c);
+// Whether the text is a whole number in that sense, of any length.
+bool isWholeNumberText(std::string_view text);
 
 }  // namespace vorlo

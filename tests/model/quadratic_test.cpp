@@ -130,6 +130,10 @@ TEST(WholeQuadratic, FromTextsThatAreWholeNumbersOnly) {
     EXPECT_EQ(wholeShown(wholeQuadraticFromTexts("2.0", "0", "-29")), "2 0 -29");
     for (const char* bad : {"1.5", "", "-", "+ ", "abc", "1e3", "4 1", "1234567890123456789"})
         EXPECT_FALSE(wholeQuadraticFromTexts(bad, "1", "1")) << bad;
+    // Past 18 digits a text is still a whole number, only too wide for the 64-bit form.
+    EXPECT_TRUE(isWholeNumberText("- 12345678901234567890.00"));
+    for (const char* bad : {"1.5", "", "+ ", "1e3", "4 1", "0x10"})
+        EXPECT_FALSE(isWholeNumberText(bad)) << bad;
 }
 
 }  // namespace
