@@ -141,7 +141,7 @@ std::string verdictCaption(const Verdict& verdict, const Quadratic& q) {
     if (verdict.kind == SequenceKind::NonQuadratic || (q.a && q.a->isZero()))
         return kNonQuadraticCaption;
     if (verdict.kind == SequenceKind::Short) return "";
-    return "Finite difference = " + textOf(verdict.second);
+    return kFiniteDifferenceCaption + textOf(verdict.second);
 }
 
 CoefficientTexts coefficientTexts(const Quadratic& q) {

@@ -56,6 +56,7 @@ Verdict classify(const Decimal& t1, const Decimal& t2, const Decimal& t3, const 
 // The type label after a derivation: "Finite difference = 2", "Sequence is non-quadratic" (also
 // for a quadratic whose a is 0), or nothing for a short sequence.
 inline constexpr const char* kNonQuadraticCaption = "Sequence is non-quadratic";
+inline constexpr const char* kFiniteDifferenceCaption = "Finite difference = ";
 std::string verdictCaption(const Verdict& verdict, const Quadratic& q);
 
 // The texts the derivation writes into the coefficient boxes: a, b (empty when 0) and c.

@@ -55,7 +55,7 @@ void showVerdict(Form1& f, const Verdict& verdict) {
             NumberChars chars;
             const std::string_view second = textOf(verdict.second, chars);
             f.lbtype.setForeColor(tk::Color::black());
-            std::string caption = "Finite difference = ";
+            std::string caption = kFiniteDifferenceCaption;
             caption += second;
             f.lbtype.setCaption(caption);
             f.state.diffText.assign("FD:");
