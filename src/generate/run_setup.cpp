@@ -2,7 +2,6 @@
 #include <cmath>
 
 #include "generate/run_setup.h"
-#include "generate/run_state.h"
 #include "runtime/errors.h"
 #include "runtime/numbers.h"
 #include "runtime/text.h"
@@ -61,24 +60,6 @@ std::optional<RateRefusal> refuseRate(double rate) {
     if (rate < 25) return RateRefusal{"The minimum random sample rate is 25.", "25"};
     if (rate > 975) return RateRefusal{"The maximum random sample rate is 975.", "975"};
     return std::nullopt;
-}
-
-// Its constant is not a number, or the value lies beyond the program's numbers.
-std::string unformableReason(std::string_view constantText, int32_t n) {
-    std::string why;
-    try {
-        (void)Decimal::fromText(constantText);
-        why = "The value for n = " + textOf(n) +
-              " cannot be formed from the coefficients: it lies beyond the program's numbers.";
-    } catch (const RuntimeError& e) {
-        why = "The value for n = " + textOf(n) +
-              " cannot be formed from the coefficients: " + "the constant '" +
-              std::string(constantText) +
-              (e.number() == Overflow ? "' is beyond the largest number the program holds, "
-                                        "79228162514264337593543950335."
-                                      : "' is not a number.");
-    }
-    return why;
 }
 
 }  // namespace vorlo::generation

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 
 namespace vorlo::generation {
 
@@ -37,9 +36,5 @@ struct RunState {
     int32_t blockFill = 0;
     bool negativesAccepted = false;
 };
-
-// The message of a run whose value for n cannot be formed from the coefficient boxes, the
-// constant box holding constantText.
-std::string unformableReason(std::string_view constantText, int32_t n);
 
 }  // namespace vorlo::generation

@@ -30,7 +30,7 @@ constexpr const char* kNegativeWarning =
 
 // Why evaluateTerm gave nothing for this n.
 [[noreturn]] void raiseUnformable(const Form1& f, int32_t n) {
-    throw RuntimeError(Overflow, unformableReason(f.txC.Text(), n));
+    throw RuntimeError(Overflow, unformedValueMessage(f.txC.Text(), n));
 }
 
 // Step 2 of a pass: the n of this value. False when a random sample has passed the range.

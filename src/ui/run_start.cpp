@@ -6,6 +6,7 @@
 #include "runtime/numbers.h"
 #include "runtime/toolkit/platform.h"
 #include "ui/form1.h"
+#include "ui/run_recording.h"
 #include "ui/run_window.h"
 
 namespace vorlo::generation {
@@ -45,6 +46,8 @@ void setUpRun(Form1& f, RunState& run) {
     run.mode = f.Combo1.ListIndex();
     f.state.runMode = run.mode;
     f.List1.addItem(headerText(run.mode, run.primesOnly, f.txEq.Text(), f.txPer.Text()));
+    // The run record: the run begins, with its settings as the boxes hold them now.
+    if (!f.state.batchMode) f.state.record.beginRun(recordedSettings(f, run.mode));
     run.random = isRandomMode(run.mode);
     if (run.random) run.rate = toInt16(parseLeadingNumber(f.txPer.Text()));
     const Range range = rangeOf(run.mode, parseLeadingNumber(f.NTimes.Text()));
