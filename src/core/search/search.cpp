@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "core/search/constant_sieve.h"
+#include "core/search/constant_tree.h"
 #include "core/search/residues.h"
 #include "primes/bateman_horn.h"
 #include "primes/primality.h"
@@ -333,40 +334,31 @@ std::vector<Member> onThreads(const Options& options, const Job& job) {
     return joinBest(std::move(all), options.top);
 }
 
-// A long row of one a and one b, by the constant, goes by classes of c; its first members go by
-// stretches first, for a floor to pass classes over against.
-Result runByClasses(const Options& options, uint64_t first, uint64_t last) {
-    const uint64_t kSeedMembers = std::min(options.seedMembers, last - first);
+// The options of a part of a row: its progress counted on from `before` members done, out of
+// the whole's `total`.
+Options partOf(const Options& options, uint64_t before, uint64_t total) {
+    Options o = options;
+    if (options.progress)
+        o.progress = [&options, before, total](uint64_t done, uint64_t) {
+            options.progress(before + done, total);
+        };
+    return o;
+}
+
+Result byStretches(const Options& options, uint64_t first, uint64_t last) {
     Result result;
     result.members = last - first;
-    Shared seed(options, first, first + kSeedMembers);
-    std::vector<Member> best = onThreads(options, [&](Best& b) { work(seed, b); });
+    Shared shared(options, first, last);
+    result.best = onThreads(options, [&](Best& b) { work(shared, b); });
+    result.tested = shared.tested;
+    result.stopped = shared.done < result.members;
+    return result;
+}
+
+// The full constant of each candidate, best first, while its bound reaches the floor.
+std::vector<Member> evaluateBestFirst(const Options& options, Shared& shared,
+                                      std::vector<constant_tree::Candidate>& all, bool& complete) {
     const int64_t a = options.box.a.lo, b = options.box.b.lo;
-    const int64_t lo = options.box.c.lo + static_cast<int64_t>(first + kSeedMembers);
-    const int64_t hi = options.box.c.lo + static_cast<int64_t>(last) - 1;
-    const constant_sieve::ClassPlan plan(a, b, lo, hi);
-    Shared shared(options, first + kSeedMembers, last);
-    if (best.size() == options.top) shared.raiseFloor(best.back().score);
-    const std::vector<int64_t> pieces = plan.pieces(shared.floor.load());
-    const uint64_t perPiece = (last - first - kSeedMembers) / 30030 + 1;
-    // First every piece's candidates against the seed's floor, then all of them best first,
-    // so that the full constant goes to as few as the final floor lets through.
-    std::atomic<size_t> next{0};
-    std::mutex gather;
-    std::vector<constant_sieve::Candidate> all;
-    onThreads(options, [&](Best& own) {
-        std::vector<constant_sieve::Candidate> mine;
-        for (size_t i; (i = next.fetch_add(1)) < pieces.size();) {
-            if (options.stop && options.stop->load()) break;
-            const std::vector<constant_sieve::Candidate> some =
-                plan.candidatesOf(pieces[i], shared.floor.load());
-            mine.insert(mine.end(), some.begin(), some.end());
-            shared.report(perPiece, 0, own);
-        }
-        std::lock_guard lock(gather);
-        all.insert(all.end(), mine.begin(), mine.end());
-    });
-    const bool allPieces = next.load() >= pieces.size();
     std::sort(all.begin(), all.end(), [](const auto& x, const auto& y) {
         return x.logPartial != y.logPartial ? x.logPartial > y.logPartial : x.c < y.c;
     });
@@ -376,24 +368,101 @@ Result runByClasses(const Options& options, uint64_t first, uint64_t last) {
         for (size_t i; !below.load() && (i = nextCandidate.fetch_add(1)) < all.size();) {
             if (options.stop && options.stop->load()) return;
             const double floor = std::max(shared.floor.load(), own.floor());
-            if (floor > 0 &&
-                all[i].logPartial + constant_sieve::tailAllowance() < std::log(floor)) {
+            if (floor > 0 && all[i].logPartial + constant_tree::margin(constant_tree::kLastStage) < std::log(floor)) {
                 below.store(true);  // and so are all after it
                 return;
             }
             const primes::BatemanHorn value = primes::batemanHornConstant({a, b, all[i].c}, 1);
-            const bool entered = value.hasValue() && value.value >= floor &&
-                                 own.offer({a, b, all[i].c, value.value, value.error});
-            if (entered) shared.raiseFloor(own.floor());
-            // Counted, and the best so far handed on when it changed.
+            if (value.hasValue() && value.value >= floor &&
+                own.offer({a, b, all[i].c, value.value, value.error}))
+                shared.raiseFloor(own.floor());
             shared.report(0, 1, own);
         }
     });
-    const bool allCandidates = below.load() || nextCandidate.load() >= all.size();
-    best.insert(best.end(), found.begin(), found.end());
-    result.best = joinBest(std::move(best), options.top);
+    complete = below.load() || nextCandidate.load() >= all.size();
+    return found;
+}
+
+// A long row of one a and one b by the constant: its first members (a share of the row, taken
+// the same way in turn, down to a stretch the sieve tests member by member) give a floor, and
+// the rest is enumerated by classes of c (constant_tree.h). A candidate whose product, less the
+// margin, already beats the floor gets its full constant at once, so the floor rises as the
+// walk goes; the others wait, and get theirs best first while their bound reaches the floor.
+constexpr uint64_t kSeedShare = 256;
+
+Result byEnumeration(const Options& options, uint64_t first, uint64_t last) {
+    const uint64_t n = last - first;
+    const bool enumerable = options.box.a.lo >= 1 && n > options.byClassesFrom;
+    const uint64_t seedCount =
+        enumerable ? std::min(n, std::max(options.seedMembers, n / kSeedShare)) : n;
+    const Result seed = seedCount > options.byClassesFrom
+                            ? byEnumeration(partOf(options, 0, n), first, first + seedCount)
+                            : byStretches(partOf(options, 0, n), first, first + seedCount);
+    if (seedCount == n) return seed;
+    Result result;
+    result.members = n;
+    const int64_t a = options.box.a.lo, b = options.box.b.lo;
+    const constant_tree::Enumeration plan(a, b,
+                                          options.box.c.lo + static_cast<int64_t>(first + seedCount),
+                                          options.box.c.lo + static_cast<int64_t>(last) - 1);
+    const Options rest = partOf(options, seedCount, n);
+    Shared shared(rest, first + seedCount, last);
+    shared.shownBest = seed.best;
+    std::atomic<double> logFloor{-HUGE_VAL};
+    auto raise = [&](double floor) {
+        shared.raiseFloor(floor);
+        double old = logFloor.load();
+        const double f = std::log(shared.floor.load());
+        while (f > old && !logFloor.compare_exchange_weak(old, f)) {
+        }
+    };
+    if (seed.best.size() == options.top && options.top > 0) raise(seed.best.back().score);
+    const std::vector<size_t> pieces = plan.pieces(logFloor.load());
+    const uint64_t perPiece = (n - seedCount) / plan.pieceCount();
+    std::atomic<size_t> next{0};
+    std::mutex gather;
+    std::vector<constant_tree::Candidate> waiting;
+    Best none(options.top);
+    Best everyone(options.top);
+    for (const Member& m : seed.best) everyone.offer(m);
+    std::mutex floorMutex;
+    shared.report(n - seedCount - perPiece * pieces.size(), 0, none);
+    std::vector<Member> found = onThreads(rest, [&](Best& own) {
+        std::vector<constant_tree::Candidate> mine;
+        for (size_t i; (i = next.fetch_add(1)) < pieces.size();) {
+            if (options.stop && options.stop->load()) break;
+            uint64_t tested = 0;
+            for (const constant_tree::Candidate& k : plan.walk(pieces[i], logFloor)) {
+                const double floor = std::max(shared.floor.load(), own.floor());
+                const double m = constant_tree::margin(constant_tree::kLastStage);
+                if (floor > 0 && k.logPartial + m < std::log(floor)) continue;
+                if (floor > 0 && k.logPartial - m < std::log(floor)) {
+                    mine.push_back(k);
+                    continue;
+                }
+                ++tested;
+                const primes::BatemanHorn value = primes::batemanHornConstant({a, b, k.c}, 1);
+                if (value.hasValue() && value.value >= floor) {
+                    const Member m{a, b, k.c, value.value, value.error};
+                    own.offer(m);
+                    // The floor is the K-th best of every thread's finds, not of one's own.
+                    std::lock_guard lock(floorMutex);
+                    if (everyone.offer(m) && everyone.full()) raise(everyone.floor());
+                }
+            }
+            shared.report(perPiece, tested, own);
+        }
+        std::lock_guard lock(gather);
+        waiting.insert(waiting.end(), mine.begin(), mine.end());
+    });
+    const bool allPieces = next.load() >= pieces.size();
+    bool allCandidates = true;
+    const std::vector<Member> late = evaluateBestFirst(rest, shared, waiting, allCandidates);
+    found.insert(found.end(), late.begin(), late.end());
+    found.insert(found.end(), seed.best.begin(), seed.best.end());
+    result.best = joinBest(std::move(found), options.top);
     result.tested = seed.tested + shared.tested;
-    result.stopped = seed.done < kSeedMembers || !allPieces || !allCandidates;
+    result.stopped = seed.stopped || !allPieces || !allCandidates;
     return result;
 }
 
@@ -404,14 +473,8 @@ Result runSearch(const Options& options) {
     const auto [first, last] = sliceOf(members, options.chunk, options.chunks);
     if (options.criterion == Criterion::Constant && options.box.a.size() == 1 &&
         options.box.b.size() == 1 && last - first > options.byClassesFrom)
-        return runByClasses(options, first, last);
-    Result result;
-    result.members = last - first;
-    Shared shared(options, first, last);
-    result.best = onThreads(options, [&](Best& b) { work(shared, b); });
-    result.tested = shared.tested;
-    result.stopped = shared.done < result.members;
-    return result;
+        return byEnumeration(options, first, last);
+    return byStretches(options, first, last);
 }
 
 std::optional<ParameterFamily> parameterFamily(std::string_view a, std::string_view b,
