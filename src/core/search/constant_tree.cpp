@@ -328,17 +328,28 @@ void Enumeration::leaf(size_t level, Node node, const std::atomic<double>& logFl
     for (uint32_t k = 0; k < count; ++k) ks[k] = k;
     size_t live = count;
     const double floorNow = logFloor.load(std::memory_order_relaxed);
-    for (size_t j = level; j < levels_.size() && live > 0; ++j) {
-        const Level& l = levels_[j];
-        const auto p = static_cast<uint32_t>(l.p);
-        const auto f0 = static_cast<uint32_t>(residueOf(first, p, l.reciprocal));
-        const uint32_t step = l.leafStep;
-        const double need = floorNow - allowanceFrom_[j + 1];
+    // The primes in groups of eight: the residues of a member are independent of each
+    // other and of which members are kept, so the work of a group overlaps; the bound is
+    // checked once per group (after its last prime, where it holds as well as anywhere).
+    constexpr size_t kGroup = 8;
+    for (size_t j = level; j < levels_.size() && live > 0; j += kGroup) {
+        const size_t group = std::min(kGroup, levels_.size() - j);
+        const Level* l[kGroup];
+        uint32_t f0[kGroup], step[kGroup], p[kGroup];
+        for (size_t g = 0; g < kGroup; ++g) {
+            l[g] = &levels_[j + std::min(g, group - 1)];
+            p[g] = static_cast<uint32_t>(l[g]->p);
+            f0[g] = static_cast<uint32_t>(residueOf(first, p[g], l[g]->reciprocal));
+            step[g] = l[g]->leafStep;
+        }
+        const double need = floorNow - allowanceFrom_[j + group];
         size_t kept = 0;
         for (size_t i = 0; i < live; ++i) {
-            const uint32_t r = remainder32(l.magic, f0 + ks[i] * step, p);
-            const double sum = sums[i] + l.logE[r];
-            ks[kept] = ks[i];
+            const uint32_t k = ks[i];
+            double sum = sums[i];
+            for (size_t g = 0; g < group; ++g)
+                sum += l[g]->logE[remainder32(l[g]->magic, f0[g] + k * step[g], p[g])];
+            ks[kept] = k;
             sums[kept] = sum;
             kept += sum >= need;
         }
