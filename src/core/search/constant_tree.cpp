@@ -7,16 +7,24 @@
 //   - Over the primes to kTablePrime the bound is exact: the partial product times the largest
 //     E_p of each prime not yet taken. A cut there passes over no member whose product over
 //     those primes reaches the floor.
-//   - Beyond kTablePrime, the primes' product is 1 / L(1, chi) times a product near 1, and no
-//     lower bound of it is known that holds for every discriminant (the lower bounds of
-//     L(1, chi) are ineffective). So the step from each checkpoint P to C_f is allowed a
-//     measured margin: ln C_f - ln prod_{p <= P} E_p is, for random signs chi(p), a sum of
-//     standard deviation sigma(P) = sqrt(sum_{p > P} 1/p^2), about 0.0081 at P = 2000,
-//     0.0017 at 32768 and 0.00027 at 10^6. The margins below are ten times those: over
-//     200,000 members of n^2 + n + A (A from 10^9 upward, taken at random, and the best of the
-//     searches to 10^12) the largest |ln C_f - ln prod_{p <= P} E_p| seen was 0.036, 0.0076 and
-//     0.0012 (4.5 sigma), the numbers bench/search_tail prints. A member whose tail went past
-//     the margin would be passed over; none of those measured came within half of it.
+//   - Between checkpoints the bound is exact too: at a checkpoint P (128, 256, 512, 2000, 8192,
+//     32768, 10^6) the product over the primes to P, and E_p <= p / (p - 1) for those between.
+//   - From a checkpoint to C_f it is not. The primes beyond P contribute 1 / L(1, chi) times a
+//     product near 1 over the primes to P, and no lower bound of L(1, chi) is known that holds
+//     for every discriminant (the known ones are ineffective), so no cut by a partial product
+//     can be proven to pass over nothing. The margin allowed is a measured one: for random
+//     signs chi(p), ln C_f - ln prod_{p <= P} E_p is a sum of standard deviation sigma(P) =
+//     sqrt(sum_{p > P} 1/p^2) (0.036 at 128, 0.0076 at 2000, 0.00027 at 10^6), and the
+//     margin is ten of them, reckoned from the primes below. bench/search_tail measures the
+//     real spread on members of n^2 + n + A taken at random and on prime-rich ones (their
+//     discriminant a non-residue of every odd prime to 47): it is sigma(P) at every
+//     checkpoint, and the largest seen is some 3 to 4 sigma. The members that enter the best
+//     K lean upward, though: they are the ones whose tail is large as well as their product,
+//     by about sigma(P)^2 times the slope of the distribution of ln C_f at the floor (some 150
+//     per unit of ln C_f at the best of 2 * 10^14: 5 sigma at 128, 1 at 2000), so the first
+//     checkpoints are the least safe. A member whose tail went past its margin would be
+//     passed over; the same best as the member-by-member sieve's (its margin e^0.15 beyond
+//     2000) to A = 10^9 is what the two have been checked on.
 //   - The floor is raised only by full constants, never by a bound.
 #include "core/search/constant_tree.h"
 
@@ -43,9 +51,30 @@ struct FarPrimes {
     std::vector<double> inverse;       // 1 / p
     size_t ends[kStages] = {};         // the far primes to each checkpoint
     double margins[kStages] = {};
-    size_t middleEnd = 0;              // the primes to kMiddlePrime
+    size_t middleEnd = 0;                        // the primes to kMiddlePrime
     std::vector<std::vector<uint64_t>> squares;  // the squares modulo p, to kMiddlePrime
 };
+
+std::vector<uint64_t> squaresModulo(int64_t p) {
+    std::vector<uint64_t> bits(static_cast<size_t>(p / 64 + 1));
+    for (int64_t y = 1; y < p; ++y) {
+        const auto s = static_cast<size_t>(y * y % p);
+        bits[s >> 6] |= uint64_t{1} << (s & 63);
+    }
+    return bits;
+}
+
+// The margin at each checkpoint P from the tail's variance for random signs, sum 1/p^2 over
+// p > P (that beyond 10^6 is about 1 / (10^6 ln 10^6)).
+void setMargins(FarPrimes& out, const std::vector<bool>& composite) {
+    double variance = 1.0 / (static_cast<double>(kLastPrime) * std::log(kLastPrime));
+    for (int64_t p = kLastPrime; p >= 2; --p) {
+        for (int s = 0; s < kStages; ++s)
+            if (p == kCheckpoints[s]) out.margins[s] = kDeviations * std::sqrt(variance);
+        if (!composite[static_cast<size_t>(p)])
+            variance += 1.0 / (static_cast<double>(p) * static_cast<double>(p));
+    }
+}
 
 const FarPrimes& farPrimes() {
     static const FarPrimes t = [] {
@@ -54,7 +83,8 @@ const FarPrimes& farPrimes() {
         out.cumulative.push_back(0);
         for (int64_t p = 2; p <= kLastPrime; ++p) {
             if (composite[static_cast<size_t>(p)]) continue;
-            for (int64_t q = p * p; q <= kLastPrime; q += p) composite[static_cast<size_t>(q)] = true;
+            for (int64_t q = p * p; q <= kLastPrime; q += p)
+                composite[static_cast<size_t>(q)] = true;
             if (p <= kTablePrime) continue;
             out.primes.push_back(static_cast<uint32_t>(p));
             const double x = static_cast<double>(p);
@@ -65,24 +95,11 @@ const FarPrimes& farPrimes() {
             for (int s = kTableStages; s < kStages; ++s)
                 if (p <= kCheckpoints[s]) out.ends[s] = out.primes.size();
             if (p <= kMiddlePrime) {
-                std::vector<uint64_t> bits(static_cast<size_t>(p / 64 + 1));
-                for (int64_t y = 1; y < p; ++y) {
-                    const auto s = static_cast<size_t>(y * y % p);
-                    bits[s >> 6] |= uint64_t{1} << (s & 63);
-                }
-                out.squares.push_back(std::move(bits));
+                out.squares.push_back(squaresModulo(p));
                 out.middleEnd = out.primes.size();
             }
         }
-        // The tail's variance for random signs at each checkpoint P: sum 1/p^2 over p > P (that
-        // beyond 10^6 is about 1 / (10^6 ln 10^6)).
-        double variance = 1.0 / (static_cast<double>(kLastPrime) * std::log(kLastPrime));
-        for (int64_t p = kLastPrime; p >= 2; --p) {
-            for (int s = 0; s < kStages; ++s)
-                if (p == kCheckpoints[s]) out.margins[s] = kDeviations * std::sqrt(variance);
-            if (!composite[static_cast<size_t>(p)])
-                variance += 1.0 / (static_cast<double>(p) * static_cast<double>(p));
-        }
+        setMargins(out, composite);
         return out;
     }();
     return t;
@@ -117,7 +134,8 @@ double logEOf(int64_t a, int64_t b, int64_t r, int64_t p) {
         w = (r == 0) + (floorMod(static_cast<__int128>(a) + b + r, 2) == 0);
     } else {
         const int64_t am = floorMod(a, p), bm = floorMod(b, p);
-        const int64_t d = floorMod(static_cast<__int128>(bm) * bm - static_cast<__int128>(4) * am * r, p);
+        const int64_t d =
+            floorMod(static_cast<__int128>(bm) * bm - static_cast<__int128>(4) * am * r, p);
         w = rootsOf(static_cast<uint64_t>(am), static_cast<uint64_t>(bm), static_cast<uint64_t>(r),
                     d == 0 ? 0 : jacobi(static_cast<uint32_t>(d), static_cast<uint32_t>(p)),
                     static_cast<uint64_t>(p));
@@ -142,7 +160,8 @@ inline uint32_t remainder32(uint64_t magic, uint32_t x, uint32_t p) {
 // c modulo p without a division for 0 <= c < 2^50 (the quotient from the float product is off
 // by one at most), by the division otherwise.
 inline uint64_t residueOf(int64_t c, uint64_t p, double inverse) {
-    if (c < 0 || c >= (int64_t{1} << 50)) return static_cast<uint64_t>(floorMod(c, static_cast<int64_t>(p)));
+    if (c < 0 || c >= (int64_t{1} << 50))
+        return static_cast<uint64_t>(floorMod(c, static_cast<int64_t>(p)));
     const auto q = static_cast<int64_t>(static_cast<double>(c) * inverse);
     int64_t r = c - q * static_cast<int64_t>(p);
     if (r < 0) r += static_cast<int64_t>(p);
@@ -176,8 +195,9 @@ bool FarRow::stage(int64_t c, int stage, double logFloor, double& logSum) const 
         if (!aZero[i]) {
             int symbol = 0;
             if (d != 0)
-                symbol = i < t.middleEnd ? ((t.squares[i][d >> 6] >> (d & 63)) & 1 ? 1 : -1)
-                                         : jacobi(static_cast<uint32_t>(d), static_cast<uint32_t>(p));
+                symbol = i < t.middleEnd
+                             ? ((t.squares[i][d >> 6] >> (d & 63)) & 1 ? 1 : -1)
+                             : jacobi(static_cast<uint32_t>(d), static_cast<uint32_t>(p));
             w = 1 + symbol;
         } else if (!bZero[i]) {
             w = 1;
@@ -189,8 +209,7 @@ bool FarRow::stage(int64_t c, int stage, double logFloor, double& logSum) const 
     return logSum >= need;
 }
 
-namespace {
-}  // namespace
+namespace {}  // namespace
 
 double margin(int stage) {
     return farPrimes().margins[stage];
@@ -215,7 +234,7 @@ double logPartialProduct(int64_t a, int64_t b, int64_t c, int64_t upTo) {
 }
 
 Enumeration::Enumeration(int64_t a, int64_t b, int64_t lo, int64_t hi)
-    : a_(a), b_(b), lo_(lo), hi_(hi), far_(a, b) {
+    : lo_(lo), hi_(hi), far_(a, b) {
     const int64_t range = hi - lo + 1;
     int64_t modulus = 1;
     leafLevel_ = SIZE_MAX;
@@ -234,7 +253,8 @@ Enumeration::Enumeration(int64_t a, int64_t b, int64_t lo, int64_t hi)
         }
         std::sort(level.sorted.begin(), level.sorted.end(),
                   [](const auto& x, const auto& y) { return x.first > y.first; });
-        if (leafLevel_ == SIZE_MAX && range / modulus / p < kLeafMembers) leafLevel_ = levels_.size();
+        if (leafLevel_ == SIZE_MAX && range / modulus / p < kLeafMembers)
+            leafLevel_ = levels_.size();
         if (leafLevel_ == SIZE_MAX) {
             level.modulus = modulus;
             level.inverse = inverseModulo(modulus, p);
@@ -272,8 +292,8 @@ Enumeration::Enumeration(int64_t a, int64_t b, int64_t lo, int64_t hi)
             for (int s = 0; s < level.p; ++s) {
                 const int64_t t = floorMod(
                     static_cast<__int128>(s - n.residue % level.p) * level.inverse, level.p);
-                next.push_back({n.residue + level.modulus * t,
-                                n.logSum + level.logE[static_cast<size_t>(s)]});
+                next.push_back(
+                    {n.residue + level.modulus * t, n.logSum + level.logE[static_cast<size_t>(s)]});
             }
         pieceNodes_ = std::move(next);
     }
@@ -282,8 +302,7 @@ Enumeration::Enumeration(int64_t a, int64_t b, int64_t lo, int64_t hi)
 std::vector<size_t> Enumeration::pieces(double logFloor) const {
     std::vector<size_t> out;
     for (size_t i = 0; i < pieceNodes_.size(); ++i)
-        if (pieceNodes_[i].logSum + allowanceFrom_[pieceLevel_] >= logFloor)
-            out.push_back(i);
+        if (pieceNodes_[i].logSum + allowanceFrom_[pieceLevel_] >= logFloor) out.push_back(i);
     std::stable_sort(out.begin(), out.end(), [&](size_t x, size_t y) {
         return pieceNodes_[x].logSum > pieceNodes_[y].logSum;
     });

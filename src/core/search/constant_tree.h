@@ -70,23 +70,23 @@ class Enumeration {
               std::vector<Candidate>& out) const;
     void further(int64_t c, double logSum, const std::atomic<double>& logFloor,
                  std::vector<Candidate>& out) const;
-    int64_t a_, b_, lo_, hi_;
+    int64_t lo_, hi_;
     FarRow far_;
     struct Level {
         int p = 0;
-        int64_t modulus = 0;  // the product of the primes before this one (to the leaf level)
-        int64_t inverse = 0;  // modulus^-1 modulo p
+        int64_t modulus = 0;       // the product of the primes before this one (to the leaf level)
+        int64_t inverse = 0;       // modulus^-1 modulo p
         std::vector<double> logE;  // ln E_p per residue of c modulo p (-inf: a fixed divisor)
         std::vector<std::pair<double, int>> sorted;  // (ln E_p, residue), the largest first
-        uint64_t magic = 0;  // for the remainder by p without a division
-        double reciprocal = 0;  // 1 / p, for the same
-        uint32_t leafStep = 0;  // the leaves' modulus modulo p
+        uint64_t magic = 0;                          // for the remainder by p without a division
+        double reciprocal = 0;                       // 1 / p, for the same
+        uint32_t leafStep = 0;                       // the leaves' modulus modulo p
     };
-    std::vector<Level> levels_;   // every prime to kTablePrime
+    std::vector<Level> levels_;          // every prime to kTablePrime
     std::vector<double> allowanceFrom_;  // the most a class past levels < L can gain
-    int64_t leafModulus_ = 1;     // the product of the primes before the leaf level
-    size_t leafLevel_;           // where a class holds few enough c to walk them
-    size_t pieceLevel_;          // the level of the pieces
+    int64_t leafModulus_ = 1;            // the product of the primes before the leaf level
+    size_t leafLevel_;                   // where a class holds few enough c to walk them
+    size_t pieceLevel_;                  // the level of the pieces
     std::vector<Node> pieceNodes_;
 };
 

@@ -368,7 +368,8 @@ std::vector<Member> evaluateBestFirst(const Options& options, Shared& shared,
         for (size_t i; !below.load() && (i = nextCandidate.fetch_add(1)) < all.size();) {
             if (options.stop && options.stop->load()) return;
             const double floor = std::max(shared.floor.load(), own.floor());
-            if (floor > 0 && all[i].logPartial + constant_tree::margin(constant_tree::kLastStage) < std::log(floor)) {
+            if (floor > 0 && all[i].logPartial + constant_tree::margin(constant_tree::kLastStage) <
+                                 std::log(floor)) {
                 below.store(true);  // and so are all after it
                 return;
             }
@@ -390,6 +391,95 @@ std::vector<Member> evaluateBestFirst(const Options& options, Shared& shared,
 // walk goes; the others wait, and get theirs best first while their bound reaches the floor.
 constexpr uint64_t kSeedShare = 256;
 
+// The enumerated part of a row: the walk of its pieces on the threads, the floor they share.
+class EnumeratedRow {
+  public:
+    EnumeratedRow(const Options& options, int64_t lo, int64_t hi, uint64_t first, uint64_t last,
+                  const std::vector<Member>& seedBest)
+        : options_(options),
+          a_(options.box.a.lo),
+          b_(options.box.b.lo),
+          plan_(a_, b_, lo, hi),
+          shared_(options, first, last),
+          everyone_(options.top) {
+        shared_.shownBest = seedBest;
+        for (const Member& m : seedBest) everyone_.offer(m);
+        if (everyone_.full() && options.top > 0) raise(everyone_.floor());
+    }
+
+    // Every piece walked; true when none was left out (by the stop flag).
+    bool walk(std::vector<Member>& found) {
+        const std::vector<size_t> pieces = plan_.pieces(logFloor_.load());
+        const uint64_t members = shared_.last - shared_.first;
+        const uint64_t perPiece = members / plan_.pieceCount();
+        std::atomic<size_t> next{0};
+        const Best none(options_.top);
+        shared_.report(members - perPiece * pieces.size(), 0, none);
+        found = onThreads(options_, [&](Best& own) {
+            std::vector<constant_tree::Candidate> mine;
+            for (size_t i; (i = next.fetch_add(1)) < pieces.size();) {
+                if (options_.stop && options_.stop->load()) break;
+                uint64_t tested = 0;
+                for (const constant_tree::Candidate& k : plan_.walk(pieces[i], logFloor_))
+                    tested += take(k, own, mine);
+                shared_.report(perPiece, tested, own);
+            }
+            std::lock_guard lock(gather_);
+            waiting_.insert(waiting_.end(), mine.begin(), mine.end());
+        });
+        return next.load() >= pieces.size();
+    }
+
+    // The candidates left waiting, best first; true when all that could enter were taken.
+    bool finish(std::vector<Member>& found) {
+        bool complete = true;
+        const std::vector<Member> late = evaluateBestFirst(options_, shared_, waiting_, complete);
+        found.insert(found.end(), late.begin(), late.end());
+        return complete;
+    }
+
+    uint64_t tested() const { return shared_.tested; }
+
+  private:
+    // A candidate of the walk: passed over, kept waiting, or (when even its product less the
+    // margin beats the floor) given its full constant now. 1 when it was given it.
+    uint64_t take(const constant_tree::Candidate& k, Best& own,
+                  std::vector<constant_tree::Candidate>& waiting) {
+        const double floor = std::max(shared_.floor.load(), own.floor());
+        const double m = constant_tree::margin(constant_tree::kLastStage);
+        if (floor > 0 && k.logPartial + m < std::log(floor)) return 0;
+        if (floor > 0 && k.logPartial - m < std::log(floor)) {
+            waiting.push_back(k);
+            return 0;
+        }
+        const primes::BatemanHorn value = primes::batemanHornConstant({a_, b_, k.c}, 1);
+        if (!value.hasValue() || value.value < floor) return 1;
+        const Member member{a_, b_, k.c, value.value, value.error};
+        own.offer(member);
+        // The floor is the K-th best of every thread's finds, not of one's own.
+        std::lock_guard lock(floorMutex_);
+        if (everyone_.offer(member) && everyone_.full()) raise(everyone_.floor());
+        return 1;
+    }
+
+    void raise(double floor) {
+        shared_.raiseFloor(floor);
+        double old = logFloor_.load();
+        const double f = std::log(shared_.floor.load());
+        while (f > old && !logFloor_.compare_exchange_weak(old, f)) {
+        }
+    }
+
+    const Options& options_;
+    int64_t a_, b_;
+    const constant_tree::Enumeration plan_;
+    Shared shared_;
+    std::atomic<double> logFloor_{-HUGE_VAL};
+    Best everyone_;
+    std::mutex floorMutex_, gather_;
+    std::vector<constant_tree::Candidate> waiting_;
+};
+
 Result byEnumeration(const Options& options, uint64_t first, uint64_t last) {
     const uint64_t n = last - first;
     const bool enumerable = options.box.a.lo >= 1 && n > options.byClassesFrom;
@@ -399,69 +489,18 @@ Result byEnumeration(const Options& options, uint64_t first, uint64_t last) {
                             ? byEnumeration(partOf(options, 0, n), first, first + seedCount)
                             : byStretches(partOf(options, 0, n), first, first + seedCount);
     if (seedCount == n) return seed;
+    const Options rest = partOf(options, seedCount, n);
+    EnumeratedRow row(rest, options.box.c.lo + static_cast<int64_t>(first + seedCount),
+                      options.box.c.lo + static_cast<int64_t>(last) - 1, first + seedCount, last,
+                      seed.best);
+    std::vector<Member> found;
+    const bool allPieces = row.walk(found);
+    const bool allCandidates = row.finish(found);
+    found.insert(found.end(), seed.best.begin(), seed.best.end());
     Result result;
     result.members = n;
-    const int64_t a = options.box.a.lo, b = options.box.b.lo;
-    const constant_tree::Enumeration plan(a, b,
-                                          options.box.c.lo + static_cast<int64_t>(first + seedCount),
-                                          options.box.c.lo + static_cast<int64_t>(last) - 1);
-    const Options rest = partOf(options, seedCount, n);
-    Shared shared(rest, first + seedCount, last);
-    shared.shownBest = seed.best;
-    std::atomic<double> logFloor{-HUGE_VAL};
-    auto raise = [&](double floor) {
-        shared.raiseFloor(floor);
-        double old = logFloor.load();
-        const double f = std::log(shared.floor.load());
-        while (f > old && !logFloor.compare_exchange_weak(old, f)) {
-        }
-    };
-    if (seed.best.size() == options.top && options.top > 0) raise(seed.best.back().score);
-    const std::vector<size_t> pieces = plan.pieces(logFloor.load());
-    const uint64_t perPiece = (n - seedCount) / plan.pieceCount();
-    std::atomic<size_t> next{0};
-    std::mutex gather;
-    std::vector<constant_tree::Candidate> waiting;
-    Best none(options.top);
-    Best everyone(options.top);
-    for (const Member& m : seed.best) everyone.offer(m);
-    std::mutex floorMutex;
-    shared.report(n - seedCount - perPiece * pieces.size(), 0, none);
-    std::vector<Member> found = onThreads(rest, [&](Best& own) {
-        std::vector<constant_tree::Candidate> mine;
-        for (size_t i; (i = next.fetch_add(1)) < pieces.size();) {
-            if (options.stop && options.stop->load()) break;
-            uint64_t tested = 0;
-            for (const constant_tree::Candidate& k : plan.walk(pieces[i], logFloor)) {
-                const double floor = std::max(shared.floor.load(), own.floor());
-                const double m = constant_tree::margin(constant_tree::kLastStage);
-                if (floor > 0 && k.logPartial + m < std::log(floor)) continue;
-                if (floor > 0 && k.logPartial - m < std::log(floor)) {
-                    mine.push_back(k);
-                    continue;
-                }
-                ++tested;
-                const primes::BatemanHorn value = primes::batemanHornConstant({a, b, k.c}, 1);
-                if (value.hasValue() && value.value >= floor) {
-                    const Member m{a, b, k.c, value.value, value.error};
-                    own.offer(m);
-                    // The floor is the K-th best of every thread's finds, not of one's own.
-                    std::lock_guard lock(floorMutex);
-                    if (everyone.offer(m) && everyone.full()) raise(everyone.floor());
-                }
-            }
-            shared.report(perPiece, tested, own);
-        }
-        std::lock_guard lock(gather);
-        waiting.insert(waiting.end(), mine.begin(), mine.end());
-    });
-    const bool allPieces = next.load() >= pieces.size();
-    bool allCandidates = true;
-    const std::vector<Member> late = evaluateBestFirst(rest, shared, waiting, allCandidates);
-    found.insert(found.end(), late.begin(), late.end());
-    found.insert(found.end(), seed.best.begin(), seed.best.end());
     result.best = joinBest(std::move(found), options.top);
-    result.tested = seed.tested + shared.tested;
+    result.tested = seed.tested + row.tested();
     result.stopped = seed.stopped || !allPieces || !allCandidates;
     return result;
 }

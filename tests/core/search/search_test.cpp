@@ -256,16 +256,17 @@ TEST(Search, EnumerationMarginsCoverTheTail) {
     struct Member3 {
         int64_t a, b, c;
     };
-    for (const Member3& f : {Member3{1, 1, 27941}, Member3{1, 1, 854032997},
-                             Member3{1, 1, 26853927251}, Member3{1, 1, 132874279528931},
-                             Member3{1, 1, 1000000001}, Member3{1, 1, 987654323},
-                             Member3{3, 5, -1234567}, Member3{7, -3, 99999989}}) {
+    for (const Member3& f :
+         {Member3{1, 1, 27941}, Member3{1, 1, 854032997}, Member3{1, 1, 26853927251},
+          Member3{1, 1, 132874279528931}, Member3{1, 1, 1000000001}, Member3{1, 1, 987654323},
+          Member3{3, 5, -1234567}, Member3{7, -3, 99999989}}) {
         const primes::BatemanHorn k = primes::batemanHornConstant({f.a, f.b, f.c}, 0);
         ASSERT_TRUE(k.hasValue()) << f.c;
         for (int s = 0; s < constant_tree::kStages; ++s)
-            EXPECT_LT(std::fabs(std::log(k.value) - constant_tree::logPartialProduct(
-                                                        f.a, f.b, f.c, constant_tree::kCheckpoints[s])),
-                      constant_tree::margin(s) / 2)
+            EXPECT_LT(
+                std::fabs(std::log(k.value) - constant_tree::logPartialProduct(
+                                                  f.a, f.b, f.c, constant_tree::kCheckpoints[s])),
+                constant_tree::margin(s) / 2)
                 << f.c << " at " << constant_tree::kCheckpoints[s];
     }
     // A fixed divisor has no product: 2 divides every value of n^2 + n + 4.
