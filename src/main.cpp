@@ -14,6 +14,7 @@
 #include "runtime/qt/qt_icon.h"
 #include "runtime/qt/qt_platform.h"
 #include "searchwin/search_window.h"
+#include "ui/commands.h"
 #include "ui/form1.h"
 #include "ui/menu_commands.h"
 
@@ -89,9 +90,23 @@ int main(int argc, char** argv) {
         return vorlo::qt::askSaveFileName(mainWidget(), proposed);
     };
     vorlo::qt::setQuit([&form] { form.close(); });
-    desktop.showSearch = [&form] { vorlo::searchwin::show(form); };
+    // The rows of the libraries above the window's own, before the menus are built of them.
+    vorlo::pictures::bindKeys();
+    vorlo::addCommand(
+        {.menu = vorlo::MenuId::Run,
+         .order = 90,
+         .text = "Search Po&lynomials...",
+         .bound = [](vorlo::Form1& f) {
+             // A row of the search window is typed into the coefficient boxes: each write
+             // runs the box's Change, which composes the equation and enables Generate.
+             vorlo::searchwin::show(
+                 &f, [&f](const std::string& a, const std::string& b, const std::string& c) {
+                     f.txA.setText(a);
+                     f.txB.setText(b);
+                     f.txC.setText(c);
+                 });
+         }});
     vorlo::installMenus(form, std::move(desktop));
-    vorlo::pictures::addViewMenu(form);
     form.Show();
     vorlo::pictures::install(form);
     return QApplication::exec();

@@ -16,8 +16,10 @@
 #include "generate/run_setup.h"
 #include "runtime/errors.h"
 #include "runtime/numbers.h"
-#include "runtime/toolkit/menu.h"
+#include "runtime/qt/qt_keys.h"
+#include "runtime/toolkit/keys.h"
 #include "spiral/spiral_window.h"
+#include "ui/commands.h"
 #include "ui/form1.h"
 
 namespace vorlo::pictures {
@@ -140,6 +142,10 @@ class Pictures : public QObject {
         batch_->presentNow();
     }
 
+  public:
+    Form1& form() { return form_; }
+
+  private:
     Form1& form_;
     QTimer timer_;
     RunWatch watch_;
@@ -156,7 +162,8 @@ class Pictures : public QObject {
 
 Pictures* installed = nullptr;
 
-// F2, F3 and F4 anywhere in the program. The main window's views take every key for the
+// The keys whose rows of the command table bindKeys() bound (F2, F3 and F4), anywhere in the
+// program. The main window's views take every key for the
 // window's own key handlers (shortcuts never see them), so the keys are looked at on their way
 // in, before any widget, and then go on as before: the window's handlers still see both the
 // press and the release (no command uses a function key, but a release in a coefficient box
@@ -170,18 +177,17 @@ class FunctionKeys : public QObject {
     bool eventFilter(QObject* target, QEvent* event) override {
         if (event->type() != QEvent::KeyRelease) return QObject::eventFilter(target, event);
         auto* key = static_cast<QKeyEvent*>(event);
-        void (*open)() = nullptr;
+        void (*open)(Form1&) = nullptr;
         if (key->modifiers() == Qt::NoModifier) {
-            if (key->key() == Qt::Key_F2) open = &openChart;
-            if (key->key() == Qt::Key_F3) open = &openSpiral;
-            if (key->key() == Qt::Key_F4) open = &openBatchChart;
+            const Command* c = commandOfKey(qt::virtualKey(key->key(), key->modifiers()), 0);
+            if (c) open = c->bound;
         }
         // A key event reaches the filter once per widget it is offered to: act on the first.
         if (open && !key->isAutoRepeat() && !pending_) {
             pending_ = true;
             QTimer::singleShot(0, this, [this, open] {
                 pending_ = false;
-                open();
+                if (installed) open(installed->form());
             });
         }
         return QObject::eventFilter(target, event);
@@ -208,20 +214,10 @@ void openSpiral() {
 void openBatchChart() {
     if (installed) installed->openBatchChart();
 }
-void addViewMenu(Form1& form) {
-    tk::Menu& view = form.addMenu("&View", "Help");
-    // The keys beside the items are what the function-key filter above answers; the menu binds
-    // none of them itself, or each would open its window twice.
-    auto add = [&view](const char* text, const char* key, void (*open)()) {
-        tk::MenuItem item;
-        item.text = text;
-        item.keyText = key;
-        item.action = open;
-        view.add(std::move(item));
-    };
-    add("Prime Ra&tes Chart", "F2", openChart);
-    add("Prime Spira&l", "F3", openSpiral);
-    add("&Batch Chart", "F4", openBatchChart);
+void bindKeys() {
+    bindKeyCommand(tk::vk::F2, [](Form1&) { openChart(); });
+    bindKeyCommand(tk::vk::F3, [](Form1&) { openSpiral(); });
+    bindKeyCommand(tk::vk::F4, [](Form1&) { openBatchChart(); });
 }
 
 double busyMilliseconds() {

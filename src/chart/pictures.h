@@ -1,6 +1,7 @@
 // The picture windows of the main window: the chart of the last run (F2), the prime spiral
-// (F3) and the chart of the batch analysis's lines (F4). install() puts the keys on the main
-// window and starts the watch of its runs; the open functions are what a menu calls.
+// (F3) and the chart of the batch analysis's lines (F4). bindKeys() gives the keys' rows of the
+// command table their windows, install() answers the keys in every window and starts the watch
+// of the main window's runs.
 #pragma once
 
 namespace vorlo {
@@ -12,9 +13,9 @@ namespace vorlo::pictures {
 // Once, after the main window is shown on the Qt platform.
 void install(Form1& form);
 
-// The View menu of the main window, before its Help menu: one item per picture, each showing
-// its key.
-void addViewMenu(Form1& form);
+// Binds F2, F3 and F4 (and so the View menu's items) to the open functions below; before the
+// menus are installed.
+void bindKeys();
 
 // Show (or raise) a window; nothing before install.
 void openChart();
