@@ -18,7 +18,7 @@
 //     margin is ten of them, reckoned from the primes below. bench/search_tail measures the
 //     real spread on members of n^2 + n + A taken at random and on prime-rich ones (their
 //     discriminant a non-residue of every odd prime to 47): it is sigma(P) at every
-//     checkpoint, and the largest seen is some 3 to 4 sigma. The members that enter the best
+//     checkpoint, and the largest of 4000 is 3.4 to 4.1 sigma. The members that enter the best
 //     K lean upward, though: they are the ones whose tail is large as well as their product,
 //     by about sigma(P)^2 times the slope of the distribution of ln C_f at the floor (some 150
 //     per unit of ln C_f at the best of 2 * 10^14: 5 sigma at 128, 1 at 2000), so the first
