@@ -242,6 +242,8 @@ TEST(Search, EnumerationFindsWhatTheMemberByMemberSieveFinds) {
         EXPECT_FALSE(byClasses.stopped);
         EXPECT_EQ(byClasses.members, byMembers.members);
         EXPECT_LT(byClasses.tested, byMembers.tested);
+        classes.threads = 1;  // the floor rises in another order: the same best
+        expectSameBest(runSearch(classes).best, byMembers.best);
     }
     // The tie the second row must order: n^2 + c and n^2 + 4c.
     const primes::BatemanHorn one = primes::batemanHornConstant({1, 0, 1}, 1);
