@@ -1,21 +1,24 @@
 // The picture windows of the main window: the chart of the last run (F2), the prime spiral
-// (F3) and the chart of the batch analysis's lines (F4). bindKeys() gives the keys' rows of the
-// command table their windows, install() answers the keys in every window and starts the watch
-// of the main window's runs.
+// (F3) and the chart of the batch analysis's lines (F4), all drawn from the run record.
+// install() starts the watch of the record and answers the keys of bound commands in every
+// window; the open functions are what those commands (and so the View menu's items) call.
 #pragma once
 
-namespace vorlo {
-class Form1;
+#include <cstdint>
+#include <functional>
+
+namespace vorlo::generation {
+class RunRecord;
 }
 
 namespace vorlo::pictures {
 
-// Once, after the main window is shown on the Qt platform.
-void install(Form1& form);
+// What a key (a virtual key code, no modifier) opens when it is released, or nothing: the
+// program's table of commands answers it.
+using CommandOfKey = std::function<std::function<void()>(int16_t key)>;
 
-// Binds F2, F3 and F4 (and so the View menu's items) to the open functions below; before the
-// menus are installed.
-void bindKeys();
+// Once, after the main window is shown on the Qt platform; the record outlives the pictures.
+void install(const generation::RunRecord& record, CommandOfKey commandOfKey);
 
 // Show (or raise) a window; nothing before install.
 void openChart();

@@ -20,10 +20,7 @@ void Form1::Form_Load() {
     lbStatus.setCaption("Enter a sequence or coefficients to derive a quadratic equation");
     lbPrimes.setEnabled(false);
     cmClear.setEnabled(false);
-    Combo1.addItem("End with...");
-    Combo1.addItem("Start from...");
-    Combo1.addItem("Random to...");
-    Combo1.addItem("Random from...");
+    for (const char* mode : generation::kRangeModeNames) Combo1.addItem(mode);
     Combo1.setListIndex(0);
     txEq_Change();
     Timer1.setTimerEnabled(true);
@@ -46,6 +43,8 @@ void Form1::cmClear_Click() {
     state.firstTenText.clear();
     state.squaresText.clear();
     List1.clear();
+    // The run record: the list no longer shows the run.
+    state.record.clearRun();
     cmClear.setEnabled(false);
     cmGenerate.setEnabled(true);
     cmDerive.setEnabled(true);
