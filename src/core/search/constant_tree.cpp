@@ -309,16 +309,18 @@ std::vector<size_t> Enumeration::pieces(double logFloor) const {
     return out;
 }
 
-std::vector<Candidate> Enumeration::walk(size_t piece, const std::atomic<double>& logFloor) const {
+std::vector<Candidate> Enumeration::walk(size_t piece, const std::atomic<double>& logFloor,
+                                         const std::atomic<bool>* stop) const {
     std::vector<Candidate> out;
     const Node& node = pieceNodes_[piece];
     if (node.logSum + allowanceFrom_[pieceLevel_] >= logFloor.load())
-        descend(pieceLevel_, node, logFloor, out);
+        descend(pieceLevel_, node, logFloor, stop, out);
     return out;
 }
 
 void Enumeration::descend(size_t level, Node node, const std::atomic<double>& logFloor,
-                          std::vector<Candidate>& out) const {
+                          const std::atomic<bool>* stop, std::vector<Candidate>& out) const {
+    if (stop && stop->load(std::memory_order_relaxed)) return;
     if (level == leafLevel_) {
         leaf(level, node, logFloor, out);
         return;
@@ -330,7 +332,7 @@ void Enumeration::descend(size_t level, Node node, const std::atomic<double>& lo
         const double sum = node.logSum + logE;
         if (sum < need) break;  // and so are the residues after it
         const int64_t t = floorMod(static_cast<__int128>(s - rp) * l.inverse, l.p);
-        descend(level + 1, {node.residue + l.modulus * t, sum}, logFloor, out);
+        descend(level + 1, {node.residue + l.modulus * t, sum}, logFloor, stop, out);
     }
 }
 

@@ -57,7 +57,9 @@ class Enumeration {
     size_t pieceCount() const { return pieceNodes_.size(); }
     // Every c of one piece whose product over the primes to kLastPrime reaches
     // logFloor - margin(kLastStage), the floor read again from `logFloor` as the walk goes on.
-    std::vector<Candidate> walk(size_t piece, const std::atomic<double>& logFloor) const;
+    // A set `stop` ends the walk early, with what it has.
+    std::vector<Candidate> walk(size_t piece, const std::atomic<double>& logFloor,
+                                const std::atomic<bool>* stop = nullptr) const;
 
   private:
     struct Node {
@@ -65,7 +67,7 @@ class Enumeration {
         double logSum;
     };
     void descend(size_t level, Node node, const std::atomic<double>& logFloor,
-                 std::vector<Candidate>& out) const;
+                 const std::atomic<bool>* stop, std::vector<Candidate>& out) const;
     void leaf(size_t level, Node node, const std::atomic<double>& logFloor,
               std::vector<Candidate>& out) const;
     void further(int64_t c, double logSum, const std::atomic<double>& logFloor,

@@ -420,14 +420,17 @@ class EnumeratedRow {
             for (size_t i; (i = next.fetch_add(1)) < pieces.size();) {
                 if (options_.stop && options_.stop->load()) break;
                 uint64_t tested = 0;
-                for (const constant_tree::Candidate& k : plan_.walk(pieces[i], logFloor_))
+                for (const constant_tree::Candidate& k :
+                     plan_.walk(pieces[i], logFloor_, options_.stop)) {
+                    if (options_.stop && options_.stop->load()) break;
                     tested += take(k, own, mine);
+                }
                 shared_.report(perPiece, tested, own);
             }
             std::lock_guard lock(gather_);
             waiting_.insert(waiting_.end(), mine.begin(), mine.end());
         });
-        return next.load() >= pieces.size();
+        return next.load() >= pieces.size() && !(options_.stop && options_.stop->load());
     }
 
     // The candidates left waiting, best first; true when all that could enter were taken.

@@ -292,6 +292,18 @@ TEST(Search, StopEndsEarly) {
     o.stop = &stop;
     const Result r = runSearch(o);
     EXPECT_TRUE(r.stopped);
+    // An enumerated row, stopped at its first progress: stopped, with fewer members done.
+    std::atomic<bool> later{false};
+    uint64_t lastDone = 0;
+    Options e = optionsFor({{1, 1}, {1, 1}, {1, 1'000'000'000}}, Criterion::Constant, 10);
+    e.stop = &later;
+    e.progress = [&](uint64_t done, uint64_t) {
+        lastDone = done;
+        later.store(true);
+    };
+    const Result cut = runSearch(e);
+    EXPECT_TRUE(cut.stopped);
+    EXPECT_LT(lastDone, cut.members);
 }
 
 TEST(Search, ParameterFamilies) {
