@@ -4,7 +4,8 @@
 #   1. the Euler 27 box by --run: n^2 - 61n + 971, 71 values;
 #   2. n^2 + n + A, A = 1 .. 10^6, by --run: the A whose run reaches A - 1 values;
 #   3. a = 1..50, b = -1000..0, c = 1..5000 by --run --distinct: 36n^2 - 810n + 2753 with 45;
-#   4. with --long, n^2 + n + A for A = 1 .. LIMIT (default 2 * 10^14) by --constant, the top ten.
+#   4. with --long, n^2 + n + A by --constant for A = 1 .. 10^10, 10^12 and LIMIT (default
+#      2 * 10^14), the top ten with wall and processor seconds.
 # Times are wall clock on a machine others may share: the script prints the load beside them.
 # Needs gp (pari-gp) for the peer only; without it the peer's column says so.
 # Usage: bench/search_compare.sh [build folder] [--long [LIMIT]]
@@ -70,8 +71,30 @@ if [ -n "$long" ] && command -v gp >/dev/null; then
     echo "   PARI/GP lfun(L(1, chi)) alone at |D| = 4 * 10^8 + 3: $pari s"
 fi
 
+# The constant search at 10^10 and 10^12 and then at LIMIT: wall and processor seconds, the
+# best ten, and whether Fung and Williams' A = 132874279528931 (C_f = 10.1741766470287) is
+# among them or beaten.
+wall_and_cpu() {  # wall_and_cpu OUT-FILE COMMAND...: runs it, prints "W s wall, C s processor"
+    python3 - "$@" <<'PY'
+import resource, subprocess, sys, time
+t = time.perf_counter()
+with open(sys.argv[1], "w") as out:
+    subprocess.run(sys.argv[2:], stdout=out, check=True)
+wall = time.perf_counter() - t
+u = resource.getrusage(resource.RUSAGE_CHILDREN)
+print(f"{wall:.1f} s wall, {u.ru_utime + u.ru_stime:.0f} s processor")
+PY
+}
 if [ -n "$long" ]; then
-    t=$(timed "$out/constant" "$cli" search "n^2 + n + A" --A "1:$limit" --constant --top 10)
-    echo "4. n^2 + n + A, A <= $limit, --constant, in $t s:"
-    cat "$out/constant"
+    for to in 10000000000 1000000000000 "$limit"; do
+        t=$(wall_and_cpu "$out/constant" "$cli" search "n^2 + n + A" --A "1:$to" --constant --top 10)
+        echo "4. n^2 + n + A, A <= $to, --constant, $t (load $(cut -d' ' -f1 /proc/loadavg)):"
+        cat "$out/constant"
+        awk -F'\t' -v to="$to" 'NR > 1 && $2 == 132874279528931 { found = 1 }
+                    NR == 2 { best = $2; top = $7 }
+                    END { if (found) print "   Fung and Williams\047 A = 132874279528931 is among them";
+                          else if (top > 10.1741766470287) print "   best " best " has a larger C_f than Fung and Williams\047 10.1741766470287";
+                          else if (to + 0 < 132874279528931) print "   (Fung and Williams\047 A = 132874279528931 is beyond this range)";
+                          else print "   Fung and Williams\047 A = 132874279528931 is NOT among them, nor beaten" }' "$out/constant"
+    done
 fi

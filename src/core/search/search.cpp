@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "core/search/constant_sieve.h"
+#include "core/search/constant_tree.h"
 #include "core/search/residues.h"
 #include "primes/bateman_horn.h"
 #include "primes/primality.h"
@@ -333,40 +334,31 @@ std::vector<Member> onThreads(const Options& options, const Job& job) {
     return joinBest(std::move(all), options.top);
 }
 
-// A long row of one a and one b, by the constant, goes by classes of c; its first members go by
-// stretches first, for a floor to pass classes over against.
-Result runByClasses(const Options& options, uint64_t first, uint64_t last) {
-    const uint64_t kSeedMembers = std::min(options.seedMembers, last - first);
+// The options of a part of a row: its progress counted on from `before` members done, out of
+// the whole's `total`.
+Options partOf(const Options& options, uint64_t before, uint64_t total) {
+    Options o = options;
+    if (options.progress)
+        o.progress = [&options, before, total](uint64_t done, uint64_t) {
+            options.progress(before + done, total);
+        };
+    return o;
+}
+
+Result byStretches(const Options& options, uint64_t first, uint64_t last) {
     Result result;
     result.members = last - first;
-    Shared seed(options, first, first + kSeedMembers);
-    std::vector<Member> best = onThreads(options, [&](Best& b) { work(seed, b); });
+    Shared shared(options, first, last);
+    result.best = onThreads(options, [&](Best& b) { work(shared, b); });
+    result.tested = shared.tested;
+    result.stopped = shared.done < result.members;
+    return result;
+}
+
+// The full constant of each candidate, best first, while its bound reaches the floor.
+std::vector<Member> evaluateBestFirst(const Options& options, Shared& shared,
+                                      std::vector<constant_tree::Candidate>& all, bool& complete) {
     const int64_t a = options.box.a.lo, b = options.box.b.lo;
-    const int64_t lo = options.box.c.lo + static_cast<int64_t>(first + kSeedMembers);
-    const int64_t hi = options.box.c.lo + static_cast<int64_t>(last) - 1;
-    const constant_sieve::ClassPlan plan(a, b, lo, hi);
-    Shared shared(options, first + kSeedMembers, last);
-    if (best.size() == options.top) shared.raiseFloor(best.back().score);
-    const std::vector<int64_t> pieces = plan.pieces(shared.floor.load());
-    const uint64_t perPiece = (last - first - kSeedMembers) / 30030 + 1;
-    // First every piece's candidates against the seed's floor, then all of them best first,
-    // so that the full constant goes to as few as the final floor lets through.
-    std::atomic<size_t> next{0};
-    std::mutex gather;
-    std::vector<constant_sieve::Candidate> all;
-    onThreads(options, [&](Best& own) {
-        std::vector<constant_sieve::Candidate> mine;
-        for (size_t i; (i = next.fetch_add(1)) < pieces.size();) {
-            if (options.stop && options.stop->load()) break;
-            const std::vector<constant_sieve::Candidate> some =
-                plan.candidatesOf(pieces[i], shared.floor.load());
-            mine.insert(mine.end(), some.begin(), some.end());
-            shared.report(perPiece, 0, own);
-        }
-        std::lock_guard lock(gather);
-        all.insert(all.end(), mine.begin(), mine.end());
-    });
-    const bool allPieces = next.load() >= pieces.size();
     std::sort(all.begin(), all.end(), [](const auto& x, const auto& y) {
         return x.logPartial != y.logPartial ? x.logPartial > y.logPartial : x.c < y.c;
     });
@@ -376,24 +368,143 @@ Result runByClasses(const Options& options, uint64_t first, uint64_t last) {
         for (size_t i; !below.load() && (i = nextCandidate.fetch_add(1)) < all.size();) {
             if (options.stop && options.stop->load()) return;
             const double floor = std::max(shared.floor.load(), own.floor());
-            if (floor > 0 &&
-                all[i].logPartial + constant_sieve::tailAllowance() < std::log(floor)) {
+            if (floor > 0 && all[i].logPartial + constant_tree::margin(constant_tree::kLastStage) <
+                                 std::log(floor)) {
                 below.store(true);  // and so are all after it
                 return;
             }
             const primes::BatemanHorn value = primes::batemanHornConstant({a, b, all[i].c}, 1);
-            const bool entered = value.hasValue() && value.value >= floor &&
-                                 own.offer({a, b, all[i].c, value.value, value.error});
-            if (entered) shared.raiseFloor(own.floor());
-            // Counted, and the best so far handed on when it changed.
+            if (value.hasValue() && value.value >= floor &&
+                own.offer({a, b, all[i].c, value.value, value.error}))
+                shared.raiseFloor(own.floor());
             shared.report(0, 1, own);
         }
     });
-    const bool allCandidates = below.load() || nextCandidate.load() >= all.size();
-    best.insert(best.end(), found.begin(), found.end());
-    result.best = joinBest(std::move(best), options.top);
-    result.tested = seed.tested + shared.tested;
-    result.stopped = seed.done < kSeedMembers || !allPieces || !allCandidates;
+    complete = below.load() || nextCandidate.load() >= all.size();
+    return found;
+}
+
+// A long row of one a and one b by the constant: its first members (a share of the row, taken
+// the same way in turn, down to a stretch the sieve tests member by member) give a floor, and
+// the rest is enumerated by classes of c (constant_tree.h). A candidate whose product, less the
+// margin, already beats the floor gets its full constant at once, so the floor rises as the
+// walk goes; the others wait, and get theirs best first while their bound reaches the floor.
+constexpr uint64_t kSeedShare = 256;
+
+// The enumerated part of a row: the walk of its pieces on the threads, the floor they share.
+class EnumeratedRow {
+  public:
+    EnumeratedRow(const Options& options, int64_t lo, int64_t hi, uint64_t first, uint64_t last,
+                  const std::vector<Member>& seedBest)
+        : options_(options),
+          a_(options.box.a.lo),
+          b_(options.box.b.lo),
+          plan_(a_, b_, lo, hi),
+          shared_(options, first, last),
+          everyone_(options.top) {
+        shared_.shownBest = seedBest;
+        for (const Member& m : seedBest) everyone_.offer(m);
+        if (everyone_.full() && options.top > 0) raise(everyone_.floor());
+    }
+
+    // Every piece walked; true when none was left out (by the stop flag).
+    bool walk(std::vector<Member>& found) {
+        const std::vector<size_t> pieces = plan_.pieces(logFloor_.load());
+        const uint64_t members = shared_.last - shared_.first;
+        const uint64_t perPiece = members / plan_.pieceCount();
+        std::atomic<size_t> next{0};
+        const Best none(options_.top);
+        shared_.report(members - perPiece * pieces.size(), 0, none);
+        found = onThreads(options_, [&](Best& own) {
+            std::vector<constant_tree::Candidate> mine;
+            for (size_t i; (i = next.fetch_add(1)) < pieces.size();) {
+                if (options_.stop && options_.stop->load()) break;
+                uint64_t tested = 0;
+                for (const constant_tree::Candidate& k :
+                     plan_.walk(pieces[i], logFloor_, options_.stop)) {
+                    if (options_.stop && options_.stop->load()) break;
+                    tested += take(k, own, mine);
+                }
+                shared_.report(perPiece, tested, own);
+            }
+            std::lock_guard lock(gather_);
+            waiting_.insert(waiting_.end(), mine.begin(), mine.end());
+        });
+        return next.load() >= pieces.size() && !(options_.stop && options_.stop->load());
+    }
+
+    // The candidates left waiting, best first; true when all that could enter were taken.
+    bool finish(std::vector<Member>& found) {
+        bool complete = true;
+        const std::vector<Member> late = evaluateBestFirst(options_, shared_, waiting_, complete);
+        found.insert(found.end(), late.begin(), late.end());
+        return complete;
+    }
+
+    uint64_t tested() const { return shared_.tested; }
+
+  private:
+    // A candidate of the walk: passed over, kept waiting, or (when even its product less the
+    // margin beats the floor) given its full constant now. 1 when it was given it.
+    uint64_t take(const constant_tree::Candidate& k, Best& own,
+                  std::vector<constant_tree::Candidate>& waiting) {
+        const double floor = std::max(shared_.floor.load(), own.floor());
+        const double m = constant_tree::margin(constant_tree::kLastStage);
+        if (floor > 0 && k.logPartial + m < std::log(floor)) return 0;
+        if (floor > 0 && k.logPartial - m < std::log(floor)) {
+            waiting.push_back(k);
+            return 0;
+        }
+        const primes::BatemanHorn value = primes::batemanHornConstant({a_, b_, k.c}, 1);
+        if (!value.hasValue() || value.value < floor) return 1;
+        const Member member{a_, b_, k.c, value.value, value.error};
+        own.offer(member);
+        // The floor is the K-th best of every thread's finds, not of one's own.
+        std::lock_guard lock(floorMutex_);
+        if (everyone_.offer(member) && everyone_.full()) raise(everyone_.floor());
+        return 1;
+    }
+
+    void raise(double floor) {
+        shared_.raiseFloor(floor);
+        double old = logFloor_.load();
+        const double f = std::log(shared_.floor.load());
+        while (f > old && !logFloor_.compare_exchange_weak(old, f)) {
+        }
+    }
+
+    const Options& options_;
+    int64_t a_, b_;
+    const constant_tree::Enumeration plan_;
+    Shared shared_;
+    std::atomic<double> logFloor_{-HUGE_VAL};
+    Best everyone_;
+    std::mutex floorMutex_, gather_;
+    std::vector<constant_tree::Candidate> waiting_;
+};
+
+Result byEnumeration(const Options& options, uint64_t first, uint64_t last) {
+    const uint64_t n = last - first;
+    const bool enumerable = options.box.a.lo >= 1 && n > options.byClassesFrom;
+    const uint64_t seedCount =
+        enumerable ? std::min(n, std::max(options.seedMembers, n / kSeedShare)) : n;
+    const Result seed = seedCount > options.byClassesFrom
+                            ? byEnumeration(partOf(options, 0, n), first, first + seedCount)
+                            : byStretches(partOf(options, 0, n), first, first + seedCount);
+    if (seedCount == n) return seed;
+    const Options rest = partOf(options, seedCount, n);
+    EnumeratedRow row(rest, options.box.c.lo + static_cast<int64_t>(first + seedCount),
+                      options.box.c.lo + static_cast<int64_t>(last) - 1, first + seedCount, last,
+                      seed.best);
+    std::vector<Member> found;
+    const bool allPieces = row.walk(found);
+    const bool allCandidates = row.finish(found);
+    found.insert(found.end(), seed.best.begin(), seed.best.end());
+    Result result;
+    result.members = n;
+    result.best = joinBest(std::move(found), options.top);
+    result.tested = seed.tested + row.tested();
+    result.stopped = seed.stopped || !allPieces || !allCandidates;
     return result;
 }
 
@@ -404,14 +515,8 @@ Result runSearch(const Options& options) {
     const auto [first, last] = sliceOf(members, options.chunk, options.chunks);
     if (options.criterion == Criterion::Constant && options.box.a.size() == 1 &&
         options.box.b.size() == 1 && last - first > options.byClassesFrom)
-        return runByClasses(options, first, last);
-    Result result;
-    result.members = last - first;
-    Shared shared(options, first, last);
-    result.best = onThreads(options, [&](Best& b) { work(shared, b); });
-    result.tested = shared.tested;
-    result.stopped = shared.done < result.members;
-    return result;
+        return byEnumeration(options, first, last);
+    return byStretches(options, first, last);
 }
 
 std::optional<ParameterFamily> parameterFamily(std::string_view a, std::string_view b,

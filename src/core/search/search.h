@@ -47,10 +47,12 @@ struct Options {
     size_t top = 10;
     unsigned threads = 1;
     int chunk = 0, chunks = 0;  // the slice K of M of the family's members (1-based); 0: all
-    // A row of one a and one b with more members than this goes by classes of c for the
-    // constant, its first seedMembers by stretches for a floor (tests make them small).
-    uint64_t byClassesFrom = uint64_t{1} << 26;
-    uint64_t seedMembers = uint64_t{1} << 24;
+    // A row of one a (a >= 1) and one b with more members than this is enumerated by classes
+    // of c for the constant, its first share (1/256, at least seedMembers) searched first, the
+    // same way in turn, for a floor; below it a row is tested member by member (tests make
+    // both small).
+    uint64_t byClassesFrom = uint64_t{1} << 20;
+    uint64_t seedMembers = uint64_t{1} << 16;
     // Read between pieces of work: set, the search ends early with what it has.
     const std::atomic<bool>* stop = nullptr;
     // Called now and then from a worker thread (one call at a time) with the members done and

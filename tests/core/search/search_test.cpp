@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/search/constant_sieve.h"
+#include "core/search/constant_tree.h"
 #include "core/search/search.h"
 #include "primes/bateman_horn.h"
 #include "primes/primality.h"
@@ -220,6 +221,60 @@ TEST(Search, ClassesOfALongRowFindWhatStretchesFind) {
     }
 }
 
+// The enumeration by classes against the member-by-member sieve on rows of some 10^7: the same
+// best, in the same order. n^2 + c has ties (c and 4c have one constant: the same w(p) at every
+// p), which must come out by c ascending either way.
+TEST(Search, EnumerationFindsWhatTheMemberByMemberSieveFinds) {
+    struct Case {
+        Box box;
+        size_t top;
+    };
+    for (const Case& k : {Case{{{1, 1}, {1, 1}, {1, 10'000'000}}, 10},
+                          Case{{{1, 1}, {0, 0}, {1, 2'000'000}}, 12}}) {
+        Options members = optionsFor(k.box, Criterion::Constant, k.top, 8);
+        members.byClassesFrom = UINT64_MAX;
+        Options classes = optionsFor(k.box, Criterion::Constant, k.top, 8);
+        classes.byClassesFrom = 200'000;
+        classes.seedMembers = 20'000;
+        const Result byMembers = runSearch(members);
+        const Result byClasses = runSearch(classes);
+        expectSameBest(byClasses.best, byMembers.best);
+        EXPECT_FALSE(byClasses.stopped);
+        EXPECT_EQ(byClasses.members, byMembers.members);
+        EXPECT_LT(byClasses.tested, byMembers.tested);
+        classes.threads = 1;  // the floor rises in another order: the same best
+        expectSameBest(runSearch(classes).best, byMembers.best);
+    }
+    // The tie the second row must order: n^2 + c and n^2 + 4c.
+    const primes::BatemanHorn one = primes::batemanHornConstant({1, 0, 1}, 1);
+    const primes::BatemanHorn four = primes::batemanHornConstant({1, 0, 4}, 1);
+    EXPECT_EQ(one.value, four.value);
+}
+
+// The margins the enumeration allows beyond each checkpoint cover, twice over, what the primes
+// beyond it give, on prime-rich members (Beeger's, the best to 10^9 and 10^11, Fung and
+// Williams') and plain ones of two families.
+TEST(Search, EnumerationMarginsCoverTheTail) {
+    struct Member3 {
+        int64_t a, b, c;
+    };
+    for (const Member3& f :
+         {Member3{1, 1, 27941}, Member3{1, 1, 854032997}, Member3{1, 1, 26853927251},
+          Member3{1, 1, 132874279528931}, Member3{1, 1, 1000000001}, Member3{1, 1, 987654323},
+          Member3{3, 5, -1234567}, Member3{7, -3, 99999989}}) {
+        const primes::BatemanHorn k = primes::batemanHornConstant({f.a, f.b, f.c}, 0);
+        ASSERT_TRUE(k.hasValue()) << f.c;
+        for (int s = 0; s < constant_tree::kStages; ++s)
+            EXPECT_LT(
+                std::fabs(std::log(k.value) - constant_tree::logPartialProduct(
+                                                  f.a, f.b, f.c, constant_tree::kCheckpoints[s])),
+                constant_tree::margin(s) / 2)
+                << f.c << " at " << constant_tree::kCheckpoints[s];
+    }
+    // A fixed divisor has no product: 2 divides every value of n^2 + n + 4.
+    EXPECT_EQ(constant_tree::logPartialProduct(1, 1, 4, 2000), -HUGE_VAL);
+}
+
 // What the constant's sieve allows for the primes it does not take one by one covers, five
 // times over, what those primes give, on the family's prime-rich members and a sample of others.
 TEST(Search, TailAllowanceCoversTheTail) {
@@ -237,6 +292,18 @@ TEST(Search, StopEndsEarly) {
     o.stop = &stop;
     const Result r = runSearch(o);
     EXPECT_TRUE(r.stopped);
+    // An enumerated row, stopped at its first progress: stopped, with fewer members done.
+    std::atomic<bool> later{false};
+    uint64_t lastDone = 0;
+    Options e = optionsFor({{1, 1}, {1, 1}, {1, 1'000'000'000}}, Criterion::Constant, 10);
+    e.stop = &later;
+    e.progress = [&](uint64_t done, uint64_t) {
+        lastDone = done;
+        later.store(true);
+    };
+    const Result cut = runSearch(e);
+    EXPECT_TRUE(cut.stopped);
+    EXPECT_LT(lastDone, cut.members);
 }
 
 TEST(Search, ParameterFamilies) {
