@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "primes/primality.h"
@@ -38,16 +39,29 @@ struct ValueFacts {
     bool marked = false;  // negative: listed by its size with "-" before it
 };
 
-// The row of a value: n, " = ", the mark and digits, ":P" where every value is listed.
-void appendRow(std::string& out, const RunPlan& plan, int64_t n, const ValueFacts& f,
+// The row of a value: n (as text), " = ", the mark and digits, ":P" where every value is listed.
+void appendRow(std::string& out, const RunPlan& plan, std::string_view n, const ValueFacts& f,
                std::string_view digits) {
-    NumberChars nText;
-    putRow(out, textOf(static_cast<long long>(n), nText), f.marked, digits,
-           f.prime && !plan.primesOnly);
+    putRow(out, n, f.marked, digits, f.prime && !plan.primesOnly);
+}
+
+// The same row written over a row's text in one piece: its parts appended one by one would each
+// go through the string's checks, for every value of a stepped run.
+void writeRow(std::string& out, std::string_view n, bool marked, std::string_view digits,
+              bool primeMark) {
+    const size_t size = n.size() + 3 + (marked ? 1 : 0) + digits.size() + (primeMark ? 2 : 0);
+    out.resize(size);
+    char* at = out.data();
+    std::memcpy(at, n.data(), n.size());
+    at += n.size();
+    std::memcpy(at, " = -", marked ? 4 : 3);
+    at += marked ? 4 : 3;
+    std::memcpy(at, digits.data(), digits.size());
+    if (primeMark) std::memcpy(at + digits.size(), ":P", 2);
 }
 
 // The line of a value as its file gets it, with the annotation when asked.
-void appendLine(std::string& out, const RunPlan& plan, int64_t n, const ValueFacts& f,
+void appendLine(std::string& out, const RunPlan& plan, std::string_view n, const ValueFacts& f,
                 std::string_view digits, std::string_view annotation) {
     appendRow(out, plan, n, f, digits);
     if (plan.annotate) {
@@ -89,6 +103,9 @@ struct WalkSink {
     std::string* lines = nullptr;
     std::vector<RunRow>* rows = nullptr;
     bool stopAtNegative = false;
+    // Rows for every value, each telling whether the plan lists it: for a client that decides
+    // the listing itself as the value comes (the window's box may change during a run).
+    bool everyValue = false;
 };
 
 // Walks a slice's values and keeps its statistics.
@@ -110,8 +127,8 @@ class SliceWalk {
     // digits() gives the value's digits, annotation() its annotation: each is worked out only
     // when something needs it (a listed line, a perfect square). False, with nothing taken,
     // at a negative value the walk stops at.
-    template <typename Digits, typename Annotation>
-    bool take(int64_t n, const ValueFacts& f, Digits digits, Annotation annotation) {
+    template <typename Digits, typename Annotation, typename Value>
+    bool take(int64_t n, const ValueFacts& f, Digits digits, Annotation annotation, Value value) {
         if (f.marked && sink_.stopAtNegative) {
             s_.negativeAt = n;
             return false;
@@ -125,7 +142,8 @@ class SliceWalk {
             s_.longest = std::max(s_.longest, run_);
             run_ = 0;
         }
-        const bool listed = (sink_.lines || sink_.rows) && (f.prime || !plan_.primesOnly);
+        const bool kept = f.prime || !plan_.primesOnly;
+        const bool listed = (sink_.lines || sink_.rows) && (kept || sink_.everyValue);
         if (!f.square && !listed && n - plan_.firstN + 1 != nextReport_) return true;
         const std::string_view text = f.square || listed ? digits() : std::string_view();
         if (f.square) appendSquare(s_.squares, f.marked, text);
@@ -134,18 +152,36 @@ class SliceWalk {
             nextReport_ = *reportPass(plan_, ++report_);
         }
         if (listed && sink_.lines)
-            appendLine(*sink_.lines, plan_, n, f, text, plan_.annotate ? annotation() : "");
+            appendLine(*sink_.lines, plan_, nText_.of(n), f, text,
+                       plan_.annotate ? annotation() : "");
         if (listed && sink_.rows) {
-            RunRow& row = sink_.rows->emplace_back();
+            // A row left by an earlier step is written over: its texts keep their room, so a
+            // client stepping a value at a time allocates nothing per row.
+            std::vector<RunRow>& rows = *sink_.rows;
+            RunRow& row = rowsUsed_ < rows.size() ? rows[rowsUsed_] : rows.emplace_back();
+            ++rowsUsed_;
             row.n = n;
-            appendRow(row.text, plan_, n, f, text);
+            writeRow(row.text, nText_.of(n), f.marked, text, f.prime && !plan_.primesOnly);
+            row.annotation.clear();
             if (plan_.annotate) row.annotation = annotation();
+            row.value = value();
             row.prime = f.prime;
             row.square = f.square;
             row.marked = f.marked;
+            row.listed = kept;
         }
         return true;
     }
+    // The rows written so far (rows beyond them are an earlier step's).
+    size_t rowsUsed() const { return rowsUsed_; }
+    // A stepped run's walk goes on over its steps: each writes its rows over the step's own,
+    // and after the client's answer negative values are taken too.
+    void writeRowsTo(std::vector<RunRow>* rows) {
+        sink_.rows = rows;
+        rowsUsed_ = 0;
+    }
+    void takeNegatives() { sink_.stopAtNegative = false; }
+    void giveEveryValue() { sink_.everyValue = true; }
 
     SliceStats done() {
         s_.trail = run_;
@@ -163,6 +199,8 @@ class SliceWalk {
     int64_t run_ = 0;
     int64_t report_ = 0;
     int64_t nextReport_ = -1;
+    size_t rowsUsed_ = 0;
+    CountingText nText_;  // n's text, counted on from the last n listed
 };
 
 // The values of n = from .. to through the sieve (the formed values are exact there). False
@@ -190,7 +228,7 @@ bool walkSieved(SliceWalk& walk, const RunPlan& plan, int64_t from, int64_t to,
                 return std::string_view(digits,
                                         static_cast<size_t>(Decimal::writeDigits(m, digits)));
             },
-            [m] { return wholePronicText(m); });
+            [m] { return wholePronicText(m); }, [m] { return Decimal::fromParts(m, 0, false); });
         if (!taken) return false;
         v += step;
         step += twoA;
@@ -229,7 +267,8 @@ bool walkFormed(SliceWalk& walk, const RunPlan& plan, int64_t from, int64_t to) 
             return false;
         }
         if (!walk.take(
-                n, f, [&] { return textOf(value, text); }, [&value] { return pronicText(value); }))
+                n, f, [&] { return textOf(value, text); }, [&value] { return pronicText(value); },
+                [&value] { return value; }))
             return false;
     }
     return true;
@@ -347,14 +386,7 @@ RunJoin::RunJoin(const RunPlan& plan) : plan_(plan) {
 
 void RunJoin::add(const SliceStats& s) {
     if (stopped_) return;
-    const double per = isRandomMode(plan_.mode) ? plan_.rate : 1000;
-    for (int64_t atReport : s.primesAtReports) {
-        const int64_t p = joinSum(t_.primes, atReport);
-        blockStart_ = add32(blockStart_, 1000);
-        t_.fileBlockRows.push_back(blockRow(blockStart_, joinSum(p, -basePrimes_), per));
-        basePrimes_ = p;
-        ++reportsDone_;
-    }
+    for (int64_t atReport : s.primesAtReports) reportBlock(atReport);
     if (s.values > 0 && s.lead == s.values) {
         run_ = joinSum(run_, s.values);
     } else if (s.values > 0) {
@@ -369,6 +401,15 @@ void RunJoin::add(const SliceStats& s) {
     if (s.unformedAt) t_.unformedAt = s.unformedAt;
     if (s.failure) t_.failure = s.failure;
     if (s.unformedAt || s.failure || s.endsRun) stopped_ = true;
+}
+
+void RunJoin::reportBlock(int64_t atReport) {
+    const double per = isRandomMode(plan_.mode) ? plan_.rate : 1000;
+    const int64_t p = joinSum(t_.primes, atReport);
+    blockStart_ = add32(blockStart_, 1000);
+    t_.fileBlockRows.push_back(blockRow(blockStart_, joinSum(p, -basePrimes_), per));
+    basePrimes_ = p;
+    ++reportsDone_;
 }
 
 RunTotals RunJoin::finish() {
@@ -410,50 +451,148 @@ RunTotals RunJoin::finish() {
     return t;
 }
 
-SteppedRun::SteppedRun(RunPlan plan) : plan_(std::move(plan)), join_(plan_), next_(plan_.firstN) {
+// A stepped run is one walk over its whole range, taken a step at a time: the walk keeps the
+// counts, the run of primes and the block timing between steps, and the sieve is held for the
+// whole run, deciding the next block while this one is read.
+struct SteppedRun::Walk {
+    explicit Walk(const RunPlan& plan)
+        : walk(plan, plan.firstN, plan.lastN, WalkSink{nullptr, nullptr, true}) {
+        if (plan.whole && plan.firstN <= plan.lastN)
+            ahead = std::make_unique<VerdictsAhead>(*plan.whole, int64_t{plan.lastN});
+    }
+    SliceWalk walk;
+    std::unique_ptr<VerdictsAhead> ahead;
+    size_t reportsJoined = 0;  // the walk's block reports the join has made rows of
+};
+
+SteppedRun::SteppedRun(RunPlan plan)
+    : plan_(std::move(plan)),
+      join_(plan_),
+      next_(plan_.firstN),
+      walk_(std::make_unique<Walk>(plan_)) {
     finished_ = next_ > plan_.lastN;
 }
 
+SteppedRun::~SteppedRun() = default;
+
+void SteppedRun::giveEveryValue() {
+    walk_->walk.giveEveryValue();
+}
+
+void SteppedRun::goOnWithNegatives() {
+    walk_->walk.takeNegatives();
+}
+
+namespace {
+
+// A value the sieve held ahead decided, into the walk: false where the walk stopped there.
+bool takeSieved(SliceWalk& walk, VerdictsAhead& ahead, int64_t n, bool prime) {
+    const i128 v = ahead.valueAt(n);
+    const u128 m = magnitudeOf(v);
+    ValueFacts f;
+    f.marked = v < 0;
+    f.prime = prime;
+    f.square = ahead.squareAt(n);
+    return walk.take(
+        n, f, [&ahead, n] { return ahead.digitsAt(n); }, [m] { return wholePronicText(m); },
+        [m] { return Decimal::fromParts(m, 0, false); });
+}
+
+// The values of n = from .. to into a stepped run's walk: read from the sieve held ahead where
+// it decides them, formed one by one elsewhere. Stops where the walk stops (a negative value
+// waited at, or one that could not be formed).
+void walkHeld(SliceWalk& walk, const RunPlan& plan, VerdictsAhead* ahead, int64_t from,
+              int64_t to) {
+    NumberChars text;
+    for (int64_t n = from; n <= to; ++n) {
+        if (const std::optional<bool> verdict = ahead ? ahead->verdict(n) : std::nullopt) {
+            if (!takeSieved(walk, *ahead, n, *verdict)) return;
+            continue;
+        }
+        Decimal value;
+        ValueFacts f;
+        if (!formedFacts(plan, n, value, f)) {
+            walk.stats().unformedAt = n;
+            return;
+        }
+        if (!walk.take(
+                n, f, [&] { return textOf(value, text); }, [&value] { return pronicText(value); },
+                [&value] { return value; }))
+            return;
+    }
+}
+
+}  // namespace
+
 RunStep SteppedRun::step(int64_t values) {
     RunStep out;
+    step(values, out);
+    return out;
+}
+
+void SteppedRun::step(int64_t values, RunStep& out) {
+    out.taken = 0;
+    out.primes = 0;
+    out.blockRows.clear();
+    out.negativeAt.reset();
+    out.unformedAt.reset();
     if (finished_) {
+        out.rows.clear();
         out.finished = true;
-        return out;
+        return;
     }
     const int64_t last = std::min<int64_t>(plan_.lastN, next_ + std::max<int64_t>(values, 1) - 1);
-    const size_t rowsBefore = join_.blockRows().size();
-    const SliceStats s =
-        walkRange(plan_, next_, last, WalkSink{nullptr, &out.rows, !negativesAccepted_}, nullptr);
-    join_.add(s);
-    out.taken = s.count;
-    out.primes = s.primes;
-    count_ += s.count;
-    primes_ += s.primes;
-    const std::vector<std::string>& blocks = join_.blockRows();
-    out.blockRows.assign(blocks.begin() + static_cast<std::ptrdiff_t>(rowsBefore), blocks.end());
-    next_ += s.count;
+    SliceWalk& walk = walk_->walk;
+    SliceStats& s = walk.stats();
+    const int64_t countBefore = s.count;
+    const int64_t primesBefore = s.primes;
+    s.negativeAt.reset();
+    walk.writeRowsTo(&out.rows);
+    walkHeld(walk, plan_, walk_->ahead.get(), next_, last);
+    out.rows.resize(walk.rowsUsed());
+    walk.writeRowsTo(nullptr);
+    for (; walk_->reportsJoined < s.primesAtReports.size(); ++walk_->reportsJoined) {
+        join_.reportBlock(s.primesAtReports[walk_->reportsJoined]);
+        out.blockRows.push_back(join_.blockRows().back());
+    }
+    out.taken = s.count - countBefore;
+    out.primes = s.primes - primesBefore;
+    count_ += out.taken;
+    primes_ += out.primes;
+    next_ += out.taken;
     out.negativeAt = s.negativeAt;
     out.unformedAt = s.unformedAt;
     finished_ = s.unformedAt.has_value() || next_ > plan_.lastN;
     out.finished = finished_;
-    return out;
 }
 
 void SteppedRun::cancelAtNegative() {
     if (finished_) return;
-    // The pass that asked: counted, never reported, and the end of the run.
-    SliceStats s;
-    s.first = s.last = next_;
-    s.count = 1;
-    s.values = 1;
-    s.endsRun = true;
-    join_.add(s);
+    // The pass that asked: counted, never reported, and the end of the run (joined after the
+    // walk's values, at the finish).
+    cancelled_ = true;
     ++count_;
     ++next_;
     finished_ = true;
 }
 
 RunTotals SteppedRun::finish() {
+    if (!joined_) {
+        joined_ = true;
+        SliceStats s = walk_->walk.done();
+        if (!s.unformedAt) s.last = s.first + s.count - 1;
+        // Their rows are made already, as the steps reported them.
+        s.primesAtReports.clear();
+        join_.add(s);
+        if (cancelled_) {
+            SliceStats asked;
+            asked.first = asked.last = next_ - 1;
+            asked.count = 1;
+            asked.values = 1;
+            asked.endsRun = true;
+            join_.add(asked);
+        }
+    }
     return join_.finish();
 }
 
@@ -520,8 +659,9 @@ class RandomSlice {
             if (f.prime || !plan_.primesOnly) {
                 line.clear();
                 NumberChars text;
-                appendLine(line, plan_, n - 1, f, textOf(value, text),
-                           plan_.annotate ? pronicText(value) : "");
+                NumberChars nText;
+                appendLine(line, plan_, textOf(static_cast<long long>(n - 1), nText), f,
+                           textOf(value, text), plan_.annotate ? pronicText(value) : "");
                 emit_(line);
             }
         }

@@ -118,6 +118,9 @@ class RunJoin {
   public:
     explicit RunJoin(const RunPlan& plan);
     void add(const SliceStats& slice);
+    // The block report of a slice to be added next, its primes through the report given: a
+    // stepped run shows each block row as it comes.
+    void reportBlock(int64_t primesAtReport);
     // The block rows of the slices added so far.
     const std::vector<std::string>& blockRows() const { return t_.fileBlockRows; }
     // After the last slice (or the last one computed before a stop).
@@ -140,9 +143,11 @@ struct RunRow {
     int64_t n = 0;
     std::string text;        // n, " = ", the mark and digits, ":P": the row and the file line
     std::string annotation;  // the value's annotation (pronicText), when the plan annotates
+    Decimal value;           // the value as listed: its size when it is negative
     bool prime = false;
     bool square = false;
     bool marked = false;  // negative: listed by its size with "-" before it
+    bool listed = true;   // the plan lists it (every row is, unless rows of every value asked)
 };
 
 // What one step of a stepped run gives.
@@ -165,10 +170,18 @@ struct RunStep {
 class SteppedRun {
   public:
     explicit SteppedRun(RunPlan plan);
+    ~SteppedRun();
+    SteppedRun(const SteppedRun&) = delete;
+    SteppedRun& operator=(const SteppedRun&) = delete;
     // The next values, up to the given count (at least one).
     RunStep step(int64_t values);
+    // The same into a step kept by the client: its rows are written over in place, so stepping
+    // a value at a time allocates nothing per row.
+    void step(int64_t values, RunStep& out);
+    // A row for every value, the plan's unlisted ones with listed false (before the first step).
+    void giveEveryValue();
     // The answer to a negative value: go on, listing negatives by their size with "-" ...
-    void goOnWithNegatives() { negativesAccepted_ = true; }
+    void goOnWithNegatives();
     // ... or end the run there: the value waited at counts as taken (and is neither prime nor
     // listed), as in the window, whose count includes the pass that asked.
     void cancelAtNegative();
@@ -185,8 +198,11 @@ class SteppedRun {
     int64_t next_;
     int64_t count_ = 0;
     int64_t primes_ = 0;
-    bool negativesAccepted_ = false;
     bool finished_ = false;
+    bool cancelled_ = false;  // ended at the first negative value
+    bool joined_ = false;     // the walk is joined (finish)
+    struct Walk;
+    std::unique_ptr<Walk> walk_;
 };
 
 // The list's three summary rows, in their order.

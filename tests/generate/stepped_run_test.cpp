@@ -30,14 +30,25 @@ struct Stepped {
     RunTotals totals;
 };
 
-// Steps the run by `by` values until `most` values are taken (or it finishes).
-Stepped stepThrough(const RunPlan& plan, int64_t by, int64_t most) {
+// Steps the run by `by` values until `most` values are taken (or it finishes). With every
+// value, as the window steps it: one step kept and written over, a row for each value taken,
+// the unlisted ones skipped here as the window skips them.
+Stepped stepThrough(const RunPlan& plan, int64_t by, int64_t most, bool everyValue = false) {
     SteppedRun run(plan);
+    if (everyValue) run.giveEveryValue();
     Stepped out;
+    RunStep step;
     while (!run.finished() && run.count() < most) {
-        const RunStep step = run.step(std::min(by, most - run.count()));
+        if (everyValue)
+            run.step(std::min(by, most - run.count()), step);
+        else
+            step = run.step(std::min(by, most - run.count()));
         EXPECT_FALSE(step.negativeAt);
+        if (everyValue) {
+            EXPECT_EQ(static_cast<int64_t>(step.rows.size()), step.taken);
+        }
         for (const RunRow& row : step.rows) {
+            if (!row.listed) continue;
             out.lines += row.text;
             if (plan.annotate) out.lines += " (" + row.annotation + ")";
             out.lines += "\r\n";
@@ -82,6 +93,10 @@ TEST(SteppedRun, AnyStepGivesTheRowsAndTotalsOfTheWholeSlice) {
             EXPECT_EQ(s.totals.listBlockRows, whole.listBlockRows);
             EXPECT_EQ(summaryRows(s.totals), summaryRows(whole));
             EXPECT_EQ(s.totals.failure, whole.failure);
+            if (by > 7) continue;
+            const Stepped kept = stepThrough(c.plan, by, c.most, true);
+            EXPECT_TRUE(kept.lines == lines);
+            EXPECT_EQ(summaryRows(kept.totals), summaryRows(whole));
         }
     }
     // The cases hold what they claim: blocks, squares and an unformable value are met.
