@@ -516,9 +516,16 @@ void Counter::splitScatter(const std::vector<double>& hits) {
     }
 }
 
+// The huge primes' hits in a pass. Only the primes up to the square root of the pass's own
+// largest value are needed there: a composite value has a prime factor no larger than its square
+// root, and a prime value above the global bound is no multiple of a smaller prime. Where the
+// values grow with n the early passes find far fewer roots (to 10^10, some 4 passes' worth of
+// roots in 7 passes instead of 7).
 void Counter::hugeHits(int64_t passStart, u64 passLength) {
     if (bound_ <= cachedTo_) return;
-    const u64 lo = cachedTo_ + 1, hi = bound_ + 1;
+    const int64_t passEnd = passStart + static_cast<int64_t>(passLength) - 1;
+    const u64 passBound = std::min(bound_, isqrt128(*largestValue(f_, passStart, passEnd)));
+    const u64 lo = cachedTo_ + 1, hi = std::max(lo, passBound + 1);
     const u64 chunks = (hi - lo + kPrimeChunk - 1) / kPrimeChunk;
     std::atomic<u64> next{0};
     std::atomic<bool> every{false};
