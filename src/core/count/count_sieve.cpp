@@ -159,13 +159,16 @@ SmallPart smallPart(const Quadratic& f, u64 bound) {
         for (int k = 0; k < (r.count == PrimeRoots::kEvery ? 0 : r.count); ++k)
             for (u64 i = r.root[k]; i < s.pattern.size(); i += p) s.pattern[i] = 1;
     }
-    for (uint32_t p : primesUpTo(static_cast<uint32_t>(std::min<u64>(bound, kSegment)))) {
-        if (p <= 13) continue;
-        const PrimeRoots r = rootsModulo(f, p);
-        if (r.count == PrimeRoots::kEvery) s.everyValue = true;
-        for (int k = 0; k < (r.count == PrimeRoots::kEvery ? 0 : r.count); ++k)
-            s.medium.push_back({p, static_cast<uint32_t>(r.root[k])});
-    }
+    std::vector<u64> medium;
+    for (uint32_t p : primesUpTo(static_cast<uint32_t>(std::min<u64>(bound, kSegment))))
+        if (p > 13) medium.push_back(p);
+    // Four primes at a time where the root is one power (the order of the roots is no matter).
+    rootsOfPrimes(f, medium, [&](u64 p, u64 root) {
+        if (root == kEveryRoot)
+            s.everyValue = true;
+        else
+            s.medium.push_back({static_cast<uint32_t>(p), static_cast<uint32_t>(root)});
+    });
     // f(n) modulo 64, 63 and 65 follows n modulo them: a residue that no square has rules out.
     for (int sign = 0; sign < 2; ++sign) {
         std::vector<uint8_t>& q = s.squares[sign];
@@ -336,7 +339,15 @@ class Counter {
     void planCache();
     void planBlocks();
     void cacheLargeRoots();
-    void rootsOfChunk(u64 lo, u64 hi, const std::function<void(u64 p, u64 root)>& take) const;
+    // The roots of the primes of [lo, hi), each given to take(p, root); a template, so that the
+    // call per root is inlined (a million of them at 10^7, a billion at 10^10).
+    template <typename Take>
+    void rootsOfChunk(u64 lo, u64 hi, Take&& take) const {
+        std::vector<u64> primes;
+        primesBetween(lo, hi, base_, primes);
+        // A large prime dividing every value (it divides a, b and c) comes as kEveryRoot.
+        rootsOfPrimes(f_, primes, take);
+    }
     void hugeHits(int64_t passStart, u64 passLength);
     void scatter(u64 blockIndexInPass, u64 length);
     // A worker's own segment and its medium primes' next hits.
@@ -440,13 +451,6 @@ void Counter::planBlocks() {
             b.reserve(static_cast<size_t>(hugeShare * static_cast<double>(block_)) + 256);
 }
 
-void Counter::rootsOfChunk(u64 lo, u64 hi, const std::function<void(u64, u64)>& take) const {
-    std::vector<u64> primes;
-    primesBetween(lo, hi, base_, primes);
-    // A large prime dividing every value (it divides a, b and c) comes as kEveryRoot.
-    rootsOfPrimes(f_, primes, take);
-}
-
 // Chunks of [lo, hi) for the prime generation: short where the primes are small, so that no one
 // chunk's primes give a large share of a block's hits (those of a chunk from 256000 to 8 * 10^6
 // would be half of them), up to kPrimeChunk numbers.
@@ -488,6 +492,10 @@ void Counter::cacheLargeRoots() {
 double Counter::keepRoots(u64 from, u64 to, u64 firstN, std::vector<LargeEntry>& out,
                           std::atomic<bool>& every) const {
     double sum = 0;
+    // About one root per prime: room for a few more than the chunk's primes, so that the vector
+    // is not grown by doubling (and copied) on the way.
+    const double primes = static_cast<double>(to - from) / (std::log(static_cast<double>(from)) - 1.1);
+    out.reserve(static_cast<size_t>(primes * 1.1) + 64);
     rootsOfChunk(from, to, [&](u64 p, u64 root) {
         if (root == kEveryRoot) {
             every = true;

@@ -119,11 +119,12 @@ void fourRoots(FourRoots& q, bool unitA) {
         x[k] = three ? dm[k] : m[k].add(dm[k], dm[k]);
         e[k] = three ? (p + 1) / 4 : (p - 5) / 8;
         r[k] = m[k].one();
-        // The inverse of 2a as its (p - 2)-th power.
-        y[k] = unitA ? 0 : m[k].to(q.twoA[k]);
+        // The inverse of 2a as given, or as its (p - 2)-th power.
+        const bool power = !unitA && !q.haveInverse;
+        y[k] = power ? m[k].to(q.twoA[k]) : 0;
         ei[k] = p - 2;
-        ri[k] = m[k].one();
-        top |= e[k] | (unitA ? 0 : ei[k]);
+        ri[k] = q.haveInverse ? m[k].to(q.inverse[k]) : m[k].one();
+        top |= e[k] | (power ? ei[k] : 0);
     }
     for (int bit = 0; (top >> bit) != 0; ++bit) {
         for (int k = 0; k < 4; ++k) {
@@ -131,7 +132,7 @@ void fourRoots(FourRoots& q, bool unitA) {
             r[k] = (e[k] >> bit) & 1 ? t : r[k];
             x[k] = m[k].mul(x[k], x[k]);
         }
-        if (unitA) continue;
+        if (unitA || q.haveInverse) continue;
         for (int k = 0; k < 4; ++k) {
             const u64 t = m[k].mul(ri[k], y[k]);
             ri[k] = (ei[k] >> bit) & 1 ? t : ri[k];
