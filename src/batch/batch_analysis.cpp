@@ -8,7 +8,9 @@
 #include <string_view>
 
 #include "batch/summary_line.h"
+#include "generate/run_recording.h"
 #include "model/derivation.h"
+#include "primes/bateman_horn.h"
 #include "runtime/errors.h"
 #include "runtime/text.h"
 #include "runtime/toolkit/platform.h"
@@ -43,6 +45,12 @@ void writeSummaryLine(Form1& f) {
     f.form2.ensureLoaded();
     tk::ListBox& list = f.form2.List1;
     list.addItem(line);
+    // The run record: the line and its polynomial, the first of a window that was shown anew.
+    f.state.record.addBatchLine(
+        line,
+        s.nonQuadratic ? std::nullopt
+                       : primes::quadraticFromTexts(f.txA.Text(), f.txB.Text(), f.txC.Text()),
+        list.ListCount() == 1);
     int count = list.ListCount();
     if (count > 1) list.setSelected(count - 2, false);
     list.setSelected(count - 1, true);
@@ -85,6 +93,8 @@ void Form1::batchAnalysis() {
         form2.ensureLoaded();
         form2.Show();
     });
+    // The run record: the batch's range, and its lines start again in an empty output window.
+    skipOnError([&] { generation::recordBatchStart(*this); });
 
     // Without a separator left the window cannot move on: it is analysed this once and the
     // analysis ends, instead of analysing the same window again and again.
@@ -92,6 +102,8 @@ void Form1::batchAnalysis() {
     int lines = 0;
     while (!lastWindow && remaining.size() - start >= kShortestWindow && !batchStopRequested) {
         skipOnError([&] { List1.clear(); });
+        // The run record: the windows' runs take the list, the run it showed is gone.
+        state.record.clearRun();
         skipOnError([&] { cmDerive_Click(); });
         skipOnError([&] {
             state.batchTermsText.clear();
