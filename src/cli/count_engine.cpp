@@ -168,17 +168,19 @@ bool engineCountsJob(const JobInputs& job, const generation::RunPlan& plan, int6
 }
 
 std::optional<int> mergeOnEngine(Output& out, const Boxes& boxes, const generation::RunPlan& plan,
-                                 int64_t to, const std::vector<const generation::SliceStats*>& slices,
-                                 const std::vector<std::string>& names, unsigned threads) {
+                                 int64_t to,
+                                 const std::vector<const generation::SliceStats*>& slices,
+                                 const std::vector<std::string>& names) {
     const std::optional<cc::Quadratic> f = engineTakes(plan, 0);
     if (!f || !cc::largestValue(*f, 0, to) || !cc::sievable(*f, 0, to)) return std::nullopt;
     // Every part turned into the engine's figures (and refused where they cannot be) before
     // anything is written.
     cc::CountSlice c;
     c.last = -1;
-    for (size_t i = 0; i < slices.size(); ++i) cc::appendSlice(c, sliceOfPart(*slices[i], names[i]));
+    for (size_t i = 0; i < slices.size(); ++i)
+        cc::appendSlice(c, sliceOfPart(*slices[i], names[i]));
     out.write(plan.header + "\n");
-    if (c.count > 0) writeList(out, boxes, c, to, threads);
+    if (c.count > 0) writeList(out, boxes, c, to, threadCount(Common{}));
     out.commit();
     return 0;
 }

@@ -36,8 +36,9 @@ bool engineCountsJob(const JobInputs& job, const generation::RunPlan& plan, int6
 // run prints, where the engine takes the whole job n = 0 .. to; nothing where it does not (the
 // run engine's join does). UsageError naming a part whose figures no count gives.
 std::optional<int> mergeOnEngine(Output& out, const Boxes& boxes, const generation::RunPlan& plan,
-                                 int64_t to, const std::vector<const generation::SliceStats*>& slices,
-                                 const std::vector<std::string>& names, unsigned threads);
+                                 int64_t to,
+                                 const std::vector<const generation::SliceStats*>& slices,
+                                 const std::vector<std::string>& names);
 
 // The whole count of n = 0 .. to on the engine, printed to out; nothing (and nothing printed)
 // where the engine does not take it and to is within the run engine's reach. Throws UsageError

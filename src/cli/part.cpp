@@ -575,7 +575,8 @@ RunPlan planOfHead(const Head& h, const std::string& name) {
     plan.annotate = numberIn(w[2], 0, 1, name, "annotation flag") == 1;
     plan.firstN = static_cast<int32_t>(numberIn(w[3], 0, INT32_MAX, name, "first n"));
     const int64_t lastN = lastOfHead(h, name);
-    plan.lastN = static_cast<int32_t>(h.job == "count" ? std::min<int64_t>(lastN, kLargestWindowTo) : lastN);
+    plan.lastN =
+        static_cast<int32_t>(h.job == "count" ? std::min<int64_t>(lastN, kLargestWindowTo) : lastN);
     plan.rate = static_cast<int16_t>(numberIn(w[5], 0, 975, name, "rate"));
     if (generation::isRandomMode(plan.mode) && plan.rate < 25) refuse(name, "its rate is damaged");
     plan.header = h.field("header");
@@ -670,8 +671,7 @@ int mergeParts(const std::vector<PartSource>& parts, Output& out) {
             names.push_back(parts[i].name);
         }
         const int64_t lastN = opened.front().expect.lastN;
-        if (const auto status =
-                mergeOnEngine(out, boxes, plan, lastN, inOrder, names, threadCount(Common{})))
+        if (const auto status = mergeOnEngine(out, boxes, plan, lastN, inOrder, names))
             return *status;
         if (lastN > plan.lastN)
             refuse(names.front(), "its count passes n = 2000000000 off the counting engine");

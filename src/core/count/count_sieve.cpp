@@ -187,7 +187,8 @@ SmallPart smallPart(const Quadratic& f, u64 bound, const std::vector<uint32_t>& 
         if (p > std::min<u64>(bound, kSegment)) break;
         if (p > 13) medium.push_back(p);
     }
-    const size_t slices = std::max<size_t>(1, std::min<size_t>(4 * workers.size(), medium.size() / 256));
+    const size_t slices =
+        std::max<size_t>(1, std::min<size_t>(4 * workers.size(), medium.size() / 256));
     std::vector<std::vector<Root32>> roots(slices);
     std::atomic<size_t> next{0};
     std::atomic<bool> every{false};
@@ -198,9 +199,11 @@ SmallPart smallPart(const Quadratic& f, u64 bound, const std::vector<uint32_t>& 
                 continue;
             }
             const size_t i = t - 3;
-            const std::vector<u64> part(medium.begin() + static_cast<ptrdiff_t>(medium.size() * i / slices),
-                                        medium.begin() + static_cast<ptrdiff_t>(medium.size() * (i + 1) / slices));
-            // Four primes at a time where the root is one power (the order of the roots is no matter).
+            const std::vector<u64> part(
+                medium.begin() + static_cast<ptrdiff_t>(medium.size() * i / slices),
+                medium.begin() + static_cast<ptrdiff_t>(medium.size() * (i + 1) / slices));
+            // Four primes at a time where the root is one power (the order of the roots is no
+            // matter).
             rootsOfPrimes(f, part, [&](u64 p, u64 root) {
                 if (root == kEveryRoot)
                     every = true;
@@ -523,7 +526,8 @@ double Counter::keepRoots(u64 from, u64 to, u64 firstN, std::vector<LargeEntry>&
     double sum = 0;
     // About one root per prime: room for a few more than the chunk's primes, so that the vector
     // is not grown by doubling (and copied) on the way.
-    const double primes = static_cast<double>(to - from) / (std::log(static_cast<double>(from)) - 1.1);
+    const double primes =
+        static_cast<double>(to - from) / (std::log(static_cast<double>(from)) - 1.1);
     out.reserve(static_cast<size_t>(primes * 1.1) + 64);
     rootsOfChunk(from, to, [&](u64 p, u64 root) {
         if (root == kEveryRoot) {

@@ -61,7 +61,7 @@ namespace detail {
 // processor; no division but three per prime. ok[k] is false where d is no square.
 struct FourRoots {
     u64 p[4], d[4], b[4], twoA[4];
-    u64 inverse[4];             // of 2a modulo p, where haveInverse
+    u64 inverse[4];            // of 2a modulo p, where haveInverse
     bool haveInverse = false;  // else it is found as a power
     u64 root[4][2];
     bool ok[4];
@@ -82,7 +82,8 @@ class InverseOfTwoA {
         negative_ = a < 0;
         m_ = 2 * static_cast<u64>(negative_ ? -a : a);
         table_.assign(m_, 0);
-        for (u64 r = 1; r < m_; ++r) table_[r] = static_cast<uint32_t>((m_ - inverseMod(r, m_)) % m_);
+        for (u64 r = 1; r < m_; ++r)
+            table_[r] = static_cast<uint32_t>((m_ - inverseMod(r, m_)) % m_);
     }
     // p prime (so coprime to m) and small enough that k p stays within 64 bits.
     bool covers(u64 p) const { return m_ != 0 && p > m_ && p < (u64{1} << 50); }
