@@ -31,20 +31,4 @@ Window::~Window() {
     if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
 }
 
-bool Window::applyEquation(const std::string& equation) {
-    form.txEq.setText(equation);
-    form.state.applyingEquation = true;
-    form.parseEquation();
-    form.state.applyingEquation = false;
-    return form.cmGenerate.Enabled();
-}
-
-bool Window::applyCoefficients(const std::string& a, const std::string& b, const std::string& c) {
-    form.txA.setText(a);
-    form.txB.setText(b);
-    form.txC.setText(c);
-    // The equation box's Change handler turns the generation controls on for an equation in n.
-    return form.NTimes.Enabled();
-}
-
 }  // namespace vorlo::cli

@@ -1,7 +1,7 @@
 // The main window without a display, as the command line uses it: a real Form1 on the headless
 // platform, its program folder a private temporary folder (nothing of the window's own files
-// lands anywhere else), the decimal separator the user's. Derive and the batch analysis run in
-// it as the user would run them; a run reads its coefficient texts from it.
+// lands anywhere else), the decimal separator the user's. The seed search and the batch
+// analysis run in it as the user would run them.
 #pragma once
 
 #include <string>
@@ -24,17 +24,9 @@ class Window {
 
     // The caching task run to its end, as after start-up.
     void completeCaching() { platform.fireTimers(); }
-    // The equation as typed into its box and applied with A: the coefficient boxes follow.
-    // False when the window would not let it be generated (the Generate button stays off).
-    bool applyEquation(const std::string& equation);
-    // The three boxes typed as given: the equation box composes from them.
-    bool applyCoefficients(const std::string& a, const std::string& b, const std::string& c);
 
   private:
     std::string folder_;
 };
-
-// The user's decimal separator, as the desktop program takes it from the locale.
-void useLocaleSeparator();
 
 }  // namespace vorlo::cli
