@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 namespace vorlo::core::count {
 
@@ -28,7 +29,7 @@ u64 powerOf(const Mont& M, u64 x, u64 e) {
 // x^e and y^f in one loop: the two chains of products do not wait on each other, so they
 // overlap in the processor (Tonelli-Shanks needs two such powers for every prime).
 template <typename Mont>
-void twoPowers(const Mont& M, u64 x, u64 e, u64 y, u64 f, u64& xe, u64& yf) {
+std::pair<u64, u64> twoPowers(const Mont& M, u64 x, u64 e, u64 y, u64 f) {
     u64 r = M.one(), s = M.one();
     while (e | f) {
         const u64 rx = M.mul(r, x), sy = M.mul(s, y);
@@ -39,8 +40,7 @@ void twoPowers(const Mont& M, u64 x, u64 e, u64 y, u64 f, u64& xe, u64& yf) {
         e >>= 1;
         f >>= 1;
     }
-    xe = r;
-    yf = s;
+    return {r, s};
 }
 
 class Montgomery {
@@ -154,8 +154,7 @@ u64 sqrtMod(const Mont& M, u64 d) {
     u64 z = 3;
     while (jacobi(z, p) != -1) z += 2;
     // c = z^q, and x = d^((q+1)/2) and t = d^q from the one power w = d^((q-1)/2).
-    u64 c, w;
-    twoPowers(M, M.to(z), q, d, (q - 1) / 2, c, w);
+    auto [c, w] = twoPowers(M, M.to(z), q, d, (q - 1) / 2);
     u64 x = M.mul(w, d);
     u64 t = M.mul(w, x);
     int m = s;
