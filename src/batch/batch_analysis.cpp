@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "batch/summary_line.h"
-#include "generate/run_recording.h"
 #include "model/derivation.h"
 #include "primes/bateman_horn.h"
 #include "runtime/errors.h"
@@ -16,6 +15,7 @@
 #include "runtime/toolkit/platform.h"
 #include "ui/form1.h"
 #include "ui/module1.h"
+#include "ui/run_recording.h"
 
 namespace vorlo {
 

@@ -1,5 +1,5 @@
-// The output file of a run: its folder and name, the names it refuses, and opening it
-// fresh with the header as its first line. The name never leads outside its folder:
+// The output file of a run: its folder and name, and the names it refuses (the window opens it:
+// ui/run_window.h). The name never leads outside its folder:
 // a name holding a path separator is refused before anything is deleted or created.
 #pragma once
 
@@ -7,13 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace vorlo {
-class Form1;
-}
-
 namespace vorlo::generation {
-
-struct RunState;
 
 // The file name (without folder): the equation, the mode's tag built from the bound as typed,
 // and ".txt".
@@ -26,11 +20,5 @@ std::optional<std::string> fileNameProblem(std::string_view name);
 // stands in a folder named bin (an installed copy: /usr/bin, ~/.local/bin), which keeps no
 // data there and writes to the Vorlo folder of the user's documents instead.
 std::string outputFolder();
-
-// Builds the path (creating the documents' Vorlo folder when that is the output folder), sets
-// Generate's tool tip, opens the file that is to replace any file of that name at the run's
-// closing and writes the header row the set-up has just added. RuntimeError with a
-// description that names the file when it cannot.
-void openOutputFile(Form1& form, RunState& run);
 
 }  // namespace vorlo::generation

@@ -14,8 +14,4 @@ double quotient(double a, double b);
 // summary row.
 bool isValueRow(std::string_view row);
 
-// For tests: past `most` block rows the list keeps the newest `after` of them (in place of
-// twenty thousand and sixteen thousand), so a short run shows the trim. 0, 0 puts them back.
-void setBlockRowTrimForTesting(int32_t most, int32_t after);
-
 }  // namespace vorlo::generation

@@ -24,31 +24,10 @@ u128 magnitudeOf(i128 v) {
     return v < 0 ? static_cast<u128>(-v) : static_cast<u128>(v);
 }
 
-// The block row of a report: the new block start and the block's prime rate.
-std::string blockRow(int32_t blockStart, int64_t k, double per) {
-    return textOf(blockStart) + ": " + textOf(static_cast<long long>(k)) +
-           " Primes = " + formatNumber(quotient(static_cast<double>(k), per) * 100, "#0.00") + "%";
-}
-
-// The prime total of lbPrimes for count values, primes of them prime. Throws as the window's
-// report does for a run without values (0 / 0).
 std::string captionOf(int64_t count, int64_t primes) {
     RunText caption;
-    caption.put("Primes: ");
-    caption.putWhole(primes);
-    caption.put(" = ");
-    if (count > 0)
-        caption.putPercent(static_cast<int32_t>(primes), static_cast<int32_t>(count));
-    else
-        caption.put(formatNumber(quotient(static_cast<double>(primes), 0) * 100, "#0.00"));
-    caption.put('%');
+    putPrimesCaption(caption, primes, count);
     return std::string(caption.view());
-}
-
-std::string trimmedSquares(const std::string& text) {
-    std::string squares = trim(text);
-    if (!squares.empty() && squares.back() == ',') squares.pop_back();
-    return squares.empty() ? "none" : squares;
 }
 
 // What a slice or a random run keeps of one value: its verdict, whether it is a perfect square,
@@ -59,15 +38,18 @@ struct ValueFacts {
     bool marked = false;  // negative: listed by its size with "-" before it
 };
 
-// The line of a value (n, " = ", the mark and digits, ":P"), with the annotation when asked.
+// The row of a value: n, " = ", the mark and digits, ":P" where every value is listed.
+void appendRow(std::string& out, const RunPlan& plan, int64_t n, const ValueFacts& f,
+               std::string_view digits) {
+    NumberChars nText;
+    putRow(out, textOf(static_cast<long long>(n), nText), f.marked, digits,
+           f.prime && !plan.primesOnly);
+}
+
+// The line of a value as its file gets it, with the annotation when asked.
 void appendLine(std::string& out, const RunPlan& plan, int64_t n, const ValueFacts& f,
                 std::string_view digits, std::string_view annotation) {
-    NumberChars nText;
-    out += textOf(static_cast<long long>(n), nText);
-    out += " = ";
-    if (f.marked) out += '-';
-    out += digits;
-    if (f.prime && !plan.primesOnly) out += ":P";
+    appendRow(out, plan, n, f, digits);
     if (plan.annotate) {
         out += " (";
         out += annotation;
@@ -77,18 +59,12 @@ void appendLine(std::string& out, const RunPlan& plan, int64_t n, const ValueFac
 }
 
 // The annotation of a whole value: its distance from r^2 + r and that pronic number.
-std::string pronicText(u128 v) {
+std::string wholePronicText(u128 v) {
     const u128 r = integerSqrt(v);
     const u128 m = r * r + r;
     const Decimal value = Decimal::fromParts(v, 0, false);
     const Decimal middle = Decimal::fromParts(m, 0, false);
     return textOf(value - middle) + " : " + textOf(middle);
-}
-
-std::string pronicText(const Decimal& v) {
-    const u128 r = integerSqrt(*wholeValue(v.floor()));
-    const Decimal m = Decimal::fromParts(r * r + r, 0, false);
-    return textOf(v - m) + " : " + textOf(m);
 }
 
 // One sieve per thread, kept while the coefficients stay the same, so consecutive slices on a
@@ -107,11 +83,19 @@ PolySieve& sieveFor(const WholeCoefficients& w, const PolyRootTable* table) {
     return *sieve;
 }
 
+// Where a walk puts the values it lists: the file's lines (each with CR LF), or rows as data.
+// A walk for rows may stop at the first negative value (see SteppedRun).
+struct WalkSink {
+    std::string* lines = nullptr;
+    std::vector<RunRow>* rows = nullptr;
+    bool stopAtNegative = false;
+};
+
 // Walks a slice's values and keeps its statistics.
 class SliceWalk {
   public:
-    SliceWalk(const RunPlan& plan, int64_t first, int64_t last, std::string* lines)
-        : plan_(plan), lines_(lines) {
+    SliceWalk(const RunPlan& plan, int64_t first, int64_t last, WalkSink sink)
+        : plan_(plan), sink_(sink) {
         s_.first = first;
         s_.last = last;
         // The first block report at or after the slice's first pass.
@@ -124,9 +108,14 @@ class SliceWalk {
     }
 
     // digits() gives the value's digits, annotation() its annotation: each is worked out only
-    // when something needs it (a listed line, a perfect square).
+    // when something needs it (a listed line, a perfect square). False, with nothing taken,
+    // at a negative value the walk stops at.
     template <typename Digits, typename Annotation>
-    void take(int64_t n, const ValueFacts& f, Digits digits, Annotation annotation) {
+    bool take(int64_t n, const ValueFacts& f, Digits digits, Annotation annotation) {
+        if (f.marked && sink_.stopAtNegative) {
+            s_.negativeAt = n;
+            return false;
+        }
         ++s_.count;
         if (f.prime) {
             ++s_.primes;
@@ -136,19 +125,26 @@ class SliceWalk {
             s_.longest = std::max(s_.longest, run_);
             run_ = 0;
         }
-        const bool listed = lines_ && (f.prime || !plan_.primesOnly);
-        if (!f.square && !listed && n - plan_.firstN + 1 != nextReport_) return;
+        const bool listed = (sink_.lines || sink_.rows) && (f.prime || !plan_.primesOnly);
+        if (!f.square && !listed && n - plan_.firstN + 1 != nextReport_) return true;
         const std::string_view text = f.square || listed ? digits() : std::string_view();
-        if (f.square) {
-            if (f.marked) s_.squares += '-';
-            s_.squares += text;
-            s_.squares += ", ";
-        }
+        if (f.square) appendSquare(s_.squares, f.marked, text);
         if (n - plan_.firstN + 1 == nextReport_) {
             s_.primesAtReports.push_back(s_.primes);
             nextReport_ = *reportPass(plan_, ++report_);
         }
-        if (listed) appendLine(*lines_, plan_, n, f, text, plan_.annotate ? annotation() : "");
+        if (listed && sink_.lines)
+            appendLine(*sink_.lines, plan_, n, f, text, plan_.annotate ? annotation() : "");
+        if (listed && sink_.rows) {
+            RunRow& row = sink_.rows->emplace_back();
+            row.n = n;
+            appendRow(row.text, plan_, n, f, text);
+            if (plan_.annotate) row.annotation = annotation();
+            row.prime = f.prime;
+            row.square = f.square;
+            row.marked = f.marked;
+        }
+        return true;
     }
 
     SliceStats done() {
@@ -162,15 +158,16 @@ class SliceWalk {
 
   private:
     const RunPlan& plan_;
-    std::string* lines_;
+    WalkSink sink_;
     SliceStats s_;
     int64_t run_ = 0;
     int64_t report_ = 0;
     int64_t nextReport_ = -1;
 };
 
-// The values of n = from .. to through the sieve (the formed values are exact there).
-void walkSieved(SliceWalk& walk, const RunPlan& plan, int64_t from, int64_t to,
+// The values of n = from .. to through the sieve (the formed values are exact there). False
+// where the walk stopped at a negative value.
+bool walkSieved(SliceWalk& walk, const RunPlan& plan, int64_t from, int64_t to,
                 std::vector<uint8_t>& verdicts) {
     const WholeCoefficients& w = *plan.whole;
     PolySieve& sieve = sieveFor(w, plan.roots.get());
@@ -187,16 +184,18 @@ void walkSieved(SliceWalk& walk, const RunPlan& plan, int64_t from, int64_t to,
         f.marked = v < 0;
         f.prime = verdicts[i] != 0;
         f.square = isSquareWhole(m);
-        walk.take(
+        const bool taken = walk.take(
             from + static_cast<int64_t>(i), f,
             [&digits, m] {
                 return std::string_view(digits,
                                         static_cast<size_t>(Decimal::writeDigits(m, digits)));
             },
-            [m] { return pronicText(m); });
+            [m] { return wholePronicText(m); });
+        if (!taken) return false;
         v += step;
         step += twoA;
     }
+    return true;
 }
 
 // Whether the window forms every value of n = from .. to (it forms them as the exact
@@ -218,7 +217,8 @@ bool formedFacts(const RunPlan& plan, int64_t n, Decimal& value, ValueFacts& f) 
     return true;
 }
 
-// The values of n = from .. to, each formed as the window forms it. False at an unformable one.
+// The values of n = from .. to, each formed as the window forms it. False at an unformable one
+// (or where the walk stopped at a negative value).
 bool walkFormed(SliceWalk& walk, const RunPlan& plan, int64_t from, int64_t to) {
     NumberChars text;
     for (int64_t n = from; n <= to; ++n) {
@@ -228,13 +228,41 @@ bool walkFormed(SliceWalk& walk, const RunPlan& plan, int64_t from, int64_t to) 
             walk.stats().unformedAt = n;
             return false;
         }
-        walk.take(
-            n, f, [&] { return textOf(value, text); }, [&value] { return pronicText(value); });
+        if (!walk.take(
+                n, f, [&] { return textOf(value, text); }, [&value] { return pronicText(value); }))
+            return false;
     }
     return true;
 }
 
 }  // namespace
+
+std::string blockRateText(int64_t k, double per) {
+    return textOf(static_cast<long long>(k)) +
+           " Primes = " + formatNumber(quotient(static_cast<double>(k), per) * 100, "#0.00") + "%";
+}
+
+std::string blockRow(int32_t blockStart, int64_t k, double per) {
+    return textOf(blockStart) + ": " + blockRateText(k, per);
+}
+
+std::string squaresSummary(const std::string& text) {
+    std::string squares = trim(text);
+    if (!squares.empty() && squares.back() == ',') squares.pop_back();
+    return squares.empty() ? "none" : squares;
+}
+
+std::string pronicText(const Decimal& v) {
+    const u128 r = integerSqrt(*wholeValue(v.floor()));
+    const Decimal m = Decimal::fromParts(r * r + r, 0, false);
+    return textOf(v - m) + " : " + textOf(m);
+}
+
+int32_t drawBetween(int32_t low, int32_t high) {
+    const int32_t span = add32(sub32(high, low), 1);
+    const double x = nextRandom();
+    return toInt32(std::floor(x * span) + low);
+}
 
 bool strongVerdict(u128 v) {
     if (v < 2) return false;
@@ -272,22 +300,33 @@ std::optional<int64_t> reportPass(const RunPlan& plan, int64_t b) {
     return end == 1 ? 1 : (end + 9) / 10 * 10;
 }
 
-SliceStats computeSlice(const RunPlan& plan, int64_t first, int64_t last, std::string* lines,
-                        const std::atomic<bool>* stop) {
-    SliceWalk walk(plan, first, last, lines);
+namespace {
+
+// The values of n = first to last into the sink, a block of values at a time.
+SliceStats walkRange(const RunPlan& plan, int64_t first, int64_t last, WalkSink sink,
+                     const std::atomic<bool>* stop) {
+    SliceWalk walk(plan, first, last, sink);
     std::vector<uint8_t> verdicts;
     for (int64_t from = first; from <= last; from += kSliceBlock) {
         if (stop && stop->load(std::memory_order_relaxed)) break;
         const int64_t to = std::min(last, from + kSliceBlock - 1);
         if (plan.whole && (plan.exact || sievedAsFormed(*plan.whole, from, to))) {
-            walkSieved(walk, plan, from, to, verdicts);
+            if (!walkSieved(walk, plan, from, to, verdicts)) break;
         } else if (!walkFormed(walk, plan, from, to)) {
             break;
         }
     }
     SliceStats s = walk.done();
-    if (!s.unformedAt && s.count < last - first + 1) s.last = first + s.count - 1;  // stopped
+    // Stopped (by the flag or at a negative value): the slice ends at its last value taken.
+    if (!s.unformedAt && s.count < last - first + 1) s.last = first + s.count - 1;
     return s;
+}
+
+}  // namespace
+
+SliceStats computeSlice(const RunPlan& plan, int64_t first, int64_t last, std::string* lines,
+                        const std::atomic<bool>* stop) {
+    return walkRange(plan, first, last, WalkSink{lines, nullptr, false}, stop);
 }
 
 namespace {
@@ -335,7 +374,7 @@ void RunJoin::add(const SliceStats& s) {
 RunTotals RunJoin::finish() {
     RunTotals t = t_;
     t.longest = std::max(t.longest, run_);
-    t.squaresText = trimmedSquares(t.squaresText);
+    t.squaresText = squaresSummary(t.squaresText);
     t.listBlockRows = t.fileBlockRows;
     try {
         if (t.unformedAt || t.failure) {
@@ -369,6 +408,53 @@ RunTotals RunJoin::finish() {
         t.failure = e.description();
     }
     return t;
+}
+
+SteppedRun::SteppedRun(RunPlan plan) : plan_(std::move(plan)), join_(plan_), next_(plan_.firstN) {
+    finished_ = next_ > plan_.lastN;
+}
+
+RunStep SteppedRun::step(int64_t values) {
+    RunStep out;
+    if (finished_) {
+        out.finished = true;
+        return out;
+    }
+    const int64_t last = std::min<int64_t>(plan_.lastN, next_ + std::max<int64_t>(values, 1) - 1);
+    const size_t rowsBefore = join_.blockRows().size();
+    const SliceStats s =
+        walkRange(plan_, next_, last, WalkSink{nullptr, &out.rows, !negativesAccepted_}, nullptr);
+    join_.add(s);
+    out.taken = s.count;
+    out.primes = s.primes;
+    count_ += s.count;
+    primes_ += s.primes;
+    const std::vector<std::string>& blocks = join_.blockRows();
+    out.blockRows.assign(blocks.begin() + static_cast<std::ptrdiff_t>(rowsBefore), blocks.end());
+    next_ += s.count;
+    out.negativeAt = s.negativeAt;
+    out.unformedAt = s.unformedAt;
+    finished_ = s.unformedAt.has_value() || next_ > plan_.lastN;
+    out.finished = finished_;
+    return out;
+}
+
+void SteppedRun::cancelAtNegative() {
+    if (finished_) return;
+    // The pass that asked: counted, never reported, and the end of the run.
+    SliceStats s;
+    s.first = s.last = next_;
+    s.count = 1;
+    s.values = 1;
+    s.endsRun = true;
+    join_.add(s);
+    ++count_;
+    ++next_;
+    finished_ = true;
+}
+
+RunTotals SteppedRun::finish() {
+    return join_.finish();
 }
 
 std::vector<std::string> summaryRows(const RunTotals& t) {
@@ -415,9 +501,7 @@ class RandomSlice {
             }
             ++pass;
             ++s_.count;
-            const int32_t span = add32(sub32(add32(blockLow, 1000), blockLow), 1);
-            const double x = nextRandom();
-            n = toInt32(std::floor(x * span) + blockLow);
+            n = drawBetween(blockLow, add32(blockLow, 1000));
             blockFill = add32(blockFill, 1);
             if (blockLow > plan_.lastN) {
                 s_.endsRun = true;
@@ -462,11 +546,7 @@ class RandomSlice {
             s_.longest = std::max(s_.longest, run_);
             run_ = 0;
         }
-        if (f.square) {
-            if (f.marked) s_.squares += '-';
-            s_.squares += textOf(value);
-            s_.squares += ", ";
-        }
+        if (f.square) appendSquare(s_.squares, f.marked, textOf(value));
     }
 
     // reportProgress, once per pass with a value (the pass count is the report count then):

@@ -10,8 +10,12 @@
 // whole run gives, whatever the slicing. The random modes draw their n one after another from
 // the program's generator and run as one piece.
 //
-// Where the window asks the user (the first negative value), the run answers OK: negative
-// values are listed by their size with a "-" before them.
+// Where the window asks the user (the first negative value), a slice answers OK: negative
+// values are listed by their size with a "-" before them. A stepped run (SteppedRun) stops
+// there instead and waits for its client's answer.
+//
+// The texts every client shows come from here alone: the value rows, the block rows, the prime
+// total, the squares and the annotation.
 #pragma once
 
 #include <atomic>
@@ -56,6 +60,18 @@ void shareRoots(RunPlan& plan, int64_t first, int64_t last, unsigned threads);
 RunPlan runPlan(int mode, bool primesOnly, std::string_view equation, std::string_view boundText,
                 std::string_view rateText, const Coefficients& k);
 
+// The block row of a report: the new block start and the block's prime rate; the rate alone
+// (what the batch keeps of a window's first block).
+std::string blockRateText(int64_t k, double per);
+std::string blockRow(int32_t blockStart, int64_t k, double per);
+// The squares as the summary row shows them: the collected "mark digits, " texts without the
+// last comma, "none" when there were none.
+std::string squaresSummary(const std::string& text);
+// The annotation of a value (0 or more): its distance from the pronic number r^2 + r that lies
+// midway between the squares around it, and that number. r is the exact integer square root of
+// the whole part, so it holds beyond what a 64-bit float resolves.
+std::string pronicText(const Decimal& v);
+
 // What one slice of a sequential run, n = first to last, contributes.
 struct SliceStats {
     int64_t first = 0;
@@ -68,6 +84,7 @@ struct SliceStats {
     std::vector<int64_t> primesAtReports;  // its primes through each block report inside it
     std::string squares;                   // "mark digits, " for each perfect square
     std::optional<int64_t> unformedAt;     // the value of this n could not be formed
+    std::optional<int64_t> negativeAt;     // a stepped run waits at this n's negative value
     // The random modes, whose slices are blocks of draws (first and last: block numbers):
     int64_t values = 0;    // passes with a value (count: every pass, the run's last included)
     int64_t reported = 0;  // passes that reported progress
@@ -101,6 +118,8 @@ class RunJoin {
   public:
     explicit RunJoin(const RunPlan& plan);
     void add(const SliceStats& slice);
+    // The block rows of the slices added so far.
+    const std::vector<std::string>& blockRows() const { return t_.fileBlockRows; }
     // After the last slice (or the last one computed before a stop).
     RunTotals finish();
 
@@ -114,6 +133,60 @@ class RunJoin {
     bool pending_ = false;
     int64_t basePrimes_ = 0;  // primes at the last block report
     int32_t blockStart_ = 0;
+};
+
+// One listed value of a stepped run.
+struct RunRow {
+    int64_t n = 0;
+    std::string text;        // n, " = ", the mark and digits, ":P": the row and the file line
+    std::string annotation;  // the value's annotation (pronicText), when the plan annotates
+    bool prime = false;
+    bool square = false;
+    bool marked = false;  // negative: listed by its size with "-" before it
+};
+
+// What one step of a stepped run gives.
+struct RunStep {
+    int64_t taken = 0;                   // values taken in the step
+    int64_t primes = 0;                  // primes among them
+    std::vector<RunRow> rows;            // the listed values, in order of n
+    std::vector<std::string> blockRows;  // the block rows reported in the step, in order
+    // The run waits at this n: its value is the first negative one. Nothing of it is taken
+    // until the client answers (goOnWithNegatives, or cancelAtNegative).
+    std::optional<int64_t> negativeAt;
+    bool finished = false;  // the range is done, or a value could not be formed (unformedAt)
+    std::optional<int64_t> unformedAt;
+};
+
+// A sequential run stepped a number of values at a time, for a client that shows each step
+// before it asks for the next (the window yields between steps). The same walk as computeSlice,
+// so the same rows, block rows and totals as a slice of the whole range joined; but at the first
+// negative value it stops and reports it, where a slice answers OK.
+class SteppedRun {
+  public:
+    explicit SteppedRun(RunPlan plan);
+    // The next values, up to the given count (at least one).
+    RunStep step(int64_t values);
+    // The answer to a negative value: go on, listing negatives by their size with "-" ...
+    void goOnWithNegatives() { negativesAccepted_ = true; }
+    // ... or end the run there: the value waited at counts as taken (and is neither prime nor
+    // listed), as in the window, whose count includes the pass that asked.
+    void cancelAtNegative();
+    bool finished() const { return finished_; }
+    int64_t next() const { return next_; }  // the next n to take
+    int64_t count() const { return count_; }
+    int64_t primes() const { return primes_; }
+    // The totals after the last step (the summary rows, the caption).
+    RunTotals finish();
+
+  private:
+    RunPlan plan_;
+    RunJoin join_;
+    int64_t next_;
+    int64_t count_ = 0;
+    int64_t primes_ = 0;
+    bool negativesAccepted_ = false;
+    bool finished_ = false;
 };
 
 // The list's three summary rows, in their order.
@@ -137,6 +210,10 @@ void statusCheck(const RunPlan& plan, int64_t count);
 // then the totals.
 RunTotals runRandom(const RunPlan& plan, const std::function<void(std::string_view)>& emit,
                     const std::atomic<bool>* stop = nullptr);
+
+// The random modes' draw: a whole number from low to high, both included, from the program's
+// generator.
+int32_t drawBetween(int32_t low, int32_t high);
 
 // The strong test, safe on any thread (no shared table).
 bool strongVerdict(u128 v);

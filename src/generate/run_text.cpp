@@ -1,6 +1,7 @@
 // The texts written for every value of a run: the n, the value and the prime total, put into
 // a RunText on the stack, so a value costs no string allocation of its own.
 #include "generate/run_text.h"
+#include "generate/progress.h"
 #include "runtime/numbers.h"
 
 namespace vorlo::generation {
@@ -39,6 +40,26 @@ void RunText::putPercent(int32_t part, int32_t whole) {
     put(decimalSeparator());
     put(static_cast<char>('0' + hundredths % 100 / 10));
     put(static_cast<char>('0' + hundredths % 10));
+}
+
+void appendSquare(std::string& squares, bool marked, std::string_view digits) {
+    if (marked) squares += '-';
+    squares += digits;
+    squares += ", ";
+}
+
+// The usual caption keeps to the exact digits of putPercent; the rare one (no value yet, a
+// negative total) goes through the float division, which may fail.
+void putPrimesCaption(RunText& caption, int64_t primes, int64_t count) {
+    caption.put("Primes: ");
+    caption.putWhole(primes);
+    caption.put(" = ");
+    if (primes >= 0 && count > 0)
+        caption.putPercent(static_cast<int32_t>(primes), static_cast<int32_t>(count));
+    else
+        caption.put(formatNumber(
+            quotient(static_cast<double>(primes), static_cast<double>(count)) * 100, "#0.00"));
+    caption.put('%');
 }
 
 std::string_view CountingText::writeAnew(long long v) {

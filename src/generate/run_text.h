@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "runtime/decimal.h"
@@ -27,6 +28,14 @@ class RunText {
         std::memcpy(chars_ + size_, s.data(), n);
         size_ += n;
     }
+    RunText& operator+=(char c) {
+        put(c);
+        return *this;
+    }
+    RunText& operator+=(std::string_view s) {
+        put(s);
+        return *this;
+    }
     // The text of a whole number.
     void putWhole(long long v);
     // The text of a value, as textOf writes it.
@@ -39,6 +48,33 @@ class RunText {
     char chars_[kRoom];
     size_t size_ = 0;
 };
+
+// A value's row, the one form every client lists and writes: n, " = ", "-" for a negative value
+// listed by its size, its digits, and ":P" for a prime where every value is listed. Into a
+// RunText (the window's loop) or a string (the slices' lines); inline, as it runs for every value.
+// The head and the mark apart, for a client that writes the digits in place between them.
+template <typename Text>
+void putRowHead(Text& row, std::string_view n, bool marked) {
+    row += n;
+    row += std::string_view(" = ");
+    if (marked) row += '-';
+}
+template <typename Text>
+void putPrimeMark(Text& row, bool primeMark) {
+    if (primeMark) row += std::string_view(":P");
+}
+template <typename Text>
+void putRow(Text& row, std::string_view n, bool marked, std::string_view digits, bool primeMark) {
+    putRowHead(row, n, marked);
+    row += digits;
+    putPrimeMark(row, primeMark);
+}
+// A perfect square's entry in the squares text: "-" for a negative value, its digits, ", ".
+void appendSquare(std::string& squares, bool marked, std::string_view digits);
+
+// lbPrimes' prime total: "Primes: p = x%" for primes of count values. The percentage of a run
+// without values fails as the run's statistics divide (0 / 0 is Overflow).
+void putPrimesCaption(RunText& caption, int64_t primes, int64_t count);
 
 // The text of a whole number that mostly goes up by one from one call to the next (the n of a
 // sequential run): then the digits are counted on in place, a carry at a time, instead of

@@ -136,7 +136,7 @@ void VerdictsAhead::BlockTexts::workOut(const WholeCoefficients& w, int64_t firs
 // otherwise (asked is false, or the block is done); the mutex hands it over.
 struct VerdictsAhead::Ahead {
     explicit Ahead(const WholeCoefficients& w, size_t blockLength)
-        : coefficients(w), sieve(w.a, w.b, w.c), block(blockLength), shortBlock(blockLength) {}
+        : coefficients(w), sieve(w.a, w.b, w.c), block(blockLength) {}
 
     ~Ahead() {
         {
@@ -167,8 +167,7 @@ struct VerdictsAhead::Ahead {
 
     // The block from first into verdicts, when it is the one asked for (waiting for it if need
     // be); otherwise that one is given up and false returned, the sieve back with the caller.
-    bool take(int64_t from, size_t len, std::vector<uint8_t>& verdicts,
-              std::vector<uint8_t>& shortDivisors, BlockTexts& texts) {
+    bool take(int64_t from, size_t len, std::vector<uint8_t>& verdicts, BlockTexts& texts) {
         std::unique_lock<std::mutex> lock(mutex);
         if (!asked) return false;
         const bool wanted = first == from && length == len;
@@ -178,7 +177,6 @@ struct VerdictsAhead::Ahead {
         if (failure) std::rethrow_exception(std::exchange(failure, nullptr));
         if (!wanted || !complete) return false;
         std::swap(verdicts, block);
-        std::swap(shortDivisors, shortBlock);
         std::swap(texts, blockTexts);
         return true;
     }
@@ -194,7 +192,7 @@ struct VerdictsAhead::Ahead {
             bool whole = false;
             std::exception_ptr error;
             try {
-                whole = sieve.decideUnless(from, len, block.data(), &cancel, shortBlock.data());
+                whole = sieve.decideUnless(from, len, block.data(), &cancel);
                 if (whole) blockTexts.workOut(coefficients, from, len);
             } catch (...) {
                 error = std::current_exception();
@@ -210,7 +208,6 @@ struct VerdictsAhead::Ahead {
     WholeCoefficients coefficients;
     PolySieve sieve;
     std::vector<uint8_t> block;  // the thread's, while a block is asked of it
-    std::vector<uint8_t> shortBlock;
     BlockTexts blockTexts;
     std::mutex mutex;
     std::condition_variable changed;
@@ -245,10 +242,9 @@ std::optional<bool> VerdictsAhead::verdictAfterMove(int64_t n) {
     const size_t length = lengthFrom(n);
     if (length == 0) return std::nullopt;
     verdicts_.resize(blockLength_);
-    shortDivisors_.resize(blockLength_);
     blockEnd_ = blockFirst_;  // no block at hand should the sieve throw
-    if (!ahead_->take(n, length, verdicts_, shortDivisors_, texts_)) {
-        ahead_->sieve.decideUnless(n, length, verdicts_.data(), nullptr, shortDivisors_.data());
+    if (!ahead_->take(n, length, verdicts_, texts_)) {
+        ahead_->sieve.decide(n, length, verdicts_.data());
         texts_.workOut(w_, n, length);
     }
     blockFirst_ = n;

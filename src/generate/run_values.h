@@ -88,13 +88,6 @@ class VerdictsAhead {
             return verdicts_[static_cast<size_t>(n - blockFirst_)] != 0;
         return verdictAfterMove(n);
     }
-    // Where trial division of |f(n)| by the short divisors stops (see PolySieve::decideUnless),
-    // for an n of the block at hand; kShortDivisorUnknown for any other.
-    uint8_t shortDivisor(int64_t n) const {
-        if (n >= blockFirst_ && n < blockEnd_)
-            return shortDivisors_[static_cast<size_t>(n - blockFirst_)];
-        return kShortDivisorUnknown;
-    }
     // The text of |f(n)| as writeText writes the whole value, and whether it is a perfect
     // square: worked out with the verdicts, for an n of the block at hand (only there).
     std::string_view digitsAt(int64_t n) const {
@@ -138,7 +131,6 @@ class VerdictsAhead {
     int64_t blockFirst_ = 0;  // the block at hand: n = blockFirst_ .. blockEnd_ - 1
     int64_t blockEnd_ = 0;
     std::vector<uint8_t> verdicts_;
-    std::vector<uint8_t> shortDivisors_;
     BlockTexts texts_;
     std::unique_ptr<Ahead> ahead_;
 };

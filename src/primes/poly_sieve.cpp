@@ -301,35 +301,8 @@ void PolySieve::extendTo(uint32_t bound, const std::atomic<bool>* cancel) {
     sievedTo_ = reached;
 }
 
-void PolySieve::markShortDivisors(int64_t n0, size_t len, uint32_t limit, uint8_t* smallest) const {
-    constexpr uint32_t kShort[] = {2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 41, 43, 47, 53, 59};
-    static_assert(std::size(kShort) == kShortTrialDivisors);
-    if (limit < kShort[kShortTrialDivisors - 1]) {
-        std::fill(smallest, smallest + len, kShortDivisorUnknown);
-        return;
-    }
-    std::fill(smallest, smallest + len, static_cast<uint8_t>(kShortTrialDivisors));
-    // From the largest of them down, so the least divisor of a value is the one left.
-    const PolyRootSet& set = roots();
-    for (size_t k = kShortTrialDivisors; k-- > 0;) {
-        const uint32_t p = kShort[k];
-        const auto index = static_cast<uint8_t>(k);
-        if (std::binary_search(set.everyResidue.begin(), set.everyResidue.end(), p)) {
-            std::fill(smallest, smallest + len, index);
-            continue;
-        }
-        // The roots ascend by p, those of the short divisors first.
-        for (const PolyRootSet::Root& r : set.roots) {
-            if (r.p > p) break;
-            if (r.p != p) continue;
-            for (u64 off = (r.root + p - static_cast<u64>(n0) % p) % p; off < len; off += p)
-                smallest[off] = index;
-        }
-    }
-}
-
-bool PolySieve::decideUnless(int64_t n0, size_t len, uint8_t* out, const std::atomic<bool>* cancel,
-                             uint8_t* smallest) {
+bool PolySieve::decideUnless(int64_t n0, size_t len, uint8_t* out,
+                             const std::atomic<bool>* cancel) {
     if (len == 0) return true;
     const int64_t n1 = n0 + static_cast<int64_t>(len) - 1;
     const u128 largest = largestMagnitude(a_, b_, c_, n0, n1);
@@ -343,7 +316,6 @@ bool PolySieve::decideUnless(int64_t n0, size_t len, uint8_t* out, const std::at
                          [](uint32_t v, const PolyRootSet::Root& r) { return v < r.p; }) -
         set.roots.begin();
     if (n0 != expectedN0_) inStep_ = 0;
-    if (smallest) markShortDivisors(n0, len, limit, smallest);
 
     std::fill(out, out + len, uint8_t{1});
     for (size_t i = 0; i < used; ++i) {

@@ -28,9 +28,6 @@ using u128 = unsigned __int128;
 // the survivors of larger values go to the strong test.
 inline constexpr uint32_t kPolySieveCap = uint32_t{1} << 24;
 
-// What decideUnless notes for a value whose short divisors it cannot tell.
-inline constexpr uint8_t kShortDivisorUnknown = 0xff;
-
 // The roots of f modulo p for p = 2, 3, 5, ... up to a bound.
 struct PolyRoot {
     uint32_t p;
@@ -79,15 +76,10 @@ class PolySieve {
     void decide(int64_t n0, size_t len, uint8_t* out) { decideUnless(n0, len, out, nullptr); }
     // The same, given up soon (within some thousands of primes or hundreds of values) once
     // cancel is set, from another thread: then false, out holds nothing, and the sieve is as
-    // sound as before (its table may have grown). With smallest, also smallest[i] = the index
-    // among the short trial divisors (2, 3, 5, ..., 59) of the least one dividing
-    // |f(n0 + i)|, kShortTrialDivisors when none does: where trial division by them would
-    // stop. kShortDivisorUnknown throughout when the block's primes do not reach 59.
-    bool decideUnless(int64_t n0, size_t len, uint8_t* out, const std::atomic<bool>* cancel,
-                      uint8_t* smallest = nullptr);
+    // sound as before (its table may have grown).
+    bool decideUnless(int64_t n0, size_t len, uint8_t* out, const std::atomic<bool>* cancel);
 
   private:
-    void markShortDivisors(int64_t n0, size_t len, uint32_t limit, uint8_t* smallest) const;
     void extendTo(uint32_t bound, const std::atomic<bool>* cancel);
     const PolyRootSet& roots() const { return table_ ? table_->roots : own_; }
 

@@ -297,26 +297,7 @@ std::span<const TrialDivisor> trialDivisors() {
     return table;
 }
 
-namespace {
-struct VerdictAhead {
-    u128 n = 0;
-    bool prime = false;
-    bool noted = false;
-    uint8_t shortDivisor = 0xff;
-};
-thread_local VerdictAhead gAhead;
-}  // namespace
-
-void noteVerdictAhead(u128 n, bool prime, uint8_t shortDivisor) {
-    gAhead = {n, prime, true, shortDivisor};
-}
-
-uint8_t notedShortDivisor(u64 n) {
-    return gAhead.noted && gAhead.n == n ? gAhead.shortDivisor : uint8_t{0xff};
-}
-
 bool isPrimeWide(u128 n) {
-    if (gAhead.noted && gAhead.n == n) return gAhead.prime;
     if ((n >> 64) == 0) return isPrime64(static_cast<u64>(n));
     return isPrime128(n);
 }

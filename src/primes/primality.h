@@ -21,12 +21,10 @@ using u128 = unsigned __int128;
 // How far trial division by the cached primes goes before the deterministic test decides.
 // A value whose square root lies below kTrialDivisorLimit is decided by division alone; every
 // caching candidate is such a value, so the caching is trial division to the square root. A
-// larger value below kSieveBound is looked up in the sieve at once: no division costs less.
-// Beyond, the primes up to 59 divide: they turn away most composites, and after them one
-// deterministic test costs less than the divisions (and yields) still to come.
+// larger value goes to the deterministic test at once (below kSieveBound a look-up in the
+// sieve): no division costs less.
 inline constexpr uint64_t kTrialDivisorLimit = 320;
 inline constexpr uint64_t kFullTrialBelow = kTrialDivisorLimit * kTrialDivisorLimit;
-inline constexpr size_t kShortTrialDivisors = 17;  // 2, 3, 5, ..., 59
 // isPrime64 looks numbers below this up in a sieve (4 MB, its segments of 2^18 numbers sieved
 // as values keep falling in them). Large enough for every value of the batch analysis: a
 // quadratic through primes below 100000 stays below 4 * 10^7 for n up to 999.
@@ -76,18 +74,15 @@ bool passesThirteenBases(u128 n);
 // below kThirteenBasesBound; beyond, small factors, the thirteen bases (below 2^126) and
 // Baillie-PSW turn composites away and FLINT's proof (fmpz_is_prime) decides the rest.
 bool isPrime128(u128 n);
-// The window's test of any width: isPrime64 below 2^64, isPrime128 beyond. A verdict noted
-// ahead for this very n (below) is answered at once.
+// The window's test of any width: isPrime64 below 2^64, isPrime128 beyond.
 bool isPrimeWide(u128 n);
-// A run that decides its values ahead (a sieve over n) notes the verdict of the value it is
-// about to hand to the window's test: the test keeps its own steps (its trial divisions, its
-// yields, its stop checks, the cache) and takes this answer where it would run the strong
-// test. One value per thread; a verdict noted must be the exact one. With it may go where the
-// trial division by the short divisors stops for n (the index of the least one dividing n,
-// kShortTrialDivisors when none does), which the test then takes in place of the divisions.
-void noteVerdictAhead(u128 n, bool prime, uint8_t shortDivisor = 0xff);
-// The index noted with n's verdict; 0xff unless one was noted for this very n.
-uint8_t notedShortDivisor(uint64_t n);
+// The verdict of a value decided ahead (a sieve over n), handed with the value to the window's
+// test: the test keeps its own steps (its stop check, the cache) and takes this answer where it
+// would run the exact test, for this very value only.
+struct KnownVerdict {
+    u128 value = 0;
+    bool prime = false;
+};
 // The primality of a value as the program judges it (exact; see the header's first lines).
 bool isPrimeValue(const Decimal& v);
 

@@ -19,6 +19,8 @@
 
 namespace vorlo {
 
+struct KnownVerdict;
+
 inline constexpr const char* kSequencePrompt = "Enter a sequence - for example: 41, 43, 47, 53";
 
 class Form1 : public tk::Window {
@@ -105,7 +107,8 @@ class Form1 : public tk::Window {
     // ---- quadratic model (src/ui/derive_window.cpp, src/ui/root_boxes.cpp; evaluateTerm in
     // src/model/term_evaluation.cpp) ----
     void cmDerive_Click();
-    // The value a*n^2 + b*n + c from the coefficient boxes; empty when it cannot be formed.
+    // The value a*n^2 + b*n + c from the coefficient boxes; empty when it cannot be formed
+    // (src/ui/term_evaluation.cpp).
     MaybeDecimal evaluateTerm(int32_t n, bool append);
     void showRoots(const Decimal& a, const Decimal& b, const Decimal& c);
     void txRoot1_Change();
@@ -124,13 +127,13 @@ class Form1 : public tk::Window {
     void txEq_GotFocus();
     void txEq_KeyDown(int16_t& keyCode, int shift);
 
-    // ---- prime cache (src/primes) ----
+    // ---- prime cache (src/ui/prime_cache.cpp) ----
     void Timer1_Timer();
-    // -1 when the value is judged prime, 0 otherwise.
-    int16_t testPrime(const Decimal& value);
+    // -1 when the value is judged prime, 0 otherwise. known: the verdict a run decided ahead.
+    int16_t testPrime(const Decimal& value, const KnownVerdict* known = nullptr);
     void endCaching();
 
-    // ---- generation (src/generate) ----
+    // ---- generation (src/ui/run_*.cpp and beside them) ----
     void cmGenerate_Click();
     void reportProgress(int32_t count, int32_t primes, int16_t rate);
     int32_t Rand(int32_t Low, int32_t High);

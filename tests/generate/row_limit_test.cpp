@@ -8,6 +8,7 @@
 #include "generate/progress.h"
 #include "generate/run_setup.h"
 #include "generation_fixture.h"
+#include "ui/run_window.h"
 
 namespace vorlo {
 namespace {

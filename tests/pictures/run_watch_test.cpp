@@ -15,6 +15,7 @@
 #include "generate/progress.h"
 #include "generate/run_picture.h"
 #include "ui/module1.h"
+#include "ui/run_window.h"
 
 namespace vorlo {
 namespace {

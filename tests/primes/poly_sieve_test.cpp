@@ -19,34 +19,24 @@ namespace vorlo {
 namespace {
 
 using testing::gmpIsPrime;
-using testing::leastShortDivisor;
 
 u128 magnitudeOf(i128 v) {
     return v < 0 ? static_cast<u128>(-v) : static_cast<u128>(v);
 }
 
 // Sieves n = first ... first + count - 1 in blocks of the given length and returns the n whose
-// verdict differs from GMP's, or whose least short divisor differs from trial division's, at
-// most a few. A block may leave its short divisors unknown only where its values stay below
-// 59^2, short of the sieve's reach.
+// verdict differs from GMP's, at most a few.
 std::vector<int64_t> disagreements(PolySieve& sieve, int64_t first, size_t count, size_t block) {
     std::vector<int64_t> wrong;
     std::vector<uint8_t> out(block);
-    std::vector<uint8_t> least(block);
     for (size_t done = 0; done < count; done += block) {
         const size_t len = std::min(block, count - done);
         const int64_t n0 = first + static_cast<int64_t>(done);
-        sieve.decideUnless(n0, len, out.data(), nullptr, least.data());
-        u128 largest = 0;
-        for (size_t i = 0; i < len; ++i)
-            largest = std::max(largest, magnitudeOf(sieve.valueAt(n0 + static_cast<int64_t>(i))));
-        const bool unknownAllowed = integerSqrt(largest) < 59;
+        sieve.decide(n0, len, out.data());
         for (size_t i = 0; i < len && wrong.size() < 5; ++i) {
             const int64_t n = n0 + static_cast<int64_t>(i);
             const u128 v = magnitudeOf(sieve.valueAt(n));
-            const bool shortRight = least[i] == leastShortDivisor(v) ||
-                                    (unknownAllowed && least[i] == kShortDivisorUnknown);
-            if ((out[i] != 0) != gmpIsPrime(v) || !shortRight) wrong.push_back(n);
+            if ((out[i] != 0) != gmpIsPrime(v)) wrong.push_back(n);
         }
     }
     return wrong;

@@ -178,48 +178,26 @@ TEST_F(TestPrime, DocumentedCases) {
     EXPECT_EQ(cacheSize(), kCompleteSize);  // nothing was appended
 }
 
-// Beyond the square of the table's last divisor: no division below the sieve's bound, then
-// only the primes up to 59 (one yield after each that leaves a remainder); the deterministic
-// test decides the rest.
-TEST_F(TestPrime, LargerValuesAreDividedByThePrimesUpTo59) {
-    struct Case {
-        long long value;
-        int16_t result;
-        uint64_t yields;
-    };
-    const long long p = 1000000007;  // beyond the sieve
-    const Case cases[] = {
-        {102397, -1, 66},  // below 320^2: every prime of the table is tried
-        {1000003, -1, 0},  // in the sieve
-        {59 * 1000003, 0, 0},
-        {p, -1, 17},
-        {59 * p, 0, 16},  // divided by the 17th prime
-        {61 * p, 0, 17},  // a factor past 59: the deterministic test finds it
-        {100003LL * 100019, 0, 17},
-    };
-    for (const Case& c : cases) {
-        uint64_t before = h.platform.yieldCount();
-        EXPECT_EQ(h.form.testPrime(Decimal(c.value)), c.result) << c.value;
-        EXPECT_EQ(h.platform.yieldCount() - before, c.yields) << c.value;
-    }
-}
-
-// The short divisors stop at the first that divides, at any place among the 17, beyond 64 bits
-// too; their yields are as many whether they pass at once or an action waits among them (which
-// runs at its own yield).
-TEST_F(TestPrime, TheShortDivisorsYieldAsManyTimesWhereverTheyStop) {
+// Below the square of the table's last divisor every prime of the table up to the square root is
+// tried, one yield after each that leaves a remainder (an action scripted among them runs at its
+// own yield); beyond it the exact test decides at once, with no division and no yield, whatever
+// the value's divisors, beyond 64 bits too.
+TEST_F(TestPrime, OnlyValuesBelowTheTablesSquaresAreDivided) {
     const struct {
         const char* value;
+        int16_t result;
         uint64_t yields;
     } cases[] = {
-        {"2000000014", 0},
-        {"3000000021", 1},
-        {"13000000091", 5},
-        {"43000000301", 13},
-        {"59000000413", 16},
-        {"1000000007", 17},
-        {"428113633138901824037", 3},  // 7 * 11^19
-        {"18446744073709551629", 17},  // 2^64 + 13, a prime
+        {"102397", -1, 66},               // below 320^2: every prime of the table is tried
+        {"102377", 0, 4},                 // 11 * 9307: stops at the fifth divisor, which divides
+        {"1000003", -1, 0},               // in the sieve
+        {"59000177", 0, 0},               // 59 * 1000003
+        {"1000000007", -1, 0},            // p, beyond the sieve
+        {"59000000413", 0, 0},            // 59 p
+        {"61000000427", 0, 0},            // 61 p
+        {"10002200057", 0, 0},            // 100003 * 100019
+        {"428113633138901824037", 0, 0},  // 7 * 11^19
+        {"18446744073709551629", -1, 0},  // 2^64 + 13, a prime
     };
     for (bool actionAmong : {false, true}) {
         for (const auto& c : cases) {
@@ -227,29 +205,26 @@ TEST_F(TestPrime, TheShortDivisorsYieldAsManyTimesWhereverTheyStop) {
             uint64_t ranAt = 0;
             const bool scripted = actionAmong && c.yields >= 2;
             if (scripted) h.platform.at(before + 2, [&] { ranAt = h.platform.yieldCount(); });
-            const int16_t result = h.form.testPrime(Decimal::fromText(c.value));
-            EXPECT_EQ(result, c.yields == 17 ? -1 : 0) << c.value;
+            EXPECT_EQ(h.form.testPrime(Decimal::fromText(c.value)), c.result) << c.value;
             EXPECT_EQ(h.platform.yieldCount() - before, c.yields) << c.value;
             if (scripted) {
                 EXPECT_EQ(ranAt, before + 2) << c.value;
             }
         }
     }
-    // A run that sieved ahead notes where the division stops; the yields are the same, and a
-    // note for another value changes nothing.
-    for (const auto& c : cases) {
-        const auto whole = wholeValue(Decimal::fromText(c.value));
-        ASSERT_TRUE(whole);
-        if ((*whole >> 64) != 0) continue;
-        for (const u128 notedFor : {*whole, *whole + 2}) {
-            noteVerdictAhead(notedFor, c.yields == 17, static_cast<uint8_t>(c.yields));
-            const uint64_t before = h.platform.yieldCount();
-            EXPECT_EQ(h.form.testPrime(Decimal::fromText(c.value)), c.yields == 17 ? -1 : 0)
-                << c.value;
-            EXPECT_EQ(h.platform.yieldCount() - before, c.yields) << c.value;
-        }
-    }
-    noteVerdictAhead(0, false);
+}
+
+// A verdict a run decided ahead is the test's answer for that very value (so a wrong one shows
+// through), and nothing for any other value.
+TEST_F(TestPrime, AVerdictDecidedAheadHoldsForItsValueOnly) {
+    const u128 p = 1000000007;
+    const KnownVerdict wrongForP{p, false};
+    EXPECT_EQ(h.form.testPrime(Decimal(1000000007), &wrongForP), 0);
+    const KnownVerdict forAnother{p + 2, false};
+    EXPECT_EQ(h.form.testPrime(Decimal(1000000007), &forAnother), -1);
+    const KnownVerdict compositeSaidPrime{1000000009ull * 3, true};
+    EXPECT_EQ(h.form.testPrime(Decimal(3000000027), &compositeSaidPrime), -1);
+    EXPECT_EQ(h.form.testPrime(Decimal(3000000027)), 0);
 }
 
 TEST_F(TestPrime, APrimeAboveTheLastElementIsAppendedOnce) {
@@ -290,7 +265,7 @@ TEST_F(TestPrime, AStopRequestEndsTheTestBeforeADivisorOrInTheMiddle) {
     // Esc at the fifth divisor of a long test: the prime is not judged prime nor appended.
     const uint64_t start = h.platform.yieldCount();
     h.platform.at(start + 5, [] { stopRequested = true; });
-    EXPECT_EQ(h.form.testPrime(Decimal(1000000007)), 0);
+    EXPECT_EQ(h.form.testPrime(Decimal(100019)), 0);
     EXPECT_EQ(h.platform.yieldCount() - start, 5u);
     EXPECT_EQ(cacheSize(), kCompleteSize);
     stopRequested = false;

@@ -60,13 +60,4 @@ inline Decimal decimal(u128 v) {
     return Decimal::fromParts(v, 0, false);
 }
 
-// Where trial division of v by 2, 3, 5, ..., 59 stops: the index of the least that divides,
-// 17 when none does.
-inline uint8_t leastShortDivisor(u128 v) {
-    const uint32_t primes[] = {2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 41, 43, 47, 53, 59};
-    for (uint8_t k = 0; k < 17; ++k)
-        if (v % primes[k] == 0) return k;
-    return 17;
-}
-
 }  // namespace vorlo::testing

@@ -4,11 +4,11 @@
 #include <optional>
 #include <string>
 
-#include "generate/run_state.h"
 #include "runtime/errors.h"
 #include "runtime/toolkit/platform.h"
 #include "ui/form1.h"
 #include "ui/module1.h"
+#include "ui/run_window.h"
 
 namespace vorlo {
 

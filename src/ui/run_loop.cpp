@@ -3,13 +3,13 @@
 // Per value the cost is the evaluation, the two exact tests, one report (a caption write; the
 // status only every tenth value) and one row; the texts are built in place, once.
 //
-// Handlers run inside the yields (and inside the primality test): Esc sets stopRequested, O
-// sets annotateOutput, ckPrimes may change. So the flags are read where they are used, and no
-// row of the list is held across a yield.
+// Handlers run inside the yields (and inside the primality test of a small value): Esc sets
+// stopRequested, O sets annotateOutput, ckPrimes may change. So the flags are read where they are
+// used, and no row of the list is held across a yield.
 #include <optional>
 #include <string>
 
-#include "generate/run_state.h"
+#include "generate/run_engine.h"
 #include "generate/run_text.h"
 #include "generate/run_values.h"
 #include "primes/primality.h"
@@ -19,6 +19,7 @@
 #include "runtime/toolkit/platform.h"
 #include "ui/form1.h"
 #include "ui/module1.h"
+#include "ui/run_window.h"
 
 namespace vorlo::generation {
 
@@ -27,8 +28,7 @@ namespace {
 constexpr const char* kNegativeWarning =
     "The series contains negative integers.\r\nTo stop, click Cancel.";
 
-// Why evaluateTerm gave nothing for this n: its constant is not a number, or the value lies
-// beyond the program's numbers.
+// Why evaluateTerm gave nothing for this n.
 [[noreturn]] void raiseUnformable(const Form1& f, int32_t n) {
     throw RuntimeError(Overflow, unformedValueMessage(f.txC.Text(), n));
 }
@@ -96,13 +96,11 @@ Pass settleSign(Form1& f, RunState& run, Decimal& value, bool& marked) {
     return Pass::Go;
 }
 
-// What the sieve ahead worked out for this pass's n: the verdict of |f(n)| (with where its
-// trial division stops), and, when the value formed is that very |f(n)|, its text and whether
-// it is a square.
+// What the sieve ahead worked out for this pass's n: the verdict of |f(n)|, and, when the value
+// formed is that very |f(n)|, its text and whether it is a square.
 struct AheadReading {
     bool known = false;
     bool prime = false;
-    uint8_t shortDivisor = kShortDivisorUnknown;
     u128 magnitude = 0;
     bool matches = false;  // the formed value is |f(n)|: digits and square hold for it
     bool square = false;
@@ -117,7 +115,6 @@ AheadReading readAhead(std::optional<VerdictsAhead>& ahead, int32_t n, const Dec
     const i128 exact = ahead->valueAt(n);
     r.known = true;
     r.prime = *known;
-    r.shortDivisor = ahead->shortDivisor(n);
     r.magnitude = exact < 0 ? static_cast<u128>(-exact) : static_cast<u128>(exact);
     r.matches = !value.isNegative() && value.scale() == 0 && value.magnitude() == r.magnitude;
     if (r.matches) {
@@ -127,12 +124,11 @@ AheadReading readAhead(std::optional<VerdictsAhead>& ahead, int32_t n, const Dec
     return r;
 }
 
-// Step 6: the value's text, put at the end of the row's text, and the perfect squares (at most
-// nine in batch manner).
+// Step 6: the value's digits, written in place after the row's head, and the perfect squares (at
+// most nine in batch manner).
 void countSquare(Form1& f, RunState& run, const Decimal& value, bool marked, RunText& line,
                  const AheadReading& ahead) {
     const size_t from = line.view().size();
-    if (marked) line.put('-');
     if (ahead.matches)
         line.put(ahead.digits);
     else
@@ -140,16 +136,16 @@ void countSquare(Form1& f, RunState& run, const Decimal& value, bool marked, Run
     if (!(ahead.matches ? ahead.square : isPerfectSquare(value))) return;
     run.squares = add32(run.squares, 1);
     if (f.state.batchMode && run.squares > 9) return;
-    f.state.squaresText += line.view().substr(from);
-    f.state.squaresText += ", ";
+    appendSquare(f.state.squaresText, marked, line.view().substr(from));
 }
 
 // Step 7: the window's test of the value, which a sequential run has decided ahead where the
-// value is the polynomial's exact one: the test keeps its yields, stop checks and cache.
+// value is the polynomial's exact one: the test keeps its stop check and cache.
 bool judgePrime(Form1& f, const Decimal& value, const AheadReading& ahead) {
-    // Noted for the sieve's own value: the test takes it only if that is this value.
-    if (ahead.known) noteVerdictAhead(ahead.magnitude, ahead.prime, ahead.shortDivisor);
-    return f.testPrime(value) == -1;
+    // The sieve's own value: the test takes the verdict only if that is this value.
+    if (!ahead.known) return f.testPrime(value) == -1;
+    const KnownVerdict known{ahead.magnitude, ahead.prime};
+    return f.testPrime(value, &known) == -1;
 }
 
 // A composite while ckPrimes is ticked: reported but neither listed, painted nor yielded for.
@@ -186,11 +182,10 @@ Pass onePass(Form1& f, RunState& run, PassTexts& texts, std::optional<VerdictsAh
     if (value.isNegative()) return Pass::Leave;
     const AheadReading reading = readAhead(ahead, run.n - 1, value);
     texts.line.clear();
-    texts.line.put(texts.n.of(run.n - 1));
-    texts.line.put(" = ");
+    putRowHead(texts.line, texts.n.of(run.n - 1), marked);
     countSquare(f, run, value, marked, texts.line, reading);
     if (judgePrime(f, value, reading)) {
-        if (!run.primesOnly) texts.line.put(":P");
+        putPrimeMark(texts.line, !run.primesOnly);
         run.primes = add32(run.primes, 1);
         run.run = add32(run.run, 1);
     } else {
@@ -221,14 +216,6 @@ std::optional<VerdictsAhead> verdictsAheadFor(const Form1& f, const RunState& ru
 
 }  // namespace
 
-std::string unformableReason(const Form1& f, int32_t n) {
-    try {
-        raiseUnformable(f, n);
-    } catch (const RuntimeError& e) {
-        return e.description();
-    }
-}
-
 void runLoop(Form1& f, RunState& run) {
     run.n = run.firstN;
     run.blockLow = run.firstN;
@@ -255,12 +242,7 @@ void endOfRun(Form1& f, RunState& run) {
     if (run.run > run.longest) run.longest = run.run;
     if (f.List1.ListCount() < 1) return;
 
-    std::string squares = trim(f.state.squaresText);
-    if (!squares.empty() && squares.back() == ',') {
-        squares.pop_back();
-        f.state.squaresText = squares;
-    }
-    if (f.state.squaresText.empty()) f.state.squaresText = "none";
+    f.state.squaresText = squaresSummary(f.state.squaresText);
     f.List1.addItem("Perfect Squares: " + f.state.squaresText, 1);
     f.List1.addItem("Total " + f.lbPrimes.Caption(), 2);
     f.List1.addItem("Most Consecutive Primes: " + textOf(run.longest), 3);

@@ -1,8 +1,8 @@
 // The end of a generation run: the final status line and the run's flags, so the window takes
 // the next command.
-#include "generate/run_state.h"
 #include "ui/form1.h"
 #include "ui/module1.h"
+#include "ui/run_window.h"
 
 namespace vorlo {
 

@@ -2,17 +2,16 @@
 // value of a run goes through, the fractional part of a quotient, and the end of the caching.
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <span>
 
-#include "generate/run_state.h"
 #include "primes/primality.h"
 #include "runtime/errors.h"
 #include "runtime/numbers.h"
 #include "runtime/toolkit/platform.h"
 #include "ui/form1.h"
 #include "ui/module1.h"
+#include "ui/run_window.h"
 
 namespace vorlo {
 
@@ -45,74 +44,46 @@ size_t divisorsUpToRoot(uint64_t v) {
     return counts[integerSqrt(v)];
 }
 
-// Trial division by the leading consecutive primes of the cache (all of the table for a value
-// below kFullTrialBelow, none below kSieveBound, its first kShortTrialDivisors beyond: see
-// primality.h), yielding after every divisor that leaves a remainder. Entries a run appended
-// are never divisors, and neither is the value itself (d * d <= v keeps d below v). The divisors
-// are read from the table of trial divisors, which holds the same primes as the cache's leading
-// entries with what makes the test of a 64-bit value one multiplication; the count of consecutive
-// primes is re-read after every yield, where the caching may have found another one.
+// Trial division by the leading consecutive primes of the cache, for a value below
+// kFullTrialBelow (every caching candidate is one: see primality.h), yielding after every
+// divisor that leaves a remainder. Entries a run appended are never divisors, and neither is the
+// value itself (d * d <= v keeps d below v). The divisors are read from the table of trial
+// divisors, which holds the same primes as the cache's leading entries with what makes the test
+// of a 64-bit value one multiplication; the count of consecutive primes is re-read after every
+// yield, where the caching may have found another one.
 //
 // Where the division ends depends on the value alone, so it is found first; then the yields
 // follow, with the stop request and the count of consecutive primes checked before each
 // divisor as the division goes. Yields the platform lets pass in advance run nothing and
 // change neither, so those checks hold for all of them at once.
 //
-// The end: the first divisor past the square root, or the first that divides, or last. Beyond
-// kSieveBound every divisor lies below the square root, and a 64-bit value is tried by all of
-// them at once, without a branch per divisor.
-template <typename Whole>
-size_t divisionEnd(std::span<const TrialDivisor> table, size_t last, Whole v) {
+// The end: the first divisor past the square root, or the first that divides, or last.
+size_t divisionEnd(std::span<const TrialDivisor> table, size_t last, uint64_t v) {
+    // The division of a prime goes on to its square root: one look-up tells where.
+    if (isPrime64(v)) return std::min(divisorsUpToRoot(v), last);
     size_t ends = 0;
-    if constexpr (sizeof(Whole) == sizeof(uint64_t)) {
-        // The divisors' squares lie below the bound.
-        static_assert(kShortTrialDivisors < 32 && kFullTrialBelow <= kSieveBound);
-        const bool shortTrial = last == kShortTrialDivisors && table.size() >= kShortTrialDivisors;
-        // A run that sieved its values ahead may have noted where this value's division stops.
-        const uint8_t noted = shortTrial ? notedShortDivisor(v) : uint8_t{0xff};
-        if (noted <= kShortTrialDivisors) {
-            ends = noted;
-        } else if (shortTrial) {
-            uint32_t dividing = 0;
-            for (size_t k = 0; k < kShortTrialDivisors; ++k)
-                dividing |= static_cast<uint32_t>(table[k].divides(v)) << k;
-            ends = dividing != 0 ? static_cast<size_t>(std::countr_zero(dividing)) : last;
-        } else if (v < kFullTrialBelow && isPrime64(v)) {
-            // The division of a prime goes on to its square root: one look-up tells where.
-            ends = std::min(divisorsUpToRoot(v), last);
-        }
-    }
     for (; ends < last; ++ends) {
         const TrialDivisor& d = table[ends];
-        if (static_cast<Whole>(d.prime) * d.prime > v) break;
-        bool divides;
-        if constexpr (sizeof(Whole) == sizeof(uint64_t))
-            divides = d.divides(v);
-        else
-            divides = v % d.prime == 0;
-        if (divides) break;
+        if (d.prime * d.prime > v || d.divides(v)) break;
     }
     return ends;
 }
 
-template <typename Whole>
-TrialOutcome trialDivide(const Form1& form, Whole v) {
+// Beyond kFullTrialBelow there is no divisor to try, so none yields: the exact test decides.
+TrialOutcome trialDivide(const Form1& form, u128 v) {
+    if (v >= kFullTrialBelow) return TrialOutcome::Undecided;
     // Kept: the table never changes once made, and the test runs for every value of a run.
     static const std::span<const TrialDivisor> table = trialDivisors();
-    const size_t last = v < kFullTrialBelow ? table.size()
-                        : v < kSieveBound   ? 0
-                                            : kShortTrialDivisors;
-    // No divisor to try, so none yields: the strong test's look-up decides (the batch's values
-    // mostly lie here).
-    if (last == 0) return TrialOutcome::Undecided;
-    const size_t ends = divisionEnd(table, last, v);
+    const size_t last = table.size();
+    const auto small = static_cast<uint64_t>(v);
+    const size_t ends = divisionEnd(table, last, small);
     for (size_t i = 0;;) {
         const auto consecutive = static_cast<size_t>(form.state.consecutivePrimes);
         if (i >= consecutive) return TrialOutcome::Undecided;
         if (i >= last) return TrialOutcome::Undecided;
         if (i == ends) {
             const TrialDivisor& d = table[i];
-            if (static_cast<Whole>(d.prime) * d.prime > v) return TrialOutcome::Prime;
+            if (d.prime * d.prime > small) return TrialOutcome::Prime;
             if (stopRequested) return TrialOutcome::Stopped;
             return TrialOutcome::Composite;
         }
@@ -150,7 +121,7 @@ void Form1::Timer1_Timer() {
     endCaching();
 }
 
-int16_t Form1::testPrime(const Decimal& value) {
+int16_t Form1::testPrime(const Decimal& value, const KnownVerdict* known) {
     int16_t result = 0;
     try {
         const int32_t ub = static_cast<int32_t>(state.primeCache.size()) - 1;
@@ -158,13 +129,15 @@ int16_t Form1::testPrime(const Decimal& value) {
         auto whole = wholeValue(value);
         if (!whole || *whole < 2) return 0;
         const u128 v = *whole;
-        TrialOutcome outcome =
-            (v >> 64) == 0 ? trialDivide(*this, static_cast<uint64_t>(v)) : trialDivide(*this, v);
+        // What was decided ahead holds for that very value only.
+        if (known && known->value != v) known = nullptr;
+        TrialOutcome outcome = trialDivide(*this, v);
         if (outcome == TrialOutcome::Undecided) {
-            // Trial division stopped short of the square root (the consecutive primes or the
-            // trial limit ran out): the deterministic test decides.
+            // No trial division (a value past the table's squares), or one that stopped short of
+            // the square root (the consecutive primes ran out): the deterministic test decides.
             if (stopRequested) return 0;
-            outcome = isPrimeWide(v) ? TrialOutcome::Prime : TrialOutcome::Composite;
+            const bool prime = known ? known->prime : isPrimeWide(v);
+            outcome = prime ? TrialOutcome::Prime : TrialOutcome::Composite;
         }
         if (outcome != TrialOutcome::Prime) return 0;
 

@@ -1,4 +1,4 @@
-#include "generate/run_recording.h"
+#include "ui/run_recording.h"
 
 #include <algorithm>
 

@@ -1,0 +1,172 @@
+// The stepped run without a window: however it is stepped, it gives the rows, block rows and
+// totals of the whole range walked as one slice; at the first negative value it waits for its
+// client, who goes on or ends the run there as the window's message box does.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "generate/run_engine.h"
+#include "generation_fixture.h"
+
+namespace vorlo {
+namespace {
+
+using namespace generation;
+
+RunPlan planOf(int mode, const char* bound, const char* a, const char* b, const char* c,
+               bool primesOnly = false, bool annotate = false) {
+    RunPlan plan =
+        runPlan(mode, primesOnly, "the equation", bound, "100", readCoefficients(a, b, c));
+    plan.annotate = annotate;
+    return plan;
+}
+
+// A stepped run as one client would see it: the rows as the file's lines, every block row.
+struct Stepped {
+    std::string lines;
+    std::vector<std::string> blockRows;
+    std::optional<int64_t> unformedAt;
+    RunTotals totals;
+};
+
+// Steps the run by `by` values until `most` values are taken (or it finishes).
+Stepped stepThrough(const RunPlan& plan, int64_t by, int64_t most) {
+    SteppedRun run(plan);
+    Stepped out;
+    while (!run.finished() && run.count() < most) {
+        const RunStep step = run.step(std::min(by, most - run.count()));
+        EXPECT_FALSE(step.negativeAt);
+        for (const RunRow& row : step.rows) {
+            out.lines += row.text;
+            if (plan.annotate) out.lines += " (" + row.annotation + ")";
+            out.lines += "\r\n";
+        }
+        out.blockRows.insert(out.blockRows.end(), step.blockRows.begin(), step.blockRows.end());
+        if (step.unformedAt) out.unformedAt = step.unformedAt;
+    }
+    out.totals = run.finish();
+    return out;
+}
+
+TEST(SteppedRun, AnyStepGivesTheRowsAndTotalsOfTheWholeSlice) {
+    const struct {
+        const char* name;
+        RunPlan plan;
+        int64_t most;  // values taken before the client stops (a "from" run goes on and on)
+    } cases[] = {
+        {"sieved, every value", planOf(EndWith, "4000000", "1", "1", "41"), 1 << 30},
+        {"sieved, primes only", planOf(EndWith, "9000000", "1", "-79", "1601", true), 1 << 30},
+        {"from a bound, blocks off the thousands", planOf(StartFrom, "1234567", "1", "1", "41"),
+         2600},
+        {"decimal coefficients, annotated",
+         planOf(EndWith, "1000000", "0.5", "0.5", "1", false, true), 1 << 30},
+        {"squares among the values", planOf(EndWith, "250000", "1", "0", "0"), 1 << 30},
+        {"a value beyond the numbers", planOf(EndWith, "100", "1e27", "0", "0"), 1 << 30},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int64_t last = std::min<int64_t>(c.plan.lastN, c.plan.firstN + c.most - 1);
+        std::string lines;
+        const SliceStats slice = computeSlice(c.plan, c.plan.firstN, last, &lines);
+        RunJoin join(c.plan);
+        join.add(slice);
+        const RunTotals whole = join.finish();
+        for (const int64_t by : {1, 7, 999, 1000, 1 << 20}) {
+            SCOPED_TRACE(by);
+            const Stepped s = stepThrough(c.plan, by, c.most);
+            EXPECT_TRUE(s.lines == lines);
+            EXPECT_EQ(s.blockRows, whole.fileBlockRows);
+            EXPECT_EQ(s.unformedAt, slice.unformedAt);
+            EXPECT_EQ(s.totals.count, whole.count);
+            EXPECT_EQ(s.totals.listBlockRows, whole.listBlockRows);
+            EXPECT_EQ(summaryRows(s.totals), summaryRows(whole));
+            EXPECT_EQ(s.totals.failure, whole.failure);
+        }
+    }
+    // The cases hold what they claim: blocks, squares and an unformable value are met.
+    EXPECT_EQ(stepThrough(cases[0].plan, 1000, 1 << 30).blockRows.front(),
+              "1000: 581 Primes = 58.10%");
+    // From n = 1111 the first block label is 1111 + 1000, its first value n = 1111 itself.
+    EXPECT_EQ(stepThrough(cases[2].plan, 1000, 2600).blockRows.front().substr(0, 6), "2111: ");
+    EXPECT_EQ(summaryRows(stepThrough(cases[4].plan, 1000, 1 << 30).totals)[0].substr(0, 26),
+              "Perfect Squares: 0, 1, 4, ");
+    // 10^27 n^2 leaves the Decimal range (79228162514264337593543950335) at n = 9.
+    EXPECT_EQ(stepThrough(cases[5].plan, 1, 1 << 30).unformedAt, 9);
+}
+
+// The window's run of the same plan, answering the message box as given: the client of the
+// stepped run must show the same rows.
+std::vector<std::string> windowRows(testing::Harness& h, int answer) {
+    h.setCoefficients("1", "0", "-10");
+    h.form.Combo1.setListIndex(EndWith);
+    h.form.NTimes.setText("400");
+    h.form.ckPrimes.setValue(0);
+    h.platform.queueAnswer(answer);
+    h.form.cmGenerate.click();
+    const auto& rows = h.form.List1.items();
+    std::vector<std::string> out(rows.begin(), rows.end());
+    h.form.cmClear_Click();
+    return out;
+}
+
+// What the stepped run gives for the same, as the list shows it: header, summary rows, values.
+std::vector<std::string> steppedRows(bool goOn, int64_t by) {
+    const RunPlan plan =
+        runPlan(EndWith, false, "n^2 + -10", "400", "100", readCoefficients("1", "0", "-10"));
+    SteppedRun run(plan);
+    std::vector<std::string> values;
+    int asked = 0;
+    while (!run.finished()) {
+        const RunStep step = run.step(by);
+        for (const RunRow& row : step.rows) values.push_back(row.text);
+        if (!step.negativeAt) continue;
+        ++asked;
+        EXPECT_EQ(*step.negativeAt, run.next());
+        if (goOn)
+            run.goOnWithNegatives();
+        else
+            run.cancelAtNegative();
+    }
+    EXPECT_EQ(asked, 1);
+    std::vector<std::string> rows{plan.header};
+    for (const std::string& row : summaryRows(run.finish())) rows.push_back(row);
+    rows.insert(rows.end(), values.begin(), values.end());
+    return rows;
+}
+
+TEST(SteppedRun, TheFirstNegativeValueWaitsForTheClient) {
+    testing::Harness h;
+    h.completeCaching();
+    for (const bool goOn : {true, false}) {
+        SCOPED_TRACE(goOn);
+        const std::vector<std::string> window =
+            windowRows(h, goOn ? tk::kButtonOk : tk::kButtonCancel);
+        ASSERT_GE(window.size(), 4u);
+        for (const int64_t by : {1, 5, 1000}) {
+            SCOPED_TRACE(by);
+            EXPECT_EQ(steppedRows(goOn, by), window);
+        }
+    }
+    // A value after the first negative one never asks again; one before it is taken as it is.
+    const RunPlan plan =
+        runPlan(EndWith, false, "e", "400", "100", readCoefficients("1", "-10", "3"));
+    SteppedRun run(plan);
+    RunStep step = run.step(100);
+    ASSERT_EQ(step.rows.size(), 1u);
+    EXPECT_EQ(step.rows[0].text, "0 = 3:P");
+    EXPECT_EQ(step.negativeAt, 1);
+    EXPECT_EQ(step.taken, 1);
+    run.goOnWithNegatives();
+    step = run.step(100);
+    EXPECT_FALSE(step.negativeAt);
+    ASSERT_EQ(step.rows.size(), 20u);
+    EXPECT_EQ(step.rows[0].text, "1 = -6");
+    EXPECT_TRUE(step.rows[0].marked);
+    EXPECT_EQ(step.rows[9].text, "10 = 3:P");
+    EXPECT_FALSE(step.rows[9].marked);
+    EXPECT_TRUE(run.finished());
+}
+
+}  // namespace
+}  // namespace vorlo
