@@ -1,0 +1,462 @@
+#include "batch/batch_engine.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "batch/summary_line.h"
+#include "equation/composition.h"
+#include "generate/progress.h"
+#include "generate/run_setup.h"
+#include "generate/run_text.h"
+#include "generate/run_values.h"
+#include "model/roots.h"
+#include "primes/primality.h"
+#include "runtime/errors.h"
+#include "runtime/numbers.h"
+#include "runtime/text.h"
+
+namespace vorlo::batch {
+
+namespace {
+
+using i128 = __int128;
+
+bool kept(char ch) {
+    return ch == ' ' || ch == ',' || (ch >= '0' && ch <= '9');
+}
+
+size_t blanksAt(std::string_view text, size_t from) {
+    size_t i = from;
+    while (i < text.size() && text[i] == ' ') ++i;
+    return i;
+}
+
+// Exact primality of a whole value, on any thread: the small primes first, which turn most
+// composites away for a division each, then the strong tests.
+bool primeWhole(u128 v) {
+    if (v < 2) return false;
+    if (v >> 64) return isPrime128(v);
+    const auto n = static_cast<uint64_t>(v);
+    for (uint64_t p : {2u, 3u, 5u, 7u, 11u, 13u, 17u, 19u, 23u, 29u, 31u, 37u}) {
+        if (n % p == 0) return n == p;
+    }
+    if (n < 41 * 41) return true;
+    return millerRabin64(n);
+}
+
+bool squareWhole(u128 v) {
+    const u128 r = integerSqrt(v);
+    return r * r == v;
+}
+
+// The message of a run whose value for n cannot be formed from the coefficient boxes.
+std::string unformable(std::string_view cText, int32_t n) {
+    std::string why = "The value for n = " + textOf(n) + " cannot be formed from the coefficients: ";
+    try {
+        (void)Decimal::fromText(cText);
+        return why + "it lies beyond the program's numbers.";
+    } catch (const RuntimeError& e) {
+        return why + "the constant '" + std::string(cText) +
+               (e.number() == Overflow ? "' is beyond the largest number the program holds, "
+                                         "79228162514264337593543950335."
+                                       : "' is not a number.");
+    }
+}
+
+std::string primesCaption(int32_t primes, int32_t count) {
+    generation::RunText caption;
+    caption.put("Primes: ");
+    caption.putWhole(primes);
+    caption.put(" = ");
+    if (primes >= 0 && count > 0)
+        caption.putPercent(primes, count);
+    else
+        caption.put(formatNumber(generation::quotient(primes, count) * 100, "#0.00"));
+    caption.put('%');
+    return std::string(caption.view());
+}
+
+}  // namespace
+
+BlockPlan blockPlan(int mode, std::string_view modeName, bool primesOnly,
+                    std::string_view boundText, std::string_view rateText) {
+    BlockPlan plan;
+    plan.mode = mode;
+    plan.primesOnly = primesOnly;
+    plan.rateText = std::string(rateText);
+    plan.refusal = generation::startBeyondLargest(mode, modeName, boundText);
+    if (plan.refusal) return plan;
+    try {
+        if (generation::isRandomMode(mode)) plan.rate = toInt16(parseLeadingNumber(rateText));
+        const generation::Range range =
+            generation::rangeOf(mode, parseLeadingNumber(boundText));
+        plan.firstN = range.firstN;
+        plan.lastN = range.lastN;
+    } catch (const RuntimeError& e) {
+        plan.setupFailure = e.description();
+    }
+    return plan;
+}
+
+WindowState stateAfterDerive(std::string_view typed) {
+    WindowState s;
+    const std::string cleaned = cleanSequence(typed);
+    const TermSlots terms = readTerms(cleaned);
+    const Decimal t1 = terms.at(1), t2 = terms.at(2), t3 = terms.at(3), t4 = terms.at(4);
+    const Verdict v = classify(t1, t2, t3, t4);
+    if (v.kind == SequenceKind::NonQuadratic) s.diffText = "No FD";
+    if (v.kind == SequenceKind::Quadratic) s.diffText = "FD:" + textOf(v.second);
+    const Quadratic q = quadraticThrough(t1, t2, t3);
+    s.a = textOf(q.a);
+    s.b = q.b.isZero() ? std::string() : textOf(q.b);
+    s.c = textOf(q.c);
+    s.equation = equationText(s.a, s.b, s.c);
+    const RootsView r = rootTexts(q.a, q.b, q.c, {false, false});
+    s.roots = {r.caption, r.root1, r.root2};
+    s.derivedFlag = true;
+    return s;
+}
+
+BatchAnalysis::BatchAnalysis(std::shared_ptr<const std::string> seeds, BlockPlan plan,
+                             WindowState start)
+    : seeds_(std::move(seeds)), plan_(std::move(plan)), s_(std::move(start)) {
+    const std::string& text = *seeds_;
+    separator_ = text.find(',') != std::string::npos ? ',' : ' ';
+    clean_ = cleanWithEveryRemainder(text);
+    if (!clean_) {
+        // Cleaning keeps characters, never moves them: the cleaned remainder of a window is the
+        // cleaned whole from the count of characters kept before it, made once.
+        for (char ch : text)
+            if (kept(ch)) filtered_ += ch;
+        filtered_ = trimEnd(filtered_);
+    }
+    seek(0, 0);
+}
+
+void BatchAnalysis::seek(size_t index, size_t at) {
+    const std::string_view text = *seeds_;
+    index_ = index;
+    start_ = std::min(at, text.size());
+    lastWindow_ = false;
+    restAt_ = blanksAt(text, start_);
+    if (!clean_) keptBefore_ = static_cast<size_t>(std::count_if(
+                     text.begin(), text.begin() + static_cast<std::ptrdiff_t>(start_), kept));
+}
+
+bool BatchAnalysis::more() const {
+    return !lastWindow_ && seeds_->size() - start_ >= kShortestWindow;
+}
+
+std::string_view BatchAnalysis::cleanedWindow() {
+    if (clean_) {
+        const std::string_view text = *seeds_;
+        return text.substr(blanksAt(text, start_));
+    }
+    const std::string_view f = filtered_;
+    return f.substr(blanksAt(f, std::min(keptBefore_, f.size())));
+}
+
+void BatchAnalysis::advance() {
+    const std::string_view text = *seeds_;
+    const size_t at = text.find(separator_, start_);
+    if (at == std::string_view::npos) {
+        lastWindow_ = true;
+    } else {
+        if (!clean_)
+            keptBefore_ += static_cast<size_t>(
+                std::count_if(text.begin() + static_cast<std::ptrdiff_t>(start_),
+                              text.begin() + static_cast<std::ptrdiff_t>(at + 1), kept));
+        start_ = at + 1;
+    }
+    restAt_ = blanksAt(text, start_);
+    ++index_;
+}
+
+// The derivation of a batch window, step by step as the window takes them, so that a failure
+// leaves what the steps before it wrote: the first four terms, then the verdict, then the
+// coefficients and roots. The texts of the terms, coefficients and roots are worked out only
+// when something reads them (most windows give no line).
+void BatchAnalysis::derive(std::string_view cleaned, bool absRoots) {
+    const TermSlots terms = readTerms(cleaned);
+    const Decimal t1 = terms.at(1), t2 = terms.at(2), t3 = terms.at(3), t4 = terms.at(4);
+    firstFourTerms_ = std::array<Decimal, 4>{t1, t2, t3, t4};
+    textsStale_ = true;
+    const Verdict verdict = classify(t1, t2, t3, t4);
+    switch (verdict.kind) {
+        case SequenceKind::Short:
+            s_.typeCaption = std::string();
+            break;
+        case SequenceKind::NonQuadratic:
+            nonQuadratic_ = true;
+            s_.diffText = "No FD";
+            break;
+        case SequenceKind::Quadratic: {
+            const std::string second = textOf(verdict.second);
+            s_.typeCaption = "Finite difference = " + second;
+            s_.diffText = "FD:" + second;
+            break;
+        }
+    }
+    const Quadratic q = quadraticThrough(t1, t2, t3);
+    if (q.a.isZero()) nonQuadratic_ = true;
+    s_.derived = q;
+    s_.derivedAbsolute = absRoots;
+    derivedStale_ = true;
+    s_.derivedFlag = true;
+}
+
+void BatchAnalysis::workOutTexts() {
+    if (textsStale_ && firstFourTerms_) {
+        NumberChars chars;
+        s_.firstFour.clear();
+        for (size_t i = 0; i < 4; ++i) {
+            if (i > 0) s_.firstFour += ", ";
+            s_.firstFour += textOf((*firstFourTerms_)[i], chars);
+        }
+    }
+    textsStale_ = false;
+    if (derivedStale_ && s_.derived) {
+        const Quadratic& q = *s_.derived;
+        s_.a = textOf(q.a);
+        s_.b = q.b.isZero() ? std::string() : textOf(q.b);
+        s_.c = textOf(q.c);
+        s_.equation = equationText(s_.a, s_.b, s_.c);
+        const RootsView r = rootTexts(q.a, q.b, q.c, {true, s_.derivedAbsolute});
+        s_.roots = {r.caption, r.root1, r.root2};
+    }
+    derivedStale_ = false;
+}
+
+const WindowState& BatchAnalysis::state() {
+    workOutTexts();
+    return s_;
+}
+
+std::string BatchAnalysis::termsText(int32_t from, int32_t to) {
+    workOutTexts();
+    const generation::Coefficients k = generation::readCoefficients(s_.a, s_.b, s_.c);
+    std::string text;
+    NumberChars chars;
+    for (int32_t n = from; n <= to; ++n) {
+        const MaybeDecimal v = generation::formValue(k, n);
+        if (!v) continue;
+        text += textOf(*v, chars);
+        text += ", ";
+    }
+    return text;
+}
+
+WindowOutcome BatchAnalysis::analyse(bool includeNonQuadratic, bool absRoots) {
+    WindowOutcome out;
+    nonQuadratic_ = false;
+    ranBlock_ = false;
+    try {
+        derive(cleanedWindow(), absRoots);
+    } catch (const RuntimeError& e) {
+        out.deriveFailure = e.description();
+    }
+    squares_.clear();
+    if (!includeNonQuadratic && nonQuadratic_) return out;
+    out.decided = true;
+    if (!plan_.refusal) {
+        out.ran = true;
+        ranBlock_ = true;
+        try {
+            runBlock();
+        } catch (const RuntimeError& e) {
+            out.runFailure = e.description();
+        }
+    }
+    out.writesLine = s_.derivedFlag;
+    return out;
+}
+
+// One block of the window's run, as the window runs it in a batch: values from the first n,
+// each tested for being a perfect square (the first nine listed) and prime, until the first
+// progress report that finds the block done, which takes the block's rate and stops the run.
+// A negative value clears derivedFlag (the window gets no line); one before any value that is
+// not negative ends the run at once.
+void BatchAnalysis::runBlock() {
+    workOutTexts();
+    left_ = RunLeft();
+    const std::string header =
+        generation::headerText(plan_.mode, plan_.primesOnly, s_.equation, plan_.rateText);
+    if (plan_.keepRows) left_.rows.push_back(header);
+    if (plan_.setupFailure) throw RuntimeError(Overflow, *plan_.setupFailure);
+    left_.lastTermN = 10;
+    const generation::Coefficients k = generation::readCoefficients(s_.a, s_.b, s_.c);
+    const std::optional<generation::WholeCoefficients> whole = generation::wholeCoefficients(k);
+    const bool random = generation::isRandomMode(plan_.mode);
+    const int32_t firstN = plan_.firstN, lastN = plan_.lastN;
+    const bool exact =
+        whole && generation::formsExactly(*whole, firstN, random ? int64_t{lastN} + 1001 : lastN);
+
+    int32_t count = 0, primes = 0, run = 0, longest = 0, squares = 0;
+    int32_t n = firstN, blockLow = firstN, blockFill = 0;
+    int32_t captionPrimes = 0, captionCount = 0;
+    bool blockDone = false, negativesAccepted = false, stop = false, captioned = false;
+    generation::CountingText nText;
+    std::string row;
+    auto report = [&] {
+        s_.reportTick = add32(s_.reportTick, 1);
+        if (s_.reportTick == 1 || s_.reportTick % 10 == 0 || count % 10 == 0) {
+            if (blockDone) {
+                const int32_t blockPrimes = sub32(primes, s_.blockPrimeBase);
+                const double per = random ? plan_.rate : 1000;
+                s_.rateText =
+                    textOf(blockPrimes) + " Primes = " +
+                    formatNumber(generation::quotient(blockPrimes, per) * 100, "#0.00") + "%";
+                stop = true;
+                return;
+            }
+        }
+        captionPrimes = primes;
+        captionCount = count;
+        captioned = true;
+    };
+    NumberChars chars;
+    char digits[kNumberRoom];
+    while (n <= lastN && !stop) {
+        count = add32(count, 1);
+        if (random) {
+            if (blockFill > plan_.rate) {
+                blockLow = add32(blockLow, 1000);
+                blockFill = 0;
+                blockDone = true;
+            }
+            n = plan_.draw(blockLow, add32(blockLow, 1000));
+            blockFill = add32(blockFill, 1);
+            if (blockLow > lastN) break;
+        } else if (lastN > 999 && add32(firstN, count) % 1000 == 0) {
+            blockDone = true;
+        }
+        // The value, its sign settled, its digits, and whether it is a square and prime.
+        bool negative = false, square = false, prime = false, marked = false;
+        std::string_view text;
+        if (exact) {
+            const i128 v = (static_cast<i128>(whole->a) * n + whole->b) * n + whole->c;
+            negative = v < 0;
+            if (negative) s_.derivedFlag = false;
+            else negativesAccepted = true;
+            left_.lastTermN = n;
+            n = add32(n, 1);
+            if (negative && !negativesAccepted) break;
+            marked = negative;
+            const u128 m = negative ? static_cast<u128>(-v) : static_cast<u128>(v);
+            square = squareWhole(m);
+            if (square || plan_.keepRows) {
+                if (m >> 64)
+                    text = textOf(Decimal::fromParts(m, 0, false), chars);
+                else
+                    text = {digits, static_cast<size_t>(
+                                        writeWhole(digits, static_cast<uint64_t>(m)) - digits)};
+            }
+            prime = primeWhole(m);
+        } else {
+            MaybeDecimal formed = generation::formValue(k, n);
+            if (!formed) throw RuntimeError(Overflow, unformable(s_.c, n));
+            Decimal value = *formed;
+            negative = value.isNegative();
+            if (negative) s_.derivedFlag = false;
+            else negativesAccepted = true;
+            left_.lastTermN = n;
+            n = add32(n, 1);
+            if (negative && !negativesAccepted) break;
+            marked = negative;
+            if (marked || value.isZero()) value = value.abs();
+            square = isPerfectSquare(value);
+            if (square || plan_.keepRows) text = textOf(value, chars);
+            const std::optional<u128> w = wholeValue(value);
+            prime = w && primeWhole(*w);
+        }
+        if (square) {
+            squares = add32(squares, 1);
+            if (squares <= 9) {
+                if (marked) squares_ += '-';
+                squares_ += text;
+                squares_ += ", ";
+            }
+        }
+        if (prime) {
+            primes = add32(primes, 1);
+            run = add32(run, 1);
+        } else {
+            longest = std::max(longest, run);
+            run = 0;
+            if (plan_.primesOnly) {
+                report();
+                continue;
+            }
+        }
+        report();
+        if (plan_.keepRows) {
+            row.assign(nText.of(n - 1));
+            row += " = ";
+            if (marked) row += '-';
+            row += text;
+            if (prime && !plan_.primesOnly) row += ":P";
+            left_.rows.push_back(row);
+        }
+    }
+    // The end of the run: one more report, the squares tidied, the summary rows.
+    report();
+    longest = std::max(longest, run);
+    std::string tidied = trim(squares_);
+    if (!tidied.empty() && tidied.back() == ',') {
+        tidied.pop_back();
+        squares_ = tidied;
+    }
+    if (squares_.empty()) squares_ = "none";
+    left_.squaresText = squares_;
+    left_.primesCaption = captioned ? primesCaption(captionPrimes, captionCount) : std::string();
+    left_.stopped = stop;
+    left_.ended = true;
+    if (plan_.keepRows) {
+        const std::vector<std::string> summary = {
+            "Perfect Squares: " + squares_, "Total " + left_.primesCaption,
+            "Most Consecutive Primes: " + textOf(longest)};
+        left_.rows.insert(left_.rows.begin() + 1, summary.begin(), summary.end());
+    }
+}
+
+std::string BatchAnalysis::line(bool absRoots) {
+    workOutTexts();
+    const RootsCase kind =
+        rootsCase(s_.roots.caption, s_.roots.root1, s_.roots.root2, absRoots);
+    // The squares are tidied in place: the R key copies what the line shows.
+    squares_ = tidySquares(squares_);
+    left_.squaresText = squares_;
+    const std::string terms = termsText(5, 15);
+    const SummaryPieces pieces{.firstFour = s_.firstFour,
+                               .equation = s_.equation,
+                               .nonQuadratic = nonQuadratic_,
+                               .diffText = s_.diffText,
+                               .roots = rootsText(kind, s_.roots.root1, s_.roots.root2),
+                               .rateText = s_.rateText,
+                               .terms = termsField(terms),
+                               .squares = squaresField(squares_)};
+    return summaryLine(pieces);
+}
+
+const RunLeft& BatchAnalysis::runLeft() {
+    left_.firstTenText = termsText(5, 15);
+    if (ranBlock_ && left_.lastTermN > 0) left_.firstTenText += termsText(1, 10);
+    return left_;
+}
+
+std::vector<size_t> windowStarts(std::string_view seeds) {
+    std::vector<size_t> at;
+    const char separator = seeds.find(',') != std::string_view::npos ? ',' : ' ';
+    size_t from = 0;
+    while (seeds.size() - from >= BatchAnalysis::kShortestWindow) {
+        at.push_back(from);
+        const size_t next = seeds.find(separator, from);
+        if (next == std::string_view::npos) break;  // the window has no separator after it
+        from = next + 1;
+    }
+    at.push_back(from);
+    return at;
+}
+
+}  // namespace vorlo::batch
