@@ -162,11 +162,18 @@ int batchCommand(Args& args) {
         std::optional<Progress> progress;
         if (size > 0) progress.emplace(static_cast<int64_t>(shares[0].to - shares[0].from), "windows");
         std::vector<std::thread> workers;
+        // Every thread started is joined, also when starting the next one fails.
+        struct Joined {
+            std::vector<std::thread>& threads;
+            ~Joined() {
+                for (std::thread& t : threads)
+                    if (t.joinable()) t.join();
+            }
+        } joined{workers};
         for (unsigned t = 1; t < threads; ++t)
             workers.emplace_back(analyseShare, std::cref(seeds), std::cref(at), std::cref(start),
                                  std::cref(job), std::ref(shares[t]), nullptr);
         if (size > 0) analyseShare(seeds, at, start, job, shares[0], progress ? &*progress : nullptr);
-        for (std::thread& w : workers) w.join();
     }
     // The shares' lines in order, up to the first share cut short (later ones would leave a gap).
     bool cut = false;
