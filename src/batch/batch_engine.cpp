@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <mutex>
+#include <thread>
 
 #include "batch/summary_line.h"
 #include "equation/composition.h"
@@ -32,20 +34,85 @@ size_t blanksAt(std::string_view text, size_t from) {
     return i;
 }
 
-// Exact primality of a whole value, on any thread: the small primes first, which turn most
-// composites away for a division each, then the strong tests.
+// The odd primes below kTableBound, one bit each (bit i: 2i + 1), sieved once for the whole
+// process in segments that fit a core's cache, read by every thread. The values of a batch of
+// seeds below 100000 lie below 10^7 (the quadratic windows' to n = 999): a look-up each.
+constexpr uint64_t kTableBound = uint64_t{1} << 24;
+
+class OddPrimes {
+  public:
+    // Sieved by `threads` threads, each taking every threads-th segment.
+    explicit OddPrimes(unsigned threads) : bits_(kOdds / 64, ~uint64_t{0}) {
+        for (uint64_t p = 3; p * p < kTableBound; p += 2) {
+            bool prime = true;
+            for (uint64_t q : small_) {
+                if (q * q > p) break;
+                if (p % q == 0) prime = false;
+            }
+            if (prime) small_.push_back(p);
+        }
+        std::vector<std::thread> helpers;
+        for (unsigned t = 1; t < threads; ++t)
+            helpers.emplace_back([this, t, threads] { sieveEvery(t, threads); });
+        sieveEvery(0, std::max(threads, 1u));
+        for (std::thread& h : helpers) h.join();
+        bits_[0] &= ~uint64_t{1};  // 1
+    }
+    // n odd, below kTableBound.
+    bool prime(uint64_t n) const {
+        const uint64_t i = n >> 1;
+        return ((bits_[i >> 6] >> (i & 63)) & 1) != 0;
+    }
+
+  private:
+    static constexpr uint64_t kOdds = kTableBound / 2;
+    // 2^18 odd numbers: 32 KB of bits, a core's first-level cache.
+    static constexpr uint64_t kSegment = uint64_t{1} << 18;
+
+    void sieveEvery(unsigned first, unsigned step) {
+        for (uint64_t low = first * kSegment; low < kOdds; low += step * kSegment) {
+            const uint64_t high = std::min(kOdds, low + kSegment);
+            for (const uint64_t p : small_) {
+                // The first odd multiple of p from p^2 on in the segment: bit i is 2i + 1,
+                // a multiple of p when i = (p - 1) / 2 modulo p.
+                uint64_t i = low + ((p - 1) / 2 + p - low % p) % p;
+                i = std::max(i, p * p / 2);
+                for (; i < high; i += p) bits_[i >> 6] &= ~(uint64_t{1} << (i & 63));
+            }
+        }
+    }
+
+    std::vector<uint64_t> bits_;
+    std::vector<uint64_t> small_;
+};
+
+std::once_flag tableMade;
+std::unique_ptr<OddPrimes> table;
+
+const OddPrimes& oddPrimes(unsigned threads = 1) {
+    std::call_once(tableMade, [threads] { table = std::make_unique<OddPrimes>(threads); });
+    return *table;
+}
+
+// Exact primality of a whole value, on any thread: the table below its bound, beyond it the
+// strong tests.
 bool primeWhole(u128 v) {
-    if (v < 2) return false;
     if (v >> 64) return isPrime128(v);
     const auto n = static_cast<uint64_t>(v);
-    for (uint64_t p : {2u, 3u, 5u, 7u, 11u, 13u, 17u, 19u, 23u, 29u, 31u, 37u}) {
-        if (n % p == 0) return n == p;
-    }
-    if (n < 41 * 41) return true;
+    if (n % 2 == 0) return n == 2;
+    if (n < kTableBound) return oddPrimes().prime(n);
     return millerRabin64(n);
 }
 
+// The residues of squares modulo 64: 12 of the 64, so most values need no square root.
+constexpr uint64_t kSquaresModulo64 = [] {
+    uint64_t mask = 0;
+    for (uint64_t k = 0; k < 64; ++k) mask |= uint64_t{1} << (k * k % 64);
+    return mask;
+}();
+
 bool squareWhole(u128 v) {
+    if (((kSquaresModulo64 >> static_cast<unsigned>(v & 63)) & 1) == 0) return false;
     const u128 r = integerSqrt(v);
     return r * r == v;
 }
@@ -443,6 +510,10 @@ const RunLeft& BatchAnalysis::runLeft() {
     left_.firstTenText = termsText(5, 15);
     if (ranBlock_ && left_.lastTermN > 0) left_.firstTenText += termsText(1, 10);
     return left_;
+}
+
+void preparePrimeTable(unsigned threads) {
+    (void)oddPrimes(threads);
 }
 
 std::vector<size_t> windowStarts(std::string_view seeds) {

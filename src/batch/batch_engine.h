@@ -157,6 +157,10 @@ class BatchAnalysis {
     bool derivedStale_ = false;
 };
 
+// The table of primes the blocks' values are looked up in is sieved when first used; a caller
+// with threads to spare may have it sieved on them beforehand.
+void preparePrimeTable(unsigned threads);
+
 // Where each window's text starts in the list (the window with no separator after it is the
 // last), and after the last where the box's text would start: windows + 1 entries.
 std::vector<size_t> windowStarts(std::string_view seeds);

@@ -158,6 +158,7 @@ int batchCommand(Args& args) {
         shares[t].to = from + size * (t + 1) / threads;
     }
     out.flush();
+    batch::preparePrimeTable(threadCount(job.common));
     {
         std::optional<Progress> progress;
         if (size > 0) progress.emplace(static_cast<int64_t>(shares[0].to - shares[0].from), "windows");
