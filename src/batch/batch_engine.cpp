@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "batch/summary_line.h"
@@ -51,10 +52,17 @@ class OddPrimes {
             }
             if (prime) small_.push_back(p);
         }
+        // The shares of helpers the system would not start are this thread's.
+        threads = std::max(threads, 1u);
         std::vector<std::thread> helpers;
-        for (unsigned t = 1; t < threads; ++t)
-            helpers.emplace_back([this, t, threads] { sieveEvery(t, threads); });
-        sieveEvery(0, std::max(threads, 1u));
+        unsigned mine = 1;
+        try {
+            for (; mine < threads; ++mine)
+                helpers.emplace_back([this, mine, threads] { sieveEvery(mine, threads); });
+        } catch (const std::system_error&) {
+        }
+        for (unsigned t = mine; t < threads; ++t) sieveEvery(t, threads);
+        sieveEvery(0, threads);
         for (std::thread& h : helpers) h.join();
         bits_[0] &= ~uint64_t{1};  // 1
     }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -105,8 +106,7 @@ struct Share {
 };
 
 void analyseShare(const std::shared_ptr<const std::string>& seeds, const std::vector<size_t>& at,
-                  const batch::WindowState& start, const BatchJob& job, Share& share,
-                  Progress* progress) {
+                  const batch::WindowState& start, const BatchJob& job, Share& share) {
     try {
         batch::BatchAnalysis engine(seeds, defaultPlan(), start);
         const size_t first = share.from > kWarmUp ? share.from - kWarmUp : 0;
@@ -122,12 +122,32 @@ void analyseShare(const std::shared_ptr<const std::string>& seeds, const std::ve
                 share.lines += '\n';
             }
             engine.advance();
-            if (progress && i >= share.from) progress->update(static_cast<int64_t>(i + 1 - share.from));
         }
     } catch (...) {
         share.failure = std::current_exception();
     }
 }
+
+// The shares, taken one after another by whichever thread is free (the windows that are put to
+// a run are not spread evenly over the list), so the threads end together.
+struct Work {
+    const std::shared_ptr<const std::string>& seeds;
+    const std::vector<size_t>& at;
+    const batch::WindowState& start;
+    const BatchJob& job;
+    std::vector<Share>& shares;
+    std::atomic<size_t> next{0};
+    std::atomic<size_t> windowsDone{0};
+
+    // progress: drawn by the one thread that has it.
+    void take(Progress* progress) {
+        for (size_t k; (k = next.fetch_add(1)) < shares.size();) {
+            analyseShare(seeds, at, start, job, shares[k]);
+            windowsDone += shares[k].to - shares[k].from;
+            if (progress) progress->update(static_cast<int64_t>(windowsDone.load()));
+        }
+    }
+};
 
 }  // namespace
 
@@ -152,16 +172,19 @@ int batchCommand(Args& args) {
     const size_t size = to - from;
     const auto threads = static_cast<unsigned>(
         std::max<size_t>(1, std::min<size_t>(threadCount(job.common), size / 16)));
-    std::vector<Share> shares(threads);
-    for (unsigned t = 0; t < threads; ++t) {
-        shares[t].from = from + size * t / threads;
-        shares[t].to = from + size * (t + 1) / threads;
+    // Eight shares a thread, none under 16 windows.
+    const size_t count = std::max<size_t>(1, std::min<size_t>(size_t{8} * threads, size / 16));
+    std::vector<Share> shares(count);
+    for (size_t k = 0; k < count; ++k) {
+        shares[k].from = from + size * k / count;
+        shares[k].to = from + size * (k + 1) / count;
     }
     out.flush();
-    batch::preparePrimeTable(threadCount(job.common));
+    batch::preparePrimeTable(threads);
     {
         std::optional<Progress> progress;
-        if (size > 0) progress.emplace(static_cast<int64_t>(shares[0].to - shares[0].from), "windows");
+        if (size > 0) progress.emplace(static_cast<int64_t>(size), "windows");
+        Work work{seeds, at, start, job, shares};
         std::vector<std::thread> workers;
         // Every thread started is joined, also when starting the next one fails.
         struct Joined {
@@ -171,10 +194,12 @@ int batchCommand(Args& args) {
                     if (t.joinable()) t.join();
             }
         } joined{workers};
-        for (unsigned t = 1; t < threads; ++t)
-            workers.emplace_back(analyseShare, std::cref(seeds), std::cref(at), std::cref(start),
-                                 std::cref(job), std::ref(shares[t]), nullptr);
-        if (size > 0) analyseShare(seeds, at, start, job, shares[0], progress ? &*progress : nullptr);
+        // The system may refuse threads (a limit on memory): the ones started share the work.
+        try {
+            for (unsigned t = 1; t < threads; ++t) workers.emplace_back([&work] { work.take(nullptr); });
+        } catch (const std::system_error&) {
+        }
+        work.take(progress ? &*progress : nullptr);
     }
     // The shares' lines in order, up to the first share cut short (later ones would leave a gap).
     bool cut = false;
