@@ -36,9 +36,11 @@ size_t blanksAt(std::string_view text, size_t from) {
 }
 
 // The odd primes below kTableBound, one bit each (bit i: 2i + 1), sieved once for the whole
-// process in segments that fit a core's cache, read by every thread. The values of a batch of
-// seeds below 100000 lie below 10^7 (the quadratic windows' to n = 999): a look-up each.
-constexpr uint64_t kTableBound = uint64_t{1} << 24;
+// process in segments that fit a core's cache, read by every thread. The quadratic windows of the
+// seeds below 100000 (a > 0) stay below 8.1 * 10^6 to n = 999, so a batch of them is a look-up
+// per value; a value beyond the table goes to the strong tests. Sieving it takes some 6 ms on
+// one core: twice the bound would double that for the few values of the non-quadratic windows.
+constexpr uint64_t kTableBound = uint64_t{1} << 23;
 
 class OddPrimes {
   public:
