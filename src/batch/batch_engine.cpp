@@ -129,7 +129,8 @@ bool squareWhole(u128 v) {
 
 // The message of a run whose value for n cannot be formed from the coefficient boxes.
 std::string unformable(std::string_view cText, int32_t n) {
-    std::string why = "The value for n = " + textOf(n) + " cannot be formed from the coefficients: ";
+    std::string why =
+        "The value for n = " + textOf(n) + " cannot be formed from the coefficients: ";
     try {
         (void)Decimal::fromText(cText);
         return why + "it lies beyond the program's numbers.";
@@ -166,8 +167,7 @@ BlockPlan blockPlan(int mode, std::string_view modeName, bool primesOnly,
     if (plan.refusal) return plan;
     try {
         if (generation::isRandomMode(mode)) plan.rate = toInt16(parseLeadingNumber(rateText));
-        const generation::Range range =
-            generation::rangeOf(mode, parseLeadingNumber(boundText));
+        const generation::Range range = generation::rangeOf(mode, parseLeadingNumber(boundText));
         plan.firstN = range.firstN;
         plan.lastN = range.lastN;
     } catch (const RuntimeError& e) {
@@ -217,8 +217,9 @@ void BatchAnalysis::seek(size_t index, size_t at) {
     start_ = std::min(at, text.size());
     lastWindow_ = false;
     restAt_ = blanksAt(text, start_);
-    if (!clean_) keptBefore_ = static_cast<size_t>(std::count_if(
-                     text.begin(), text.begin() + static_cast<std::ptrdiff_t>(start_), kept));
+    if (!clean_)
+        keptBefore_ = static_cast<size_t>(
+            std::count_if(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(start_), kept));
 }
 
 bool BatchAnalysis::more() const {
@@ -357,9 +358,15 @@ WindowOutcome BatchAnalysis::analyse(bool includeNonQuadratic, bool absRoots) {
 void BatchAnalysis::runBlock() {
     workOutTexts();
     left_ = RunLeft();
-    const std::string header =
-        generation::headerText(plan_.mode, plan_.primesOnly, s_.equation, plan_.rateText);
-    if (plan_.keepRows) left_.rows.push_back(header);
+    // The rows are kept from window to window with their room: a batch lists a few hundred
+    // thousand of them, and the window shows those of the last run only.
+    rowCount_ = 0;
+    auto addRow = [this](std::string_view row) {
+        if (rowCount_ == rows_.size()) rows_.emplace_back();
+        rows_[rowCount_++].assign(row);
+    };
+    if (plan_.keepRows)
+        addRow(generation::headerText(plan_.mode, plan_.primesOnly, s_.equation, plan_.rateText));
     if (plan_.setupFailure) throw RuntimeError(Overflow, *plan_.setupFailure);
     left_.lastTermN = 10;
     const generation::Coefficients k = generation::readCoefficients(s_.a, s_.b, s_.c);
@@ -381,9 +388,9 @@ void BatchAnalysis::runBlock() {
             if (blockDone) {
                 const int32_t blockPrimes = sub32(primes, s_.blockPrimeBase);
                 const double per = random ? plan_.rate : 1000;
-                s_.rateText =
-                    textOf(blockPrimes) + " Primes = " +
-                    formatNumber(generation::quotient(blockPrimes, per) * 100, "#0.00") + "%";
+                s_.rateText = textOf(blockPrimes) + " Primes = " +
+                              formatNumber(generation::quotient(blockPrimes, per) * 100, "#0.00") +
+                              "%";
                 stop = true;
                 return;
             }
@@ -414,8 +421,10 @@ void BatchAnalysis::runBlock() {
         if (exact) {
             const i128 v = (static_cast<i128>(whole->a) * n + whole->b) * n + whole->c;
             negative = v < 0;
-            if (negative) s_.derivedFlag = false;
-            else negativesAccepted = true;
+            if (negative)
+                s_.derivedFlag = false;
+            else
+                negativesAccepted = true;
             left_.lastTermN = n;
             n = add32(n, 1);
             if (negative && !negativesAccepted) break;
@@ -435,8 +444,10 @@ void BatchAnalysis::runBlock() {
             if (!formed) throw RuntimeError(Overflow, unformable(s_.c, n));
             Decimal value = *formed;
             negative = value.isNegative();
-            if (negative) s_.derivedFlag = false;
-            else negativesAccepted = true;
+            if (negative)
+                s_.derivedFlag = false;
+            else
+                negativesAccepted = true;
             left_.lastTermN = n;
             n = add32(n, 1);
             if (negative && !negativesAccepted) break;
@@ -473,7 +484,7 @@ void BatchAnalysis::runBlock() {
             if (marked) row += '-';
             row += text;
             if (prime && !plan_.primesOnly) row += ":P";
-            left_.rows.push_back(row);
+            addRow(row);
         }
     }
     // The end of the run: one more report, the squares tidied, the summary rows.
@@ -489,18 +500,13 @@ void BatchAnalysis::runBlock() {
     left_.primesCaption = captioned ? primesCaption(captionPrimes, captionCount) : std::string();
     left_.stopped = stop;
     left_.ended = true;
-    if (plan_.keepRows) {
-        const std::vector<std::string> summary = {
-            "Perfect Squares: " + squares_, "Total " + left_.primesCaption,
-            "Most Consecutive Primes: " + textOf(longest)};
-        left_.rows.insert(left_.rows.begin() + 1, summary.begin(), summary.end());
-    }
+    summary_ = {"Perfect Squares: " + squares_, "Total " + left_.primesCaption,
+                "Most Consecutive Primes: " + textOf(longest)};
 }
 
 std::string BatchAnalysis::line(bool absRoots) {
     workOutTexts();
-    const RootsCase kind =
-        rootsCase(s_.roots.caption, s_.roots.root1, s_.roots.root2, absRoots);
+    const RootsCase kind = rootsCase(s_.roots.caption, s_.roots.root1, s_.roots.root2, absRoots);
     // The squares are tidied in place: the R key copies what the line shows.
     squares_ = tidySquares(squares_);
     left_.squaresText = squares_;
@@ -517,6 +523,15 @@ std::string BatchAnalysis::line(bool absRoots) {
 }
 
 const RunLeft& BatchAnalysis::runLeft() {
+    // The list as the run left it: the header, the three summary rows its end put in under it,
+    // the value rows.
+    left_.rows.clear();
+    if (rowCount_ > 0) {
+        left_.rows.push_back(rows_[0]);
+        if (left_.ended) left_.rows.insert(left_.rows.end(), summary_.begin(), summary_.end());
+        left_.rows.insert(left_.rows.end(), rows_.begin() + 1,
+                          rows_.begin() + static_cast<std::ptrdiff_t>(rowCount_));
+    }
     left_.firstTenText = termsText(5, 15);
     if (ranBlock_ && left_.lastTermN > 0) left_.firstTenText += termsText(1, 10);
     return left_;

@@ -152,6 +152,9 @@ class BatchAnalysis {
     bool nonQuadratic_ = false;
     bool ranBlock_ = false;
     std::string squares_;
+    std::vector<std::string> rows_;  // the rows of the last run, rowCount_ of them
+    size_t rowCount_ = 0;
+    std::array<std::string, 3> summary_;
     std::optional<std::array<Decimal, 4>> firstFourTerms_;
     bool textsStale_ = false;
     bool derivedStale_ = false;

@@ -196,7 +196,8 @@ int batchCommand(Args& args) {
         } joined{workers};
         // The system may refuse threads (a limit on memory): the ones started share the work.
         try {
-            for (unsigned t = 1; t < threads; ++t) workers.emplace_back([&work] { work.take(nullptr); });
+            for (unsigned t = 1; t < threads; ++t)
+                workers.emplace_back([&work] { work.take(nullptr); });
         } catch (const std::system_error&) {
         }
         work.take(progress ? &*progress : nullptr);

@@ -2,8 +2,10 @@
 // (src/batch), its summary lines appended to the output window as they come, the box showing
 // what is left of the list, and at the end the window left as the last window of the batch
 // leaves it: its derivation in the boxes and captions, its run's rows in the list.
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "batch/batch_engine.h"
 #include "generate/run_setup.h"
@@ -158,6 +160,8 @@ void Form1::batchAnalysis() {
         form2.Show();
     });
     batch::BlockPlan plan = planOf(*this);
+    // The table of primes the blocks look their values up in, sieved on every core.
+    batch::preparePrimeTable(std::max(1u, std::thread::hardware_concurrency()));
     const std::optional<std::string> refusal = plan.refusal;
     batch::BatchAnalysis engine(seeds, std::move(plan), windowState(*this));
 

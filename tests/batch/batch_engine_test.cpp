@@ -159,5 +159,28 @@ TEST(BatchEngine, TheRunsInputs) {
               "247009, 248004, 249001, 250000, 251001, 252004, 253009, 254016, 255025");
 }
 
+// What the last run leaves in the main list, every value listed: the header, the three summary
+// rows under it, then the block's values; the prime total is the one of the value before the
+// block's report.
+TEST(BatchEngine, TheRowsTheLastRunLeaves) {
+    batch::BlockPlan plan = batch::blockPlan(0, "End with...", false, "100000000", "100");
+    plan.keepRows = true;
+    BatchAnalysis engine(std::make_shared<const std::string>("4, 1, 0, 1, 4, 9"), plan, {});
+    ASSERT_TRUE(engine.analyse(false, false).writesLine);
+    const batch::RunLeft& left = engine.runLeft();
+    ASSERT_EQ(left.rows.size(), 1004u);
+    EXPECT_EQ(std::vector<std::string>(left.rows.begin(), left.rows.begin() + 5),
+              (std::vector<std::string>{"Series for n^2 - 6n + 9 (primes and composites)",
+                                        "Perfect Squares: 9, 4, 1, 0, 1, 4, 9, 16, 25",
+                                        "Total Primes: 0 = 0.00%", "Most Consecutive Primes: 0",
+                                        "0 = 9"}));
+    EXPECT_EQ(left.rows.back(), "999 = 992016");
+    EXPECT_TRUE(left.stopped);
+    EXPECT_EQ(left.lastTermN, 999);
+    // Terms 5 to 15, then the run's first ten.
+    EXPECT_EQ(left.firstTenText,
+              "4, 9, 16, 25, 36, 49, 64, 81, 100, 121, 144, 4, 1, 0, 1, 4, 9, 16, 25, 36, 49, ");
+}
+
 }  // namespace
 }  // namespace vorlo
