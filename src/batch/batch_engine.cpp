@@ -121,8 +121,17 @@ constexpr uint64_t kSquaresModulo64 = [] {
     return mask;
 }();
 
+// And modulo 63: 16 of the 63.
+constexpr uint64_t kSquaresModulo63 = [] {
+    uint64_t mask = 0;
+    for (uint64_t k = 0; k < 63; ++k) mask |= uint64_t{1} << (k * k % 63);
+    return mask;
+}();
+
 bool squareWhole(u128 v) {
     if (((kSquaresModulo64 >> static_cast<unsigned>(v & 63)) & 1) == 0) return false;
+    const auto low = static_cast<uint64_t>(v);
+    if ((v >> 64) == 0 && ((kSquaresModulo63 >> (low % 63)) & 1) == 0) return false;
     const u128 r = integerSqrt(v);
     return r * r == v;
 }
@@ -358,15 +367,12 @@ WindowOutcome BatchAnalysis::analyse(bool includeNonQuadratic, bool absRoots) {
 void BatchAnalysis::runBlock() {
     workOutTexts();
     left_ = RunLeft();
-    // The rows are kept from window to window with their room: a batch lists a few hundred
-    // thousand of them, and the window shows those of the last run only.
+    // The rows are kept as numbers, their texts written only for the run the window shows (a
+    // batch lists a few hundred thousand values), in room kept from window to window.
     rowCount_ = 0;
-    auto addRow = [this](std::string_view row) {
-        if (rowCount_ == rows_.size()) rows_.emplace_back();
-        rows_[rowCount_++].assign(row);
-    };
-    if (plan_.keepRows)
-        addRow(generation::headerText(plan_.mode, plan_.primesOnly, s_.equation, plan_.rateText));
+    header_ = plan_.keepRows
+                  ? generation::headerText(plan_.mode, plan_.primesOnly, s_.equation, plan_.rateText)
+                  : std::string();
     if (plan_.setupFailure) throw RuntimeError(Overflow, *plan_.setupFailure);
     left_.lastTermN = 10;
     const generation::Coefficients k = generation::readCoefficients(s_.a, s_.b, s_.c);
@@ -376,12 +382,18 @@ void BatchAnalysis::runBlock() {
     const bool exact =
         whole && generation::formsExactly(*whole, firstN, random ? int64_t{lastN} + 1001 : lastN);
 
+    const int64_t reach = std::max<int64_t>(std::abs(int64_t{firstN}), int64_t{lastN} + 1001);
+    const double largest = exact ? std::fabs(static_cast<double>(whole->a)) * reach * reach +
+                                       std::fabs(static_cast<double>(whole->b)) * reach +
+                                       std::fabs(static_cast<double>(whole->c))
+                                 : 0;
+    const bool narrow = exact && largest < 0x1p61;
+    const int64_t narrowB = narrow ? whole->b : 0;
+    const auto narrowC = narrow ? static_cast<int64_t>(whole->c) : int64_t{0};
     int32_t count = 0, primes = 0, run = 0, longest = 0, squares = 0;
     int32_t n = firstN, blockLow = firstN, blockFill = 0;
     int32_t captionPrimes = 0, captionCount = 0;
     bool blockDone = false, negativesAccepted = false, stop = false, captioned = false;
-    generation::CountingText nText;
-    std::string row;
     auto report = [&] {
         s_.reportTick = add32(s_.reportTick, 1);
         if (s_.reportTick == 1 || s_.reportTick % 10 == 0 || count % 10 == 0) {
@@ -401,6 +413,7 @@ void BatchAnalysis::runBlock() {
     };
     NumberChars chars;
     char digits[kNumberRoom];
+    ListedValue listed;  // the text of a value that is no whole number, for its row
     while (n <= lastN && !stop) {
         count = add32(count, 1);
         if (random) {
@@ -418,8 +431,11 @@ void BatchAnalysis::runBlock() {
         // The value, its sign settled, its digits, and whether it is a square and prime.
         bool negative = false, square = false, prime = false, marked = false;
         std::string_view text;
+        u128 magnitude = 0;
         if (exact) {
-            const i128 v = (static_cast<i128>(whole->a) * n + whole->b) * n + whole->c;
+            // In 64 bits where every value of the range fits them.
+            const i128 v = narrow ? static_cast<i128>((whole->a * n + narrowB) * n + narrowC)
+                                  : (static_cast<i128>(whole->a) * n + whole->b) * n + whole->c;
             negative = v < 0;
             if (negative)
                 s_.derivedFlag = false;
@@ -430,8 +446,9 @@ void BatchAnalysis::runBlock() {
             if (negative && !negativesAccepted) break;
             marked = negative;
             const u128 m = negative ? static_cast<u128>(-v) : static_cast<u128>(v);
+            magnitude = m;
             square = squareWhole(m);
-            if (square || plan_.keepRows) {
+            if (square) {
                 if (m >> 64)
                     text = textOf(Decimal::fromParts(m, 0, false), chars);
                 else
@@ -455,6 +472,8 @@ void BatchAnalysis::runBlock() {
             if (marked || value.isZero()) value = value.abs();
             square = isPerfectSquare(value);
             if (square || plan_.keepRows) text = textOf(value, chars);
+            if (plan_.keepRows) listed.text.assign(text);
+
             const std::optional<u128> w = wholeValue(value);
             prime = w && primeWhole(*w);
         }
@@ -479,12 +498,14 @@ void BatchAnalysis::runBlock() {
         }
         report();
         if (plan_.keepRows) {
-            row.assign(nText.of(n - 1));
-            row += " = ";
-            if (marked) row += '-';
-            row += text;
-            if (prime && !plan_.primesOnly) row += ":P";
-            addRow(row);
+            if (rowCount_ == rows_.size()) rows_.emplace_back();
+            ListedValue& r = rows_[rowCount_++];
+            r.n = n - 1;
+            r.magnitude = magnitude;
+            r.marked = marked;
+            r.prime = prime;
+            r.exact = exact;
+            if (!exact) r.text.swap(listed.text);
         }
     }
     // The end of the run: one more report, the squares tidied, the summary rows.
@@ -526,11 +547,21 @@ const RunLeft& BatchAnalysis::runLeft() {
     // The list as the run left it: the header, the three summary rows its end put in under it,
     // the value rows.
     left_.rows.clear();
-    if (rowCount_ > 0) {
-        left_.rows.push_back(rows_[0]);
+    if (!header_.empty()) {
+        left_.rows.push_back(header_);
         if (left_.ended) left_.rows.insert(left_.rows.end(), summary_.begin(), summary_.end());
-        left_.rows.insert(left_.rows.end(), rows_.begin() + 1,
-                          rows_.begin() + static_cast<std::ptrdiff_t>(rowCount_));
+        generation::CountingText nText;
+        NumberChars chars;
+        for (size_t i = 0; i < rowCount_; ++i) {
+            const ListedValue& r = rows_[i];
+            std::string row(nText.of(r.n));
+            row += " = ";
+            if (r.marked) row += '-';
+            row += r.exact ? textOf(Decimal::fromParts(r.magnitude, 0, false), chars)
+                           : std::string_view(r.text);
+            if (r.prime && !plan_.primesOnly) row += ":P";
+            left_.rows.push_back(std::move(row));
+        }
     }
     left_.firstTenText = termsText(5, 15);
     if (ranBlock_ && left_.lastTermN > 0) left_.firstTenText += termsText(1, 10);

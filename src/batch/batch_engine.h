@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "model/derivation.h"
+#include "primes/primality.h"
 #include "runtime/decimal.h"
 
 namespace vorlo::batch {
@@ -152,7 +153,15 @@ class BatchAnalysis {
     bool nonQuadratic_ = false;
     bool ranBlock_ = false;
     std::string squares_;
-    std::vector<std::string> rows_;  // the rows of the last run, rowCount_ of them
+    // The last run's header and listed values, rowCount_ of them.
+    struct ListedValue {
+        int32_t n = 0;
+        bool marked = false, prime = false, exact = false;
+        u128 magnitude = 0;  // exact: |value|
+        std::string text;    // otherwise: its text
+    };
+    std::string header_;
+    std::vector<ListedValue> rows_;
     size_t rowCount_ = 0;
     std::array<std::string, 3> summary_;
     std::optional<std::array<Decimal, 4>> firstFourTerms_;
