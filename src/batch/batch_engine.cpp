@@ -106,11 +106,11 @@ const OddPrimes& oddPrimes(unsigned threads = 1) {
 
 // Exact primality of a whole value, on any thread: the table below its bound, beyond it the
 // strong tests.
-bool primeWhole(u128 v) {
+bool primeWhole(const OddPrimes& table, u128 v) {
     if (v >> 64) return isPrime128(v);
     const auto n = static_cast<uint64_t>(v);
     if (n % 2 == 0) return n == 2;
-    if (n < kTableBound) return oddPrimes().prime(n);
+    if (n < kTableBound) return table.prime(n);
     return millerRabin64(n);
 }
 
@@ -390,13 +390,26 @@ void BatchAnalysis::runBlock() {
     const bool narrow = exact && largest < 0x1p61;
     const int64_t narrowB = narrow ? whole->b : 0;
     const auto narrowC = narrow ? static_cast<int64_t>(whole->c) : int64_t{0};
+    const OddPrimes& table = oddPrimes();
     int32_t count = 0, primes = 0, run = 0, longest = 0, squares = 0;
     int32_t n = firstN, blockLow = firstN, blockFill = 0;
     int32_t captionPrimes = 0, captionCount = 0;
     bool blockDone = false, negativesAccepted = false, stop = false, captioned = false;
+    // The report count and the last n, kept in registers through the loop and stored however it
+    // ends.
+    int32_t tick = s_.reportTick, lastTermN = left_.lastTermN;
+    struct Store {
+        BatchAnalysis& a;
+        const int32_t& tick;
+        const int32_t& lastTermN;
+        ~Store() {
+            a.s_.reportTick = tick;
+            a.left_.lastTermN = lastTermN;
+        }
+    } store{*this, tick, lastTermN};
     auto report = [&] {
-        s_.reportTick = add32(s_.reportTick, 1);
-        if (s_.reportTick == 1 || s_.reportTick % 10 == 0 || count % 10 == 0) {
+        tick = add32(tick, 1);
+        if (tick == 1 || tick % 10 == 0 || count % 10 == 0) {
             if (blockDone) {
                 const int32_t blockPrimes = sub32(primes, s_.blockPrimeBase);
                 const double per = random ? plan_.rate : 1000;
@@ -434,18 +447,24 @@ void BatchAnalysis::runBlock() {
         u128 magnitude = 0;
         if (exact) {
             // In 64 bits where every value of the range fits them.
-            const i128 v = narrow ? static_cast<i128>((whole->a * n + narrowB) * n + narrowC)
-                                  : (static_cast<i128>(whole->a) * n + whole->b) * n + whole->c;
-            negative = v < 0;
+            u128 m = 0;
+            if (narrow) {
+                const int64_t v = (whole->a * n + narrowB) * n + narrowC;
+                negative = v < 0;
+                m = negative ? static_cast<uint64_t>(-v) : static_cast<uint64_t>(v);
+            } else {
+                const i128 v = (static_cast<i128>(whole->a) * n + whole->b) * n + whole->c;
+                negative = v < 0;
+                m = negative ? static_cast<u128>(-v) : static_cast<u128>(v);
+            }
             if (negative)
                 s_.derivedFlag = false;
             else
                 negativesAccepted = true;
-            left_.lastTermN = n;
+            lastTermN = n;
             n = add32(n, 1);
             if (negative && !negativesAccepted) break;
             marked = negative;
-            const u128 m = negative ? static_cast<u128>(-v) : static_cast<u128>(v);
             magnitude = m;
             square = squareWhole(m);
             if (square) {
@@ -455,7 +474,7 @@ void BatchAnalysis::runBlock() {
                     text = {digits, static_cast<size_t>(
                                         writeWhole(digits, static_cast<uint64_t>(m)) - digits)};
             }
-            prime = primeWhole(m);
+            prime = primeWhole(table, m);
         } else {
             MaybeDecimal formed = generation::formValue(k, n);
             if (!formed) throw RuntimeError(Overflow, unformable(s_.c, n));
@@ -465,7 +484,7 @@ void BatchAnalysis::runBlock() {
                 s_.derivedFlag = false;
             else
                 negativesAccepted = true;
-            left_.lastTermN = n;
+            lastTermN = n;
             n = add32(n, 1);
             if (negative && !negativesAccepted) break;
             marked = negative;
@@ -475,7 +494,7 @@ void BatchAnalysis::runBlock() {
             if (plan_.keepRows) listed.text.assign(text);
 
             const std::optional<u128> w = wholeValue(value);
-            prime = w && primeWhole(*w);
+            prime = w && primeWhole(table, *w);
         }
         if (square) {
             squares = add32(squares, 1);
