@@ -364,184 +364,228 @@ WindowOutcome BatchAnalysis::analyse(bool includeNonQuadratic, bool absRoots) {
 // progress report that finds the block done, which takes the block's rate and stops the run.
 // A negative value clears derivedFlag (the window gets no line); one before any value that is
 // not negative ends the run at once.
+class BatchAnalysis::Block {
+  public:
+    explicit Block(BatchAnalysis& a)
+        : a_(a),
+          plan_(a.plan_),
+          k_(generation::readCoefficients(a.s_.a, a.s_.b, a.s_.c)),
+          whole_(generation::wholeCoefficients(k_)),
+          random_(generation::isRandomMode(plan_.mode)),
+          table_(oddPrimes()),
+          tick_(a.s_.reportTick),
+          n_(plan_.firstN),
+          blockLow_(plan_.firstN) {
+        const int32_t firstN = plan_.firstN, lastN = plan_.lastN;
+        exact_ = whole_ &&
+                 generation::formsExactly(*whole_, firstN, random_ ? int64_t{lastN} + 1001 : lastN);
+        if (!exact_) return;
+        // In 64 bits where every value of the range fits them.
+        const auto reach = static_cast<double>(
+            std::max<int64_t>(std::abs(int64_t{firstN}), lastN + int64_t{1001}));
+        const double largest = std::fabs(static_cast<double>(whole_->a)) * reach * reach +
+                               std::fabs(static_cast<double>(whole_->b)) * reach +
+                               std::fabs(static_cast<double>(whole_->c));
+        narrow_ = largest < 0x1p61;
+        if (narrow_) narrowC_ = static_cast<int64_t>(whole_->c);
+    }
+    // The report count is the window's, however the block ends.
+    ~Block() { a_.s_.reportTick = tick_; }
+    Block(const Block&) = delete;
+    Block& operator=(const Block&) = delete;
+
+    void run() {
+        while (n_ <= plan_.lastN && !stop_) {
+            count_ = add32(count_, 1);
+            if (!chooseN()) break;
+            Value v;
+            if (!(exact_ ? exactValue(v) : decimalValue(v))) break;
+            countSquare(v);
+            if (v.prime) {
+                primes_ = add32(primes_, 1);
+                run_ = add32(run_, 1);
+            } else {
+                longest_ = std::max(longest_, run_);
+                run_ = 0;
+                // A composite while only primes are listed: reported, not listed.
+                if (plan_.primesOnly) {
+                    report();
+                    continue;
+                }
+            }
+            report();
+            if (plan_.keepRows) keepRow(v);
+        }
+        finish();
+    }
+
+  private:
+    struct Value {
+        bool square = false, prime = false, marked = false;
+        u128 magnitude = 0;
+        std::string_view text;  // the digits, for a square (and every row of a decimal value)
+    };
+
+    // The n of this pass; false when a random sample has passed the range.
+    bool chooseN() {
+        if (random_) {
+            if (blockFill_ > plan_.rate) {
+                blockLow_ = add32(blockLow_, 1000);
+                blockFill_ = 0;
+                blockDone_ = true;
+            }
+            n_ = plan_.draw(blockLow_, add32(blockLow_, 1000));
+            blockFill_ = add32(blockFill_, 1);
+            return blockLow_ <= plan_.lastN;
+        }
+        if (plan_.lastN > 999 && add32(plan_.firstN, count_) % 1000 == 0) blockDone_ = true;
+        return true;
+    }
+
+    // The sign of the value: false when it ends the run (negative before any value that is not).
+    bool settleSign(bool negative) {
+        if (negative)
+            a_.s_.derivedFlag = false;
+        else
+            negativesAccepted_ = true;
+        a_.left_.lastTermN = n_;
+        n_ = add32(n_, 1);
+        return !negative || negativesAccepted_;
+    }
+
+    bool exactValue(Value& v) {
+        const generation::WholeCoefficients& w = *whole_;
+        bool negative = false;
+        if (narrow_) {
+            const int64_t x = (w.a * n_ + w.b) * n_ + narrowC_;
+            negative = x < 0;
+            v.magnitude = negative ? static_cast<uint64_t>(-x) : static_cast<uint64_t>(x);
+        } else {
+            const i128 x = (static_cast<i128>(w.a) * n_ + w.b) * n_ + w.c;
+            negative = x < 0;
+            v.magnitude = negative ? static_cast<u128>(-x) : static_cast<u128>(x);
+        }
+        if (!settleSign(negative)) return false;
+        v.marked = negative;
+        v.square = squareWhole(v.magnitude);
+        if (v.square) {
+            if (v.magnitude >> 64)
+                v.text = textOf(Decimal::fromParts(v.magnitude, 0, false), chars_);
+            else
+                v.text = {
+                    chars_.text,
+                    static_cast<size_t>(
+                        writeWhole(chars_.text, static_cast<uint64_t>(v.magnitude)) - chars_.text)};
+        }
+        v.prime = primeWhole(table_, v.magnitude);
+        return true;
+    }
+
+    bool decimalValue(Value& v) {
+        const MaybeDecimal formed = generation::formValue(k_, n_);
+        if (!formed) throw RuntimeError(Overflow, unformable(a_.s_.c, n_));
+        Decimal value = *formed;
+        const bool negative = value.isNegative();
+        if (!settleSign(negative)) return false;
+        v.marked = negative;
+        if (v.marked || value.isZero()) value = value.abs();
+        v.square = isPerfectSquare(value);
+        if (v.square || plan_.keepRows) v.text = textOf(value, chars_);
+        if (plan_.keepRows) listedText_.assign(v.text);
+        const std::optional<u128> whole = wholeValue(value);
+        v.prime = whole && primeWhole(table_, *whole);
+        return true;
+    }
+
+    void countSquare(const Value& v) {
+        if (!v.square) return;
+        squares_ = add32(squares_, 1);
+        if (squares_ > 9) return;
+        std::string& text = a_.squares_;
+        if (v.marked) text += '-';
+        text += v.text;
+        text += ", ";
+    }
+
+    // The progress report: the block's rate and the run's stop once the block is done (and a
+    // report looks at it), otherwise the prime total of the caption.
+    void report() {
+        tick_ = add32(tick_, 1);
+        if (blockDone_ && (tick_ == 1 || tick_ % 10 == 0 || count_ % 10 == 0)) {
+            const int32_t blockPrimes = sub32(primes_, a_.s_.blockPrimeBase);
+            const double per = random_ ? plan_.rate : 1000;
+            a_.s_.rateText = textOf(blockPrimes) + " Primes = " +
+                             formatNumber(generation::quotient(blockPrimes, per) * 100, "#0.00") +
+                             "%";
+            stop_ = true;
+            return;
+        }
+        captionPrimes_ = primes_;
+        captionCount_ = count_;
+        captioned_ = true;
+    }
+
+    void keepRow(const Value& v) {
+        if (a_.rowCount_ == a_.rows_.size()) a_.rows_.emplace_back();
+        ListedValue& r = a_.rows_[a_.rowCount_++];
+        r.n = n_ - 1;
+        r.magnitude = v.magnitude;
+        r.marked = v.marked;
+        r.prime = v.prime;
+        r.exact = exact_;
+        if (!exact_) r.text.swap(listedText_);
+    }
+
+    // The end of the run: one more report, the squares tidied, the summary rows.
+    void finish() {
+        report();
+        longest_ = std::max(longest_, run_);
+        std::string& squares = a_.squares_;
+        std::string tidied = trim(squares);
+        if (!tidied.empty() && tidied.back() == ',') {
+            tidied.pop_back();
+            squares = tidied;
+        }
+        if (squares.empty()) squares = "none";
+        RunLeft& left = a_.left_;
+        left.squaresText = squares;
+        left.primesCaption =
+            captioned_ ? primesCaption(captionPrimes_, captionCount_) : std::string();
+        left.stopped = stop_;
+        left.ended = true;
+        a_.summary_ = {"Perfect Squares: " + squares, "Total " + left.primesCaption,
+                       "Most Consecutive Primes: " + textOf(longest_)};
+    }
+
+    BatchAnalysis& a_;
+    const BlockPlan& plan_;
+    const generation::Coefficients k_;
+    const std::optional<generation::WholeCoefficients> whole_;
+    const bool random_;
+    const OddPrimes& table_;
+    bool exact_ = false, narrow_ = false;
+    int64_t narrowC_ = 0;
+    int32_t tick_;
+    int32_t n_, blockLow_, blockFill_ = 0;
+    int32_t count_ = 0, primes_ = 0, run_ = 0, longest_ = 0, squares_ = 0;
+    int32_t captionPrimes_ = 0, captionCount_ = 0;
+    bool blockDone_ = false, negativesAccepted_ = false, stop_ = false, captioned_ = false;
+    NumberChars chars_;
+    std::string listedText_;  // the text of a value that is no whole number, for its row
+};
+
 void BatchAnalysis::runBlock() {
     workOutTexts();
     left_ = RunLeft();
     // The rows are kept as numbers, their texts written only for the run the window shows (a
     // batch lists a few hundred thousand values), in room kept from window to window.
     rowCount_ = 0;
-    header_ = plan_.keepRows
-                  ? generation::headerText(plan_.mode, plan_.primesOnly, s_.equation, plan_.rateText)
-                  : std::string();
+    header_ = plan_.keepRows ? generation::headerText(plan_.mode, plan_.primesOnly, s_.equation,
+                                                      plan_.rateText)
+                             : std::string();
     if (plan_.setupFailure) throw RuntimeError(Overflow, *plan_.setupFailure);
-    left_.lastTermN = 10;
-    const generation::Coefficients k = generation::readCoefficients(s_.a, s_.b, s_.c);
-    const std::optional<generation::WholeCoefficients> whole = generation::wholeCoefficients(k);
-    const bool random = generation::isRandomMode(plan_.mode);
-    const int32_t firstN = plan_.firstN, lastN = plan_.lastN;
-    const bool exact =
-        whole && generation::formsExactly(*whole, firstN, random ? int64_t{lastN} + 1001 : lastN);
-
-    const int64_t reach = std::max<int64_t>(std::abs(int64_t{firstN}), int64_t{lastN} + 1001);
-    const double largest = exact ? std::fabs(static_cast<double>(whole->a)) * reach * reach +
-                                       std::fabs(static_cast<double>(whole->b)) * reach +
-                                       std::fabs(static_cast<double>(whole->c))
-                                 : 0;
-    const bool narrow = exact && largest < 0x1p61;
-    const int64_t narrowB = narrow ? whole->b : 0;
-    const auto narrowC = narrow ? static_cast<int64_t>(whole->c) : int64_t{0};
-    const OddPrimes& table = oddPrimes();
-    int32_t count = 0, primes = 0, run = 0, longest = 0, squares = 0;
-    int32_t n = firstN, blockLow = firstN, blockFill = 0;
-    int32_t captionPrimes = 0, captionCount = 0;
-    bool blockDone = false, negativesAccepted = false, stop = false, captioned = false;
-    // The report count and the last n, kept in registers through the loop and stored however it
-    // ends.
-    int32_t tick = s_.reportTick, lastTermN = left_.lastTermN;
-    struct Store {
-        BatchAnalysis& a;
-        const int32_t& tick;
-        const int32_t& lastTermN;
-        ~Store() {
-            a.s_.reportTick = tick;
-            a.left_.lastTermN = lastTermN;
-        }
-    } store{*this, tick, lastTermN};
-    auto report = [&] {
-        tick = add32(tick, 1);
-        if (tick == 1 || tick % 10 == 0 || count % 10 == 0) {
-            if (blockDone) {
-                const int32_t blockPrimes = sub32(primes, s_.blockPrimeBase);
-                const double per = random ? plan_.rate : 1000;
-                s_.rateText = textOf(blockPrimes) + " Primes = " +
-                              formatNumber(generation::quotient(blockPrimes, per) * 100, "#0.00") +
-                              "%";
-                stop = true;
-                return;
-            }
-        }
-        captionPrimes = primes;
-        captionCount = count;
-        captioned = true;
-    };
-    NumberChars chars;
-    char digits[kNumberRoom];
-    ListedValue listed;  // the text of a value that is no whole number, for its row
-    while (n <= lastN && !stop) {
-        count = add32(count, 1);
-        if (random) {
-            if (blockFill > plan_.rate) {
-                blockLow = add32(blockLow, 1000);
-                blockFill = 0;
-                blockDone = true;
-            }
-            n = plan_.draw(blockLow, add32(blockLow, 1000));
-            blockFill = add32(blockFill, 1);
-            if (blockLow > lastN) break;
-        } else if (lastN > 999 && add32(firstN, count) % 1000 == 0) {
-            blockDone = true;
-        }
-        // The value, its sign settled, its digits, and whether it is a square and prime.
-        bool negative = false, square = false, prime = false, marked = false;
-        std::string_view text;
-        u128 magnitude = 0;
-        if (exact) {
-            // In 64 bits where every value of the range fits them.
-            u128 m = 0;
-            if (narrow) {
-                const int64_t v = (whole->a * n + narrowB) * n + narrowC;
-                negative = v < 0;
-                m = negative ? static_cast<uint64_t>(-v) : static_cast<uint64_t>(v);
-            } else {
-                const i128 v = (static_cast<i128>(whole->a) * n + whole->b) * n + whole->c;
-                negative = v < 0;
-                m = negative ? static_cast<u128>(-v) : static_cast<u128>(v);
-            }
-            if (negative)
-                s_.derivedFlag = false;
-            else
-                negativesAccepted = true;
-            lastTermN = n;
-            n = add32(n, 1);
-            if (negative && !negativesAccepted) break;
-            marked = negative;
-            magnitude = m;
-            square = squareWhole(m);
-            if (square) {
-                if (m >> 64)
-                    text = textOf(Decimal::fromParts(m, 0, false), chars);
-                else
-                    text = {digits, static_cast<size_t>(
-                                        writeWhole(digits, static_cast<uint64_t>(m)) - digits)};
-            }
-            prime = primeWhole(table, m);
-        } else {
-            MaybeDecimal formed = generation::formValue(k, n);
-            if (!formed) throw RuntimeError(Overflow, unformable(s_.c, n));
-            Decimal value = *formed;
-            negative = value.isNegative();
-            if (negative)
-                s_.derivedFlag = false;
-            else
-                negativesAccepted = true;
-            lastTermN = n;
-            n = add32(n, 1);
-            if (negative && !negativesAccepted) break;
-            marked = negative;
-            if (marked || value.isZero()) value = value.abs();
-            square = isPerfectSquare(value);
-            if (square || plan_.keepRows) text = textOf(value, chars);
-            if (plan_.keepRows) listed.text.assign(text);
-
-            const std::optional<u128> w = wholeValue(value);
-            prime = w && primeWhole(table, *w);
-        }
-        if (square) {
-            squares = add32(squares, 1);
-            if (squares <= 9) {
-                if (marked) squares_ += '-';
-                squares_ += text;
-                squares_ += ", ";
-            }
-        }
-        if (prime) {
-            primes = add32(primes, 1);
-            run = add32(run, 1);
-        } else {
-            longest = std::max(longest, run);
-            run = 0;
-            if (plan_.primesOnly) {
-                report();
-                continue;
-            }
-        }
-        report();
-        if (plan_.keepRows) {
-            if (rowCount_ == rows_.size()) rows_.emplace_back();
-            ListedValue& r = rows_[rowCount_++];
-            r.n = n - 1;
-            r.magnitude = magnitude;
-            r.marked = marked;
-            r.prime = prime;
-            r.exact = exact;
-            if (!exact) r.text.swap(listed.text);
-        }
-    }
-    // The end of the run: one more report, the squares tidied, the summary rows.
-    report();
-    longest = std::max(longest, run);
-    std::string tidied = trim(squares_);
-    if (!tidied.empty() && tidied.back() == ',') {
-        tidied.pop_back();
-        squares_ = tidied;
-    }
-    if (squares_.empty()) squares_ = "none";
-    left_.squaresText = squares_;
-    left_.primesCaption = captioned ? primesCaption(captionPrimes, captionCount) : std::string();
-    left_.stopped = stop;
-    left_.ended = true;
-    summary_ = {"Perfect Squares: " + squares_, "Total " + left_.primesCaption,
-                "Most Consecutive Primes: " + textOf(longest)};
+    left_.lastTermN = 10;  // the run's first ten values
+    Block(*this).run();
 }
 
 std::string BatchAnalysis::line(bool absRoots) {

@@ -129,6 +129,7 @@ class BatchAnalysis {
     const RunLeft& runLeft();
 
   private:
+    class Block;
     void derive(std::string_view cleaned, bool absRoots);
     void runBlock();
     std::string_view cleanedWindow();
