@@ -9,7 +9,7 @@
 
 #include "chart/chart_window.h"
 #include "chart/pictures.h"
-#include "chart/run_watch.h"
+#include "generate/run_picture.h"
 #include "primes/bateman_horn.h"
 #include "runtime/qt/qt_platform.h"
 #include "spiral/sacks.h"
@@ -116,7 +116,7 @@ void RunAlone(benchmark::State& state) {
 }
 // The pictures installed, their timer polling the window, no picture open.
 void RunWatched(benchmark::State& state) {
-    pictures::install(*window);
+    pictures::install(window->state.record, [](int16_t) { return std::function<void()>(); });
     pictures::closeAll();
     run(state);
 }
@@ -125,7 +125,7 @@ void RunWatched(benchmark::State& state) {
 // measured inside the program in thread time, which the machine's load does not blur the way
 // it blurs a wall clock.
 void RunWithPictures(benchmark::State& state) {
-    pictures::install(*window);
+    pictures::install(window->state.record, [](int16_t) { return std::function<void()>(); });
     pictures::openChart();
     pictures::openSpiral();
     const double before = pictures::busyMilliseconds();

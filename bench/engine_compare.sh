@@ -17,7 +17,7 @@ build="${1:-$here/../build}"
 rounds="${2:-5}"
 long="${3:-}"
 peers="$here/../../shared/peers"
-[ -d "$peers" ] || peers=/work/shared/peers
+[ -d "$peers" ] || { echo "The peers are not beside the repository: $peers" >&2; exit 1; }
 
 need=()
 perl -MMath::Prime::Util -e1 2>/dev/null || need+=(libmath-prime-util-perl)

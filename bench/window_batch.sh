@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The batch as a user runs it, in the real window under Xvfb, beside Math::Prime::Util doing the
 # same work (every window of four consecutive seeds classified, the quadratic ones tested for
-# n = 0..999: /work/shared/peers/mpu_batch_quadratic.pl), in one invocation, alternating.
+# n = 0..999: ../shared/peers/mpu_batch_quadratic.pl beside the repository), in one invocation, alternating.
 #
 # Each round starts the program afresh and drives it with xdotool as a user would: "41, 43, 47,
 # 53" and Return (Derive, so Generate is enabled), the seed range "0-100000" typed over the
@@ -24,7 +24,7 @@ rounds="${3:-5}"
 shift $(($# < 3 ? $# : 3))
 builds=("$build" "$@")
 peers="$here/../../shared/peers"
-[ -d "$peers" ] || peers=/work/shared/peers
+[ -d "$peers" ] || { echo "The peers are not beside the repository: $peers" >&2; exit 1; }
 
 need=()
 command -v Xvfb >/dev/null || need+=(xvfb)

@@ -7,13 +7,16 @@
 #include <QCoreApplication>
 #include <QLocale>
 #include <cstring>
+#include <functional>
 
 #include "chart/pictures.h"
 #include "runtime/numbers.h"
 #include "runtime/qt/qt_desktop.h"
 #include "runtime/qt/qt_icon.h"
 #include "runtime/qt/qt_platform.h"
+#include "runtime/toolkit/keys.h"
 #include "searchwin/search_window.h"
+#include "ui/commands.h"
 #include "ui/form1.h"
 #include "ui/menu_commands.h"
 
@@ -89,10 +92,35 @@ int main(int argc, char** argv) {
         return vorlo::qt::askSaveFileName(mainWidget(), proposed);
     };
     vorlo::qt::setQuit([&form] { form.close(); });
-    desktop.showSearch = [&form] { vorlo::searchwin::show(form); };
+    // The rows of the libraries above the window's own, before the menus are built of them.
+    // The pictures' keys open them; their rows give them their View menu items and their lines
+    // in the key list.
+    vorlo::bindKeyCommand(vorlo::tk::vk::F2, [](vorlo::Form1&) { vorlo::pictures::openChart(); });
+    vorlo::bindKeyCommand(vorlo::tk::vk::F3, [](vorlo::Form1&) { vorlo::pictures::openSpiral(); });
+    vorlo::bindKeyCommand(vorlo::tk::vk::F4,
+                          [](vorlo::Form1&) { vorlo::pictures::openBatchChart(); });
+    vorlo::addCommand(
+        {.menu = vorlo::MenuId::Run,
+         .order = 90,
+         .text = "Search Po&lynomials...",
+         .bound = [](vorlo::Form1& f) {
+             // A row of the search window is typed into the coefficient boxes: each write
+             // runs the box's Change, which composes the equation and enables Generate.
+             vorlo::searchwin::show(
+                 &f, [&f](const std::string& a, const std::string& b, const std::string& c) {
+                     f.txA.setText(a);
+                     f.txB.setText(b);
+                     f.txC.setText(c);
+                 });
+         }});
     vorlo::installMenus(form, std::move(desktop));
-    vorlo::pictures::addViewMenu(form);
     form.Show();
-    vorlo::pictures::install(form);
+    // The pictures read the run record and nothing else of the window; a key they answer in
+    // any window runs the command its row of the table has bound.
+    vorlo::pictures::install(form.state.record, [&form](int16_t key) -> std::function<void()> {
+        const vorlo::Command* c = vorlo::commandOfKey(key, 0);
+        if (!c || !c->bound) return {};
+        return [c, &form] { c->bound(form); };
+    });
     return QApplication::exec();
 }

@@ -513,6 +513,7 @@ class BatchAnalysis::Block {
         tick_ = add32(tick_, 1);
         if (blockDone_ && (tick_ == 1 || tick_ % 10 == 0 || count_ % 10 == 0)) {
             const int32_t blockPrimes = sub32(primes_, a_.s_.blockPrimeBase);
+            a_.lastBlockPrimes_ = blockPrimes;
             const double per = random_ ? plan_.rate : 1000;
             a_.s_.rateText = textOf(blockPrimes) + " Primes = " +
                              formatNumber(generation::quotient(blockPrimes, per) * 100, "#0.00") +

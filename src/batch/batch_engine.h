@@ -122,6 +122,10 @@ class BatchAnalysis {
 
     // Where the sequence box's text starts after the last advance (blanks skipped).
     size_t restAt() const { return restAt_; }
+    // The window analysed is not quadratic (its verdict, or a = 0).
+    bool nonQuadratic() const { return nonQuadratic_; }
+    // The primes of the last block any run of the batch reported (nothing before the first).
+    std::optional<int32_t> lastBlockPrimes() const { return lastBlockPrimes_; }
     size_t index() const { return index_; }
     // The state so far, its texts worked out.
     const WindowState& state();
@@ -166,6 +170,7 @@ class BatchAnalysis {
     size_t rowCount_ = 0;
     std::array<std::string, 3> summary_;
     std::optional<std::array<Decimal, 4>> firstFourTerms_;
+    std::optional<int32_t> lastBlockPrimes_;
     bool textsStale_ = false;
     bool derivedStale_ = false;
 };

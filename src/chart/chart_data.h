@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "chart/run_watch.h"
+#include "generate/run_picture.h"
 
 namespace vorlo::pictures {
 

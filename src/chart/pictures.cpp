@@ -1,6 +1,6 @@
-// The watch polls the main window on a timer instead of being told of every value: the run's
-// loop stays as it is, and the timer fires inside the run's own yields. Each tick costs the new
-// block rows' predictions and whatever repaint follows, measured in the thread's processor
+// The watch polls the run record on a timer instead of being told of every value: the run's
+// loop only writes the record, and the timer fires inside the run's own yields. Each tick costs
+// the new block rows' predictions and whatever repaint follows, measured in the thread's processor
 // time; the next tick waits sixty times that long (a fifth of a second to five seconds), which
 // keeps the pictures to a few per cent of a run (bench/pictures_overhead.sh measures it).
 #include "chart/pictures.h"
@@ -10,15 +10,14 @@
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include "chart/chart_window.h"
-#include "chart/run_watch.h"
-#include "generate/run_setup.h"
-#include "runtime/errors.h"
-#include "runtime/numbers.h"
-#include "runtime/toolkit/menu.h"
+#include "generate/run_picture.h"
+#include "generate/run_record.h"
+#include "runtime/qt/qt_keys.h"
 #include "spiral/spiral_window.h"
-#include "ui/form1.h"
 
 namespace vorlo::pictures {
 
@@ -28,7 +27,8 @@ using spiral::SpiralWindow;
 
 class Pictures : public QObject {
   public:
-    explicit Pictures(Form1& form) : form_(form) {
+    Pictures(const generation::RunRecord& record, CommandOfKey commandOfKey)
+        : record_(record), commandOfKey_(std::move(commandOfKey)) {
         connect(&timer_, &QTimer::timeout, this, &Pictures::tick);
         timer_.setSingleShot(true);
         timer_.start(kMinGapMs);
@@ -39,13 +39,13 @@ class Pictures : public QObject {
             chart_ = new ChartWindow(QStringLiteral("Vorlo - chart"));
             chart_->setPictureName(QStringLiteral("Prime rates chart"));
         }
-        watch_.update(form_);
+        watch_.update(record_);
         chart_->setData(runChart(watch_.picture()));
         show(chart_);
     }
     void openSpiral() {
         if (!spiral_) spiral_ = new SpiralWindow;
-        watch_.update(form_);
+        watch_.update(record_);
         show(spiral_);
         spiral_->setRun(watch_.picture());
         spiralBlocks_ = watch_.picture().blocks.size();
@@ -88,7 +88,7 @@ class Pictures : public QObject {
         const double start = threadCpuMs();
         // The repaints since the last tick (a window uncovered, resized) count too.
         const double paintedBetween = paintedMs() - paintedAtTick_;
-        if (watch_.update(form_)) {
+        if (watch_.update(record_)) {
             const RunPicture& run = watch_.picture();
             if (chart_ && chart_->isVisible()) {
                 chart_->setLive(run.running);
@@ -111,36 +111,28 @@ class Pictures : public QObject {
 
     // The output window's lines: only those not seen yet are read (each needs its constant).
     void updateBatch(bool always) {
-        const auto& rows = form_.form2.List1.items();
-        std::vector<std::string> lines(rows.begin(), rows.end());
-        if (lines.size() < batchLines_.size() ||
-            (!batchLines_.empty() && !lines.empty() && lines.front() != batchFirst_)) {
+        if (record_.batchChanges() == batchChanges_ && !always) return;
+        batchChanges_ = record_.batchChanges();
+        const generation::RecordedBatch& batch = record_.batch();
+        // Fewer lines than seen: the output window was shown anew and its lines started again.
+        if (batch.lines.size() < batchSeen_) {
             batchLines_.clear();
             batchSeen_ = 0;
         }
-        if (lines.size() == batchSeen_ && !always) return;
-        // The windows' runs take the main window's mode, bound and sample rate.
-        const int mode = form_.Combo1.ListIndex();
-        int64_t firstN = 0;
-        try {
-            firstN = generation::rangeOf(mode, parseLeadingNumber(form_.NTimes.Text())).firstN;
-        } catch (const RuntimeError&) {
-        }
-        const auto samples = generation::isRandomMode(mode)
-                                 ? static_cast<int32_t>(parseLeadingNumber(form_.txPer.Text()))
-                                 : 0;
-        std::vector<std::string> fresh(lines.begin() + static_cast<long>(batchSeen_), lines.end());
-        for (BatchLine& l : batchLines(fresh, firstN, samples)) {
-            l.index += static_cast<int>(batchSeen_);
-            batchLines_.push_back(std::move(l));
-        }
-        batchSeen_ = lines.size();
-        batchFirst_ = lines.empty() ? std::string() : lines.front();
+        if (batch.lines.size() == batchSeen_ && !always) return;
+        for (BatchLine& l : batchLines(batch, batchSeen_)) batchLines_.push_back(std::move(l));
+        batchSeen_ = batch.lines.size();
         batch_->setData(batchChart(batchLines_));
         batch_->presentNow();
     }
 
-    Form1& form_;
+  public:
+    // What the key opens, if it is a picture's (or any other bound command's) key.
+    std::function<void()> commandOf(int16_t key) const { return commandOfKey_(key); }
+
+  private:
+    const generation::RunRecord& record_;
+    CommandOfKey commandOfKey_;
     QTimer timer_;
     RunWatch watch_;
     QPointer<ChartWindow> chart_;
@@ -149,15 +141,16 @@ class Pictures : public QObject {
     size_t spiralBlocks_ = 0;
     std::vector<BatchLine> batchLines_;
     size_t batchSeen_ = 0;
-    std::string batchFirst_;
+    uint64_t batchChanges_ = 0;
     double tickMs_ = 0;
     double paintedAtTick_ = 0;
 };
 
 Pictures* installed = nullptr;
 
-// F2, F3 and F4 anywhere in the program. The main window's views take every key for the
-// window's own key handlers (shortcuts never see them), so the keys are looked at on their way
+// The keys of bound commands (F2, F3 and F4, whose rows main.cpp binds to the open functions),
+// anywhere in the program. The main window's views take every key for the window's own key
+// handlers (shortcuts never see them), so the keys are looked at on their way
 // in, before any widget, and then go on as before: the window's handlers still see both the
 // press and the release (no command uses a function key, but a release in a coefficient box
 // empties the sequence box). The picture opens after the release has been delivered, so the
@@ -170,16 +163,13 @@ class FunctionKeys : public QObject {
     bool eventFilter(QObject* target, QEvent* event) override {
         if (event->type() != QEvent::KeyRelease) return QObject::eventFilter(target, event);
         auto* key = static_cast<QKeyEvent*>(event);
-        void (*open)() = nullptr;
-        if (key->modifiers() == Qt::NoModifier) {
-            if (key->key() == Qt::Key_F2) open = &openChart;
-            if (key->key() == Qt::Key_F3) open = &openSpiral;
-            if (key->key() == Qt::Key_F4) open = &openBatchChart;
-        }
+        std::function<void()> open;
+        if (key->modifiers() == Qt::NoModifier && installed)
+            open = installed->commandOf(qt::virtualKey(key->key(), key->modifiers()));
         // A key event reaches the filter once per widget it is offered to: act on the first.
         if (open && !key->isAutoRepeat() && !pending_) {
             pending_ = true;
-            QTimer::singleShot(0, this, [this, open] {
+            QTimer::singleShot(0, this, [this, open = std::move(open)] {
                 pending_ = false;
                 open();
             });
@@ -193,9 +183,9 @@ class FunctionKeys : public QObject {
 
 }  // namespace
 
-void install(Form1& form) {
+void install(const generation::RunRecord& record, CommandOfKey commandOfKey) {
     if (installed) return;
-    installed = new Pictures(form);
+    installed = new Pictures(record, std::move(commandOfKey));
     qApp->installEventFilter(new FunctionKeys(installed));
 }
 
@@ -208,22 +198,6 @@ void openSpiral() {
 void openBatchChart() {
     if (installed) installed->openBatchChart();
 }
-void addViewMenu(Form1& form) {
-    tk::Menu& view = form.addMenu("&View", "Help");
-    // The keys beside the items are what the function-key filter above answers; the menu binds
-    // none of them itself, or each would open its window twice.
-    auto add = [&view](const char* text, const char* key, void (*open)()) {
-        tk::MenuItem item;
-        item.text = text;
-        item.keyText = key;
-        item.action = open;
-        view.add(std::move(item));
-    };
-    add("Prime Ra&tes Chart", "F2", openChart);
-    add("Prime Spira&l", "F3", openSpiral);
-    add("&Batch Chart", "F4", openBatchChart);
-}
-
 double busyMilliseconds() {
     return installed ? installed->busyMs() : 0;
 }

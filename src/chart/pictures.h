@@ -1,20 +1,24 @@
 // The picture windows of the main window: the chart of the last run (F2), the prime spiral
-// (F3) and the chart of the batch analysis's lines (F4). install() puts the keys on the main
-// window and starts the watch of its runs; the open functions are what a menu calls.
+// (F3) and the chart of the batch analysis's lines (F4), all drawn from the run record.
+// install() starts the watch of the record and answers the keys of bound commands in every
+// window; the open functions are what those commands (and so the View menu's items) call.
 #pragma once
 
-namespace vorlo {
-class Form1;
+#include <cstdint>
+#include <functional>
+
+namespace vorlo::generation {
+class RunRecord;
 }
 
 namespace vorlo::pictures {
 
-// Once, after the main window is shown on the Qt platform.
-void install(Form1& form);
+// What a key (a virtual key code, no modifier) opens when it is released, or nothing: the
+// program's table of commands answers it.
+using CommandOfKey = std::function<std::function<void()>(int16_t key)>;
 
-// The View menu of the main window, before its Help menu: one item per picture, each showing
-// its key.
-void addViewMenu(Form1& form);
+// Once, after the main window is shown on the Qt platform; the record outlives the pictures.
+void install(const generation::RunRecord& record, CommandOfKey commandOfKey);
 
 // Show (or raise) a window; nothing before install.
 void openChart();

@@ -10,6 +10,8 @@ void Form1::finishRun() {
     lbStatus.setCaption(stopRequested ? "Interrupted... click Clear to generate a new series"
                                       : "100% complete... click Clear to generate a new series");
     state.generating = false;
+    // The run record: the run has ended (a batch's windows are not recorded).
+    if (!state.batchMode) state.record.endRun();
     state.blockDone = false;
     Combo1.setLocked(false);
 }

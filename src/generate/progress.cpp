@@ -176,8 +176,8 @@ void formPrimesCaption(std::string& out, const tk::CaptionNumbers& numbers) {
 void Form1::reportProgress(int32_t count, int32_t primes, int16_t rate) {
     using namespace generation;
     state.reportTick = add32(state.reportTick, 1);
-    // The pictures read every block of the run from this record, not from the trimmed list.
-    if (state.reportTick == 1 || state.batchMode) state.runBlocks.restart();
+    // The run record: how far the run got and its primes (a batch's windows are not recorded).
+    if (!state.batchMode) state.record.report(count, primes);
     if (state.reportTick % 100 == 0) List1.setSelected(List1.ListCount() - 1, true);
 
     if (state.reportTick == 1 || state.reportTick % 10 == 0 || count % 10 == 0) {
@@ -191,6 +191,8 @@ void Form1::reportProgress(int32_t count, int32_t primes, int16_t rate) {
             const double per = isRandomMode(mode) ? rate : 1000;
             state.rateText =
                 textOf(k) + " Primes = " + formatNumber(quotient(k, per) * 100, "#0.00") + "%";
+            // The run record: the primes of the rate a summary line gives.
+            state.record.noteBlockPrimes(k);
             if (state.batchMode) {
                 // The batch needs one block's rate; the run stops here.
                 stopRequested = true;
@@ -200,7 +202,8 @@ void Form1::reportProgress(int32_t count, int32_t primes, int16_t rate) {
             state.blockPrimeBase = primes;
             state.blockStart = add32(state.blockStart, 1000);
             List1.addItem(textOf(state.blockStart) + ": " + state.rateText, state.blockRow);
-            state.runBlocks.add(state.blockStart, k);
+            // The run record keeps every block, where the list trims the oldest rows.
+            state.record.addBlock(state.blockStart, k);
             state.blockDone = false;
         }
         Refresh();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "generate/output_file.h"
+#include "generate/run_recording.h"
 #include "generate/run_setup.h"
 #include "generate/run_state.h"
 #include "runtime/errors.h"
@@ -103,6 +104,8 @@ void setUpRun(Form1& f, RunState& run) {
     run.mode = f.Combo1.ListIndex();
     f.state.runMode = run.mode;
     f.List1.addItem(headerText(run.mode, run.primesOnly, f.txEq.Text(), f.txPer.Text()));
+    // The run record: the run begins, with its settings as the boxes hold them now.
+    if (!f.state.batchMode) f.state.record.beginRun(recordedSettings(f, run.mode));
     run.random = isRandomMode(run.mode);
     if (run.random) run.rate = toInt16(parseLeadingNumber(f.txPer.Text()));
     const Range range = rangeOf(run.mode, parseLeadingNumber(f.NTimes.Text()));

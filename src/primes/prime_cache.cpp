@@ -203,11 +203,6 @@ int16_t Form1::testPrime(const Decimal& value) {
     return result;
 }
 
-double Form1::quotientFraction(const Decimal& p, const Decimal& q) {
-    Decimal r = p / q;
-    return (r - r.floor()).toDouble();
-}
-
 void Form1::endCaching() {
     Timer1.setTimerEnabled(false);
     state.cachingPrimes = false;

@@ -27,7 +27,6 @@
 
 #include "core/search/search.h"
 #include "equation/parsing.h"
-#include "ui/form1.h"
 
 namespace vorlo::searchwin {
 
@@ -44,7 +43,7 @@ std::optional<search::Range> rangeOf(const QString& text) {
 
 class SearchWindow : public QWidget {
   public:
-    explicit SearchWindow(Form1& form) : form_(form) {
+    SearchWindow(const void* owner, LoadCoefficients load) : owner_(owner), load_(std::move(load)) {
         setWindowTitle(QStringLiteral("Search Polynomials"));
         setAccessibleName(QStringLiteral("Search Polynomials"));
         buildInputs();
@@ -53,7 +52,7 @@ class SearchWindow : public QWidget {
         updateFamily();
     }
     ~SearchWindow() override { stopAndJoin(); }
-    const Form1& mainWindow() const { return form_; }
+    const void* owner() const { return owner_; }
 
   protected:
     void keyPressEvent(QKeyEvent* e) override {
@@ -304,9 +303,9 @@ class SearchWindow : public QWidget {
     // runs the box's Change, which composes the equation and enables Generate.
     void load(int row) {
         if (!table_->item(row, 3)) return;
-        form_.txA.setText(table_->item(row, 1)->text().toStdString());
-        form_.txB.setText(table_->item(row, 2)->text().toStdString());
-        form_.txC.setText(table_->item(row, 3)->text().toStdString());
+        load_(table_->item(row, 1)->text().toStdString(),
+              table_->item(row, 2)->text().toStdString(),
+              table_->item(row, 3)->text().toStdString());
         status_->setText(QStringLiteral("Loaded ") + table_->item(row, 4)->text() +
                          QStringLiteral(" into the main window."));
     }
@@ -336,7 +335,8 @@ class SearchWindow : public QWidget {
                 QStringLiteral("The file cannot be written: ") + file.errorString());
     }
 
-    Form1& form_;
+    const void* owner_;
+    LoadCoefficients load_;
     QComboBox *family_ = nullptr, *criterion_ = nullptr;
     QLineEdit *equation_ = nullptr, *rangeA_ = nullptr, *boxA_ = nullptr, *boxB_ = nullptr,
               *boxC_ = nullptr;
@@ -355,10 +355,10 @@ QPointer<SearchWindow> window;
 
 }  // namespace
 
-void show(Form1& form) {
+void show(const void* owner, LoadCoefficients load) {
     // One window per main window; it keeps its table when closed and shown again.
-    if (window && &window->mainWindow() != &form) delete window;
-    if (!window) window = new SearchWindow(form);
+    if (window && window->owner() != owner) delete window;
+    if (!window) window = new SearchWindow(owner, std::move(load));
     window->show();
     window->raise();
     window->activateWindow();

@@ -4,13 +4,17 @@
 // coefficients into the main window's boxes, and the table saves as TSV.
 #pragma once
 
-namespace vorlo {
-class Form1;
-}
+#include <functional>
+#include <string>
 
 namespace vorlo::searchwin {
 
-// Shows (or raises) the one search window of the main window.
-void show(Form1& form);
+// Types a row's coefficients a, b and c into the main window's boxes, in that order.
+using LoadCoefficients =
+    std::function<void(const std::string& a, const std::string& b, const std::string& c)>;
+
+// Shows (or raises) the one search window of the main window `owner`; a double-clicked row goes
+// to `load`. The window knows the main window only through these two.
+void show(const void* owner, LoadCoefficients load);
 
 }  // namespace vorlo::searchwin

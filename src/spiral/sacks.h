@@ -8,7 +8,7 @@
 #include <numbers>
 #include <vector>
 
-#include "chart/run_watch.h"
+#include "generate/run_picture.h"
 
 namespace vorlo::spiral {
 

@@ -164,7 +164,7 @@ void SpiralWindow::setRun(const pictures::RunPicture& run) {
     // Most of a long run's values lie beyond the picture: while the ones inside stay the same,
     // the picture does too.
     const bool same = run_.present == run.present && run_.equation == run.equation &&
-                      run_.header == run.header && limit_ > 0 &&
+                      run_.id == run.id && limit_ > 0 &&
                       runValues(run_, limit_) == runValues(run, limit_);
     run_ = run;
     if (!same) redraw();

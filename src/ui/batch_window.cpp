@@ -8,8 +8,10 @@
 #include <thread>
 
 #include "batch/batch_engine.h"
+#include "generate/run_recording.h"
 #include "generate/run_setup.h"
 #include "generate/run_state.h"
+#include "primes/bateman_horn.h"
 #include "runtime/errors.h"
 #include "runtime/toolkit/platform.h"
 #include "ui/form1.h"
@@ -19,12 +21,20 @@ namespace vorlo {
 
 namespace {
 
-void appendLine(Form1& f, const std::string& line) {
+void appendLine(Form1& f, const std::string& line, batch::BatchAnalysis& engine) {
     // The user may have closed the output window meanwhile: the line then goes to a new one,
     // loaded but not shown, which the next batch shows.
     f.form2.ensureLoaded();
     tk::ListBox& list = f.form2.List1;
     list.addItem(line);
+    // The run record: the line with its block's primes and its polynomial, the first of a
+    // window that was shown anew.
+    if (const std::optional<int32_t> k = engine.lastBlockPrimes())
+        f.state.record.noteBlockPrimes(*k);
+    const batch::WindowState& s = engine.state();
+    f.state.record.addBatchLine(
+        line, engine.nonQuadratic() ? std::nullopt : primes::quadraticFromTexts(s.a, s.b, s.c),
+        list.ListCount() == 1);
     const int count = list.ListCount();
     if (count > 1) list.setSelected(count - 2, false);
     list.setSelected(count - 1, true);
@@ -159,6 +169,8 @@ void Form1::batchAnalysis() {
         form2.ensureLoaded();
         form2.Show();
     });
+    // The run record: the batch's range, and its lines start again in an empty output window.
+    skipOnError([&] { generation::recordBatchStart(*this); });
     batch::BlockPlan plan = planOf(*this);
     // The table of primes the blocks look their values up in, sieved on every core.
     batch::preparePrimeTable(std::max(1u, std::thread::hardware_concurrency()));
@@ -169,6 +181,8 @@ void Form1::batchAnalysis() {
     bool runBegun = false;
     Ending end;
     while (engine.more() && !batchStopRequested) {
+        // The run record: the windows' runs take the list, the run it showed is gone.
+        if (!end.analysed) state.record.clearRun();
         end.analysed = true;
         const batch::WindowOutcome w =
             engine.analyse(state.includeNonQuadratic, state.absRootsRequested);
@@ -188,7 +202,7 @@ void Form1::batchAnalysis() {
         if (w.writesLine) {
             const std::string line = engine.line(state.absRootsRequested);
             skipOnError([&] {
-                appendLine(*this, line);
+                appendLine(*this, line, engine);
                 ++lines;
             });
         }
@@ -196,6 +210,7 @@ void Form1::batchAnalysis() {
         skipOnError([&] { Text1.setTextTail(seeds, engine.restAt()); });
         tk::platform().yieldToEvents();
     }
+    if (const std::optional<int32_t> k = engine.lastBlockPrimes()) state.record.noteBlockPrimes(*k);
     skipOnError([&] { showLastWindow(*this, engine, end); });
 
     state.nonQuadratic = false;

@@ -127,8 +127,6 @@ class Form1 : public tk::Window {
     void Timer1_Timer();
     // -1 when the value is judged prime, 0 otherwise.
     int16_t testPrime(const Decimal& value);
-    // The fractional part of p / q computed in Decimal, in [0, 1).
-    double quotientFraction(const Decimal& p, const Decimal& q);
     void endCaching();
 
     // ---- generation (src/generate) ----

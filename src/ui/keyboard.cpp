@@ -1,14 +1,15 @@
 // The main window's single-key commands, which work wherever the focus is (the window sees
-// every key first), and the key release that drops the options armed by a held key.
+// every key first), the KeyDown handler that answers each key with its row of the command
+// table (ui/commands.h), and the key release that drops the options armed by a held key.
 #include "ui/keyboard.h"
 
-#include <string_view>
 #include <utility>
 
 #include "runtime/errors.h"
 #include "runtime/toolkit/keys.h"
 #include "runtime/toolkit/platform.h"
 #include "ui/clipboard.h"
+#include "ui/commands.h"
 #include "ui/form1.h"
 #include "ui/menu_commands.h"
 #include "ui/module1.h"
@@ -122,15 +123,6 @@ void copyOutputList(Form1& f) {
 
 namespace {
 
-// The command keys whose letters must never reach an input box: they lock the inputs until the
-// key is released. A (the equation box's own command) is among them; Esc and Ctrl are not.
-constexpr std::string_view kLockingKeys = "ACDEGNXQRSPO";
-
-bool locksInputs(int16_t code) {
-    return code > 0 && code < 128 &&
-           kLockingKeys.find(static_cast<char>(code)) != kLockingKeys.npos;
-}
-
 // With Ctrl down (Alt up) A, X and Z are the boxes' own select all, cut and undo: they run no
 // command, lock nothing (a cut and an undo change the box) and go no further than the window.
 // What they type is a control code, never their letter. The equation box is the exception for
@@ -141,15 +133,11 @@ bool isEditingKey(const Form1& form, int16_t code, int shift) {
     return code == 'X' || code == 'Z';
 }
 
-bool isQuitKey(int16_t code, int shift) {
-    return code == 'Q' && (shift & tk::CtrlKey) && !(shift & tk::AltKey);
-}
-
 // Whether a command key is down, whose release is still to unlock the inputs. Other keys do not
 // count: the keys that work a menu (Alt, its letters, Enter) come up unseen by the window.
 bool commandKeyHeld() {
-    for (char c : kLockingKeys)
-        if (heldKeys().held(c)) return true;
+    for (const Command& c : commandTable())
+        if (c.locks && heldKeys().held(c.key)) return true;
     return false;
 }
 
@@ -168,56 +156,11 @@ void Form1::Form_KeyDown(int16_t& keyCode, int shift) {
         keyCode = 0;
         return;
     }
-    // Ctrl+Q quits as File > Quit does, instead of Q's copy.
-    if (!fromMenu && isQuitKey(keyCode, shift)) {
-        close();
-        return;
-    }
+    const Command* command = commandOfKey(keyCode, shift);
+    if (!command) return;
     try {
-        switch (keyCode) {
-            case tk::vk::Escape:
-                command::escape(*this, repeated);
-                break;
-            case 'Q':
-                command::copyFirstTen(*this);
-                break;
-            case 'S':
-                command::refillSequenceBox(*this);
-                break;
-            case 'E':
-                command::copyEquation(*this);
-                break;
-            case tk::vk::Control:
-                command::saveNextRun(*this);
-                break;
-            case 'P':
-                command::armSeedSearch(*this);
-                break;
-            case 'O':
-                command::annotateRows(*this);
-                break;
-            case 'D':
-                command::includeNonQuadratic(*this);
-                break;
-            case 'G':
-                command::startBatch(*this);
-                break;
-            case 'X':
-                command::absoluteRoots(*this);
-                break;
-            case 'N':
-                command::sequenceFromOutput(*this);
-                break;
-            case 'R':
-                command::copySquares(*this);
-                break;
-            case 'C':
-                command::copyOutputList(*this);
-                break;
-            default:
-                break;
-        }
-        if (locksInputs(keyCode) && !fromMenu) {
+        if (command->onKey) command->onKey(*this, repeated);
+        if (command->locks && !fromMenu) {
             // A batch yields while G is down, and G is normally released before it ends: the
             // release has found nothing to unlock, so with no command key down any more there
             // is none to come, and a lock now would swallow the next key typed.

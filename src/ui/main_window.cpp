@@ -46,6 +46,8 @@ void Form1::cmClear_Click() {
     state.firstTenText.clear();
     state.squaresText.clear();
     List1.clear();
+    // The run record: the list no longer shows the run.
+    state.record.clearRun();
     cmClear.setEnabled(false);
     cmGenerate.setEnabled(true);
     cmDerive.setEnabled(true);

@@ -17,7 +17,6 @@ class Form1;
 struct DesktopServices {
     std::function<void()> showKeyboardCommands;
     std::function<void()> showAbout;
-    std::function<void()> showSearch;  // Run > Search Polynomials...: the search window
     // Asks where to save, proposing the given file name; empty when the user cancels.
     std::function<std::string(const std::string& proposedName)> askSavePath;
 };
@@ -26,7 +25,7 @@ struct DesktopServices {
 extern bool keyCommandFromMenu;
 
 // The command of a key as the window's KeyDown handler runs it, without the lock.
-void runKeyCommand(Form1& form, int16_t keyCode);
+void runKeyCommand(Form1& form, int16_t keyCode, int shift = 0);
 // Generate with the output file, as a click with Ctrl held: nothing when Generate is disabled.
 void generateAndSave(Form1& form);
 // Stops a run, or a batch analysis between its runs. Unlike Esc it never ends the program
@@ -38,9 +37,9 @@ std::string saveOutputList(const Form1& form, const std::string& path);
 // Asks for a path and saves there; a failure goes to a message box.
 void saveOutputListAs(Form1& form, const DesktopServices& desktop);
 
-// Builds File, Edit, Run and Help on the window. Another menu goes in later through
-// form.addMenu(title, "Help") and Menu::add. Mnemonics and shortcuts never take a key the window
-// uses (see menuKeysInUse).
+// Builds the menus of the command table's rows on the window (File, Edit, Run, View once the
+// pictures have bound theirs, Help). Mnemonics and shortcuts never take a key the window uses
+// (see menuKeysInUse).
 void installMenus(Form1& form, DesktopServices desktop);
 
 // The keys a menu mnemonic (Alt+letter) must not take: the command letters (which act with Alt
@@ -50,11 +49,12 @@ const std::string& menuKeysInUse();
 // Gives every control of both windows the name a sighted user reads for it.
 void nameControls(Form1& form);
 
-// The lines of the Keyboard Commands window: a key or key stroke, what it does and when.
+// The lines of the Keyboard Commands window, the command table's in its order: a key or key
+// stroke, what it does and when.
 struct KeyHelp {
     std::string keys;
     std::string does;
 };
-const std::vector<KeyHelp>& keyboardCommands();
+std::vector<KeyHelp> keyboardCommands();
 
 }  // namespace vorlo

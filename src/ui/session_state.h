@@ -7,26 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "generate/run_record.h"
+
 namespace vorlo {
-
-// Every block a run has reported, in order, kept whole for the pictures: the list keeps only
-// its newest block rows, and a long run has far more. Eight bytes a block (10^8 values are
-// 10^5 blocks). `run` changes whenever the record starts again, so a reader can tell the
-// record of a new run from the one it has been reading.
-struct RunBlocks {
-    struct Block {
-        int32_t label = 0;   // the number the block row begins with
-        int32_t primes = 0;  // the primes it reports
-    };
-    uint64_t run = 0;
-    std::vector<Block> blocks;
-
-    void restart() {
-        ++run;
-        blocks.clear();
-    }
-    void add(int32_t label, int32_t primes) { blocks.push_back({label, primes}); }
-};
 
 struct SessionState {
     std::vector<double> primeCache;  // ascending; element 0 is 2 once caching began
@@ -34,8 +17,9 @@ struct SessionState {
     int32_t blockRow = 0;
     int32_t blockStart = 0;
     int32_t blockPrimeBase = 0;
-    // The blocks of the run going on, or of the last one; a batch's windows leave it empty.
-    RunBlocks runBlocks;
+    // The last run and the batch's lines as data, for the pictures: filled where the run
+    // reports and the batch writes a line; a batch's windows are no run of its own.
+    generation::RunRecord record;
     std::string firstTenText;
     std::string firstFourText;
     std::string rateText;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end test of the real program in a real X display (Xvfb), driven only with the keys and
 # clicks a person would use: a derivation, E, a saved run with Ctrl held, C, a seed search and a
-# batch analysis read back through C in the output window, and Esc ending the program.
+# batch analysis read back through C in the output window, F4's chart from there, and Esc
+# ending the program.
 #   tests/e2e/run.sh PATH-TO-VORLO
 set -u
 prog=$(readlink -f "${1:?path to the vorlo executable}")
@@ -106,6 +107,14 @@ if [ -n "$out" ]; then
     expected=$'17, 19, 23, 29 ; n^2 - n + 17 ; FD:2; Complex Roots: 0.5+/-4.0926763859i ; 366 Primes = 36.60% ; 37, 47, 59, 73, 89, 107, 127, 149, 173, 199, 227 ; Perf.Sqs = 289\n41, 43, 47, 53 ; n^2 - n + 41 ; FD:2; Complex Roots: 0.5+/-6.3835726674i ; 582 Primes = 58.20% ; 61, 71, 83, 97, 113, 131, 151, 173, 197, 223, 251 ; Perf.Sqs = 1681'
     clip_is_batch() { [ "$(clip | tr -d '\r')" = "$expected" ]; }
     check "C in the output window copies the batch lines" wait_for 5 clip_is_batch
+    # The pictures' keys work in every window: F4 in the output window opens the batch chart,
+    # whose Esc closes it again.
+    shown() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
+    gone() { ! shown "$1"; }
+    key F4
+    check "F4 in the output window opens the batch chart" wait_for 5 shown '^Vorlo - batch chart$'
+    key Escape
+    check "Esc closes the batch chart" wait_for 5 gone '^Vorlo - batch chart$'
 fi
 
 # Esc with no run going ends the program.

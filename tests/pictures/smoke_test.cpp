@@ -1,5 +1,5 @@
-// The pictures drawn off screen: the chart of a real run, its saved PNG and SVG, and the spiral
-// with its primes, its highlighted values and its zoom and pan, checked at a few pixels.
+// The pictures drawn off screen: the chart of a recorded run, its saved PNG and SVG, and the
+// spiral with its primes, its highlighted values and its zoom and pan, checked at a few pixels.
 #include <gtest/gtest.h>
 
 #include <QAbstractSeries>
@@ -12,8 +12,7 @@
 #include <QWheelEvent>
 
 #include "chart/chart_window.h"
-#include "chart/run_watch.h"
-#include "generate/generation_fixture.h"
+#include "pictures/recorded_run.h"
 #include "spiral/spiral_window.h"
 
 namespace vorlo {
@@ -36,13 +35,9 @@ bool colourAround(const QImage& img, QPointF p, QRgb colour, int half = 2) {
     return false;
 }
 
-class ChartSmoke : public GenerationTest {};
-
-TEST_F(ChartSmoke, ARunsBarsAndPredictionAreDrawnAndSaved) {
-    coefficients("1", "1", "41");
-    generate(0, "100000000", false);
+TEST(ChartSmoke, ARunsBarsAndPredictionAreDrawnAndSaved) {
     pictures::RunWatch watch;
-    watch.update(f);
+    watch.update(testing::recordedRun(primes::Quadratic{1, 1, 41}, "n^2 + n + 41", 10000));
     pictures::ChartWindow w(QStringLiteral("chart"));
     w.resize(900, 560);
     w.setData(pictures::runChart(watch.picture()));

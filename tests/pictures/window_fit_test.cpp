@@ -13,8 +13,7 @@
 #include <QTest>
 
 #include "chart/chart_window.h"
-#include "chart/run_watch.h"
-#include "generate/generation_fixture.h"
+#include "pictures/recorded_run.h"
 #include "spiral/spiral_window.h"
 
 namespace vorlo {
@@ -122,14 +121,11 @@ TEST(PictureWindows, EscAndCtrlWClose) {
     }
 }
 
-class PictureRun : public GenerationTest {
+class PictureRun : public ::testing::Test {
   protected:
-    pictures::RunPicture runOf041() {
-        coefficients("1", "1", "41");
-        generate(0, "100000000", false);  // n = 0 .. 10000
-        pictures::RunWatch watch;
-        watch.update(f);
-        return watch.picture();
+    static pictures::RunPicture runOf041() {
+        return testing::pictureOf(
+            testing::recordedRun(primes::Quadratic{1, 1, 41}, "n^2 + n + 41", 10000));
     }
 };
 

@@ -366,24 +366,5 @@ TEST_F(TestPrime, AgreesWithGmpOnRandomValuesOnceRunsHaveAppendedPrimes) {
         ASSERT_LT(h.form.state.primeCache[i - 1], h.form.state.primeCache[i]);
 }
 
-TEST(QuotientFraction, FractionalPartOfTheDecimalQuotient) {
-    Harness h;
-    struct Case {
-        long long p, q;
-        double fraction;
-    };
-    const Case cases[] = {{7, 2, 0.5}, {-7, 2, 0.5}, {9, 3, 0}, {-9, 3, 0}, {1, 4, 0.25}};
-    for (const Case& c : cases)
-        EXPECT_EQ(h.form.quotientFraction(Decimal(c.p), Decimal(c.q)), c.fraction)
-            << c.p << " / " << c.q;
-    EXPECT_NEAR(h.form.quotientFraction(Decimal(1), Decimal(3)), 1.0 / 3, 1e-15);
-    try {
-        h.form.quotientFraction(Decimal(1), Decimal(0));
-        ADD_FAILURE() << "division by zero went unreported";
-    } catch (const RuntimeError& e) {
-        EXPECT_EQ(e.number(), DivisionByZero);
-    }
-}
-
 }  // namespace
 }  // namespace vorlo

@@ -34,6 +34,16 @@ W* named(QWidget* window, const char* name) {
     return nullptr;
 }
 
+// The search window of this main window, wired as the program wires it.
+void showFor(Form1& form) {
+    searchwin::show(&form,
+                    [&form](const std::string& a, const std::string& b, const std::string& c) {
+                        form.txA.setText(a);
+                        form.txB.setText(b);
+                        form.txC.setText(c);
+                    });
+}
+
 // Lets the worker's queued calls in until the status says the search ended (or 60 s pass).
 QString waitForEnd(QWidget* window) {
     QLabel* status = named<QLabel>(window, "Status");
@@ -50,7 +60,7 @@ QString waitForEnd(QWidget* window) {
 TEST(SearchWindow, FindsLoadsAndStops) {
     testing::Harness h;
     h.completeCaching();
-    searchwin::show(h.form);
+    showFor(h.form);
     QWidget* w = searchWindow();
     ASSERT_NE(w, nullptr);
     named<QComboBox>(w, "Family")->setCurrentIndex(1);  // the box
@@ -90,7 +100,7 @@ TEST(SearchWindow, FindsLoadsAndStops) {
 
 TEST(SearchWindow, AnEquationWithoutAParameterIsRefused) {
     testing::Harness h;
-    searchwin::show(h.form);
+    showFor(h.form);
     QWidget* w = searchWindow();
     ASSERT_NE(w, nullptr);
     named<QComboBox>(w, "Family")->setCurrentIndex(0);

@@ -12,7 +12,8 @@ enum ShiftMask : int { ShiftKey = 1, CtrlKey = 2, AltKey = 4 };
 namespace vk {
 constexpr int16_t Back = 8, Tab = 9, Return = 13, Shift = 16, Control = 17, Menu = 18, Escape = 27,
                   Space = 32, End = 35, Home = 36, Left = 37, Up = 38, Right = 39, Down = 40,
-                  Delete = 46, F1 = 112, Comma = 188, Minus = 189, Period = 190;
+                  Delete = 46, F1 = 112, F2 = 113, F3 = 114, F4 = 115, Comma = 188, Minus = 189,
+                  Period = 190;
 }
 
 struct KeyStroke {

@@ -1,22 +1,16 @@
-// What the last run of the main window produced, read back for the pictures: its polynomial and
-// range, every block with its prime rate (from the run's own record of its blocks, which keeps
-// them all where the list keeps only the newest), its prime total, and beside them the
-// Bateman-Horn prediction. Reads the window's public controls and state and never writes them,
-// so it can be polled from a timer while the run goes on.
+// What the pictures show of the last run and of the batch's lines, worked out from the run
+// record: the run's polynomial and range, every block with its prime rate, its prime total, and
+// beside them the Bateman-Horn prediction. Pure: it reads the record and never writes it, so it
+// can be polled from a timer while the run goes on; the chart and the spiral both draw it.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "generate/run_record.h"
 #include "primes/bateman_horn.h"
-#include "ui/session_state.h"
-
-namespace vorlo {
-class Form1;
-}
 
 namespace vorlo::pictures {
 
@@ -31,7 +25,7 @@ struct Block {
 struct RunPicture {
     bool present = false;  // a run's rows are in the list
     bool running = false;
-    std::string header;    // row 0
+    uint64_t id = 0;       // the record's run: another value for another run
     std::string equation;  // the equation text when the run began
     int mode = 0;
     bool random = false;
@@ -50,43 +44,38 @@ struct RunPicture {
     bool hasPrediction() const { return f && constant.hasValue(); }
 };
 
-// The prime count of a caption "Primes: 4149 = 41.49%".
-std::optional<int32_t> primesOfCaption(std::string_view caption);
-
 class RunWatch {
   public:
-    // Brings the picture up to date with the window; true when it changed.
-    bool update(const Form1& form);
+    // Brings the picture up to date with the record; true when it changed.
+    bool update(const generation::RunRecord& record);
     const RunPicture& picture() const { return picture_; }
 
   private:
-    void begin(const Form1& form);
-    void restartBlocks();
-    bool takeBlocks(const Form1& form);
-    void addBlock(const RunBlocks::Block& row);
+    void begin(const generation::RecordedRun& run);
+    void addBlock(const generation::RecordedBlock& row);
 
     RunPicture picture_;
-    int32_t lastTick_ = 0;
-    uint64_t blocksRun_ = 0;  // the run of the block record the blocks were taken from
-    double blockSums_ = 0;    // the inverse-log sums of the sequential blocks seen so far
+    uint64_t seen_ = 0;     // the record's change count last read
+    bool seenAny_ = false;  // whether it was read at all
+    double blockSums_ = 0;  // the inverse-log sums of the sequential blocks seen so far
 };
 
 // The batch analysis's lines beside their prediction: for each summary line, its first
-// block's primes and rate, and for a line whose equation has whole coefficients the count and
+// block's primes and rate, and for a line of a quadratic with whole coefficients the count and
 // rate predicted for the same block.
 struct BatchLine {
     int index = 0;  // its row in the output window
-    std::string equation;
     int32_t primes = 0;
     double rate = 0;           // percent, as the line's rate divides
     double predicted = 0;      // the predicted count (0 without a constant)
     double predictedRate = 0;  // percent, the same division
     bool hasPrediction = false;
 };
-// The lines of the output window. Each window's run is one block: in the sequential modes from
-// firstN to the next n that ends in 999, divided by 1000; in the random modes (samples per
-// 1000 above 0) samples + 1 draws from [firstN, firstN + 1000], divided by samples.
-std::vector<BatchLine> batchLines(const std::vector<std::string>& lines, int64_t firstN,
-                                  int32_t samples = 0);
+// The recorded lines from `from` on; indices count from 0 at the record's first line. Each
+// window's run is one block: in the sequential modes from firstN to the next n that ends in
+// 999, divided by 1000; in the random modes (samples per 1000 above 0) samples + 1 draws from
+// [firstN, firstN + 1000], divided by samples. A line whose count is negative (no count of
+// primes) is left out.
+std::vector<BatchLine> batchLines(const generation::RecordedBatch& batch, size_t from);
 
 }  // namespace vorlo::pictures
