@@ -1,7 +1,7 @@
 // The main window without a display, as the command line uses it: a real Form1 on the headless
 // platform, its program folder a private temporary folder (nothing of the window's own files
-// lands anywhere else), the decimal separator the user's. Derive and the batch analysis run in
-// it as the user would run them; a run reads its coefficient texts from it.
+// lands anywhere else), the decimal separator the user's. Derive runs in it as the user would
+// run it; a run reads its coefficient texts from it.
 #pragma once
 
 #include <string>
@@ -22,8 +22,6 @@ class Window {
     tk::HeadlessPlatform platform;
     Form1 form;
 
-    // The caching task run to its end, as after start-up.
-    void completeCaching() { platform.fireTimers(); }
     // The equation as typed into its box and applied with A: the coefficient boxes follow.
     // False when the window would not let it be generated (the Generate button stays off).
     bool applyEquation(const std::string& equation);
