@@ -13,6 +13,7 @@
 #include "generate/run_setup.h"
 #include "generate/run_text.h"
 #include "generate/run_values.h"
+#include "model/quadratic.h"
 #include "model/roots.h"
 #include "primes/primality.h"
 #include "runtime/errors.h"
@@ -136,21 +137,6 @@ bool squareWhole(u128 v) {
     return r * r == v;
 }
 
-// The message of a run whose value for n cannot be formed from the coefficient boxes.
-std::string unformable(std::string_view cText, int32_t n) {
-    std::string why =
-        "The value for n = " + textOf(n) + " cannot be formed from the coefficients: ";
-    try {
-        (void)Decimal::fromText(cText);
-        return why + "it lies beyond the program's numbers.";
-    } catch (const RuntimeError& e) {
-        return why + "the constant '" + std::string(cText) +
-               (e.number() == Overflow ? "' is beyond the largest number the program holds, "
-                                         "79228162514264337593543950335."
-                                       : "' is not a number.");
-    }
-}
-
 std::string primesCaption(int32_t primes, int32_t count) {
     generation::RunText caption;
     caption.put("Primes: ");
@@ -194,11 +180,12 @@ WindowState stateAfterDerive(std::string_view typed) {
     if (v.kind == SequenceKind::NonQuadratic) s.diffText = "No FD";
     if (v.kind == SequenceKind::Quadratic) s.diffText = "FD:" + textOf(v.second);
     const Quadratic q = quadraticThrough(t1, t2, t3);
-    s.a = textOf(q.a);
-    s.b = q.b.isZero() ? std::string() : textOf(q.b);
-    s.c = textOf(q.c);
+    const CoefficientTexts texts = coefficientTexts(q);
+    s.a = texts.a;
+    s.b = texts.b;
+    s.c = texts.c;
     s.equation = equationText(s.a, s.b, s.c);
-    const RootsView r = rootTexts(q.a, q.b, q.c, {false, false});
+    const RootsView r = rootTexts(*q.a, *q.b, *q.c, {false, false});
     s.roots = {r.caption, r.root1, r.root2};
     s.derivedFlag = true;
     return s;
@@ -286,7 +273,7 @@ void BatchAnalysis::derive(std::string_view cleaned, bool absRoots) {
         }
     }
     const Quadratic q = quadraticThrough(t1, t2, t3);
-    if (q.a.isZero()) nonQuadratic_ = true;
+    if (q.a->isZero()) nonQuadratic_ = true;
     s_.derived = q;
     s_.derivedAbsolute = absRoots;
     derivedStale_ = true;
@@ -305,11 +292,12 @@ void BatchAnalysis::workOutTexts() {
     textsStale_ = false;
     if (derivedStale_ && s_.derived) {
         const Quadratic& q = *s_.derived;
-        s_.a = textOf(q.a);
-        s_.b = q.b.isZero() ? std::string() : textOf(q.b);
-        s_.c = textOf(q.c);
+        CoefficientTexts texts = coefficientTexts(q);
+        s_.a = std::move(texts.a);
+        s_.b = std::move(texts.b);
+        s_.c = std::move(texts.c);
         s_.equation = equationText(s_.a, s_.b, s_.c);
-        const RootsView r = rootTexts(q.a, q.b, q.c, {true, s_.derivedAbsolute});
+        const RootsView r = rootTexts(*q.a, *q.b, *q.c, {true, s_.derivedAbsolute});
         s_.roots = {r.caption, r.root1, r.root2};
     }
     derivedStale_ = false;
@@ -483,7 +471,7 @@ class BatchAnalysis::Block {
 
     bool decimalValue(Value& v) {
         const MaybeDecimal formed = generation::formValue(k_, n_);
-        if (!formed) throw RuntimeError(Overflow, unformable(a_.s_.c, n_));
+        if (!formed) throw RuntimeError(Overflow, unformedValueMessage(a_.s_.c, n_));
         Decimal value = *formed;
         const bool negative = value.isNegative();
         if (!settleSign(negative)) return false;

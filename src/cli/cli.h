@@ -92,6 +92,9 @@ class Output {
 // Writes a short text (the usage, derive's fields) to standard output, checked as Output is.
 void printOut(std::string_view text);
 
+// The user's decimal separator, as the desktop program takes it from the locale.
+void useLocaleSeparator();
+
 // Ctrl+C, SIGTERM, SIGHUP: set by the signal, read by the loops.
 std::atomic<bool>& interrupted();
 void catchInterrupt();

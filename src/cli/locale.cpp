@@ -2,7 +2,7 @@
 // of the command line that needs QtCore (kept apart so that the rest builds without it).
 #include <QLocale>
 
-#include "cli/window.h"
+#include "cli/cli.h"
 #include "runtime/numbers.h"
 
 namespace vorlo::cli {

@@ -10,7 +10,6 @@
 
 #include "cli/cli.h"
 #include "cli/search_command.h"
-#include "cli/window.h"
 #include "runtime/errors.h"
 
 namespace vorlo::cli {

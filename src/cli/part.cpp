@@ -12,10 +12,14 @@
 
 #include "cli/predict.h"
 #include "cli/sha256.h"
-#include "cli/window.h"
+#include "equation/composition.h"
+#include "equation/parsing.h"
+#include "generate/run_setup.h"
 #include "generate/run_state.h"
+#include "model/quadratic.h"
 #include "runtime/errors.h"
 #include "runtime/numbers.h"
+#include "runtime/text.h"
 
 namespace vorlo::cli {
 
@@ -52,9 +56,8 @@ RunPlan planOfBoxes(const JobInputs& job, const Boxes& boxes) {
     if (job.random)
         if (const auto refused = generation::refuseRate(parseLeadingNumber(job.rate)))
             throw UsageError(refused->message);
-    Window w(0);
     if (const auto beyond =
-            generation::startBeyondLargest(mode, w.form.Combo1.List(mode), job.bound))
+            generation::startBeyondLargest(mode, generation::kRangeModeNames[mode], job.bound))
         throw RunFailed(*beyond);
     RunPlan plan =
         generation::runPlan(mode, job.primesOnly, boxes.equation, job.bound, job.rate, k);
@@ -64,24 +67,34 @@ RunPlan planOfBoxes(const JobInputs& job, const Boxes& boxes) {
 
 }  // namespace
 
+// The boxes as the window leaves them: three coefficients typed in (the equation box composes
+// from them, and an equation in n turns the generation controls on), or an equation typed and
+// applied with A (the boxes it names are written, and Generate is on when the whole text was
+// read).
 RunPlan JobInputs::plan() {
-    Window w(0);
-    const bool usable = coefficients ? w.applyCoefficients((*coefficients)[0], (*coefficients)[1],
-                                                           (*coefficients)[2])
-                                     : w.applyEquation(*equation);
+    bool usable = false;
+    if (coefficients) {
+        const auto& [a, b, c] = *coefficients;
+        boxes = {equationText(a, b, c), a, b, c};
+        usable = contains(boxes.equation, "n");
+    } else {
+        ParsedEquation parsed;
+        try {
+            parsed = parseEquationText(*equation, "");
+        } catch (const RuntimeError&) {
+            // The window's parse ends silently and leaves the boxes as they were.
+        }
+        boxes = {*equation, parsed.a.value_or(""), parsed.b.value_or(""), parsed.c.value_or("")};
+        usable = parsed.parsed;
+    }
     if (!usable)
-        throw UsageError("the window does not generate from '" + w.form.txEq.Text() +
+        throw UsageError("the window does not generate from '" + boxes.equation +
                          "' (an equation in n, such as 'n^2 + n + 41')");
-    boxes = {w.form.txEq.Text(), w.form.txA.Text(), w.form.txB.Text(), w.form.txC.Text()};
     return planOfBoxes(*this, boxes);
 }
 
 void failIfFailed(const Boxes& boxes, const RunTotals& t) {
-    if (t.unformedAt) {
-        Window w(0);
-        w.applyCoefficients(boxes.a, boxes.b, boxes.c);
-        throw RunFailed(generation::unformableReason(w.form, static_cast<int32_t>(*t.unformedAt)));
-    }
+    if (t.unformedAt) throw RunFailed(unformedValueMessage(boxes.c, *t.unformedAt));
     if (t.failure) throw RunFailed(*t.failure);
 }
 

@@ -10,6 +10,7 @@
 #include "cli/cli.h"
 #include "core/count/inverse_log.h"
 #include "equation/parsing.h"
+#include "model/quadratic.h"
 #include "primes/bateman_horn.h"
 
 namespace vorlo::cli {
@@ -34,23 +35,12 @@ constexpr const char* kNotWhole =
 constexpr const char* kTooWide =
     "The coefficients are too large for the constant: each may have at most 18 digits.";
 
-// A whole number as a coefficient box may hold it ("- 41", "3.0"), of any length.
-bool isWholeText(std::string_view t) {
-    while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
-    while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
-    if (!t.empty() && (t.front() == '+' || t.front() == '-')) t.remove_prefix(1);
-    while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
-    if (const size_t dot = t.find('.'); dot != std::string_view::npos) {
-        if (t.substr(dot + 1).find_first_not_of('0') != std::string_view::npos) return false;
-        t = t.substr(0, dot);
-    }
-    return !t.empty() && t.find_first_not_of("0123456789") == std::string_view::npos;
-}
-
 // Why the three texts give no quadratic for the constant: not whole, or too wide for it.
 const char* whyNoQuadratic(const std::string& a, const std::string& b, const std::string& c) {
-    return isWholeText(orZero(a)) && isWholeText(orZero(b)) && isWholeText(orZero(c)) ? kTooWide
-                                                                                      : kNotWhole;
+    return isWholeNumberText(orZero(a)) && isWholeNumberText(orZero(b)) &&
+                   isWholeNumberText(orZero(c))
+               ? kTooWide
+               : kNotWhole;
 }
 
 // The values of -f are those of f with the sign turned, so |f(n)| and C_f are the same for

@@ -13,7 +13,6 @@
 #include "cli/part.h"
 #include "cli/progress.h"
 #include "cli/slices.h"
-#include "cli/window.h"
 #include "generate/run_state.h"
 #include "runtime/errors.h"
 #include "runtime/random.h"

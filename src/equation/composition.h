@@ -12,6 +12,8 @@ namespace vorlo {
 std::string squareTerm(std::string_view aText);
 // The n term; leading (no n^2 term before it) drops the blanks around its sign.
 std::string linearTerm(std::string_view bText, bool leading);
+// linearTerm appended to out, for a caller that puts the text together in a buffer it keeps.
+void appendLinearTerm(std::string& out, std::string_view bText, bool leading);
 // " + " and the constant box verbatim, when there is a term before it and the box holds text.
 std::string constantTerm(std::string_view before, std::string_view cText);
 // The whole text: both terms, then " + " and the constant box verbatim when a term exists.

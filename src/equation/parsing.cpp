@@ -1,14 +1,11 @@
-// The equation box: applying a typed equation with the A key (parseEquation), and its Change
-// handler, which keeps the generation controls in step with whether the text holds an "n".
+// Reading a typed equation back into the coefficient boxes' texts (parsing.h).
 #include "equation/parsing.h"
 
 #include <algorithm>
 
-#include "generate/run_setup.h"
 #include "runtime/errors.h"
 #include "runtime/numbers.h"
 #include "runtime/text.h"
-#include "ui/form1.h"
 
 namespace vorlo {
 
@@ -76,70 +73,6 @@ ParsedEquation parseEquationText(std::string_view equation, std::string_view cur
     out.c = mergeSigns(constant);
     out.parsed = true;
     return out;
-}
-
-void Form1::parseEquation() {
-    state.parsingEquation = true;
-    // Cleared on every way out, also when the program ends from inside a handler.
-    struct Clear {
-        bool& flag;
-        ~Clear() { flag = false; }
-    } clear{state.parsingEquation};
-    try {
-        const ParsedEquation r = parseEquationText(txEq.Text(), txB.Text());
-        // Each write runs the box's Change handler, which leaves the equation text alone while
-        // parsingEquation is set.
-        if (r.a) txA.setText(*r.a);
-        if (r.b) txB.setText(*r.b);
-        if (r.c) txC.setText(*r.c);
-        if (r.parsed) {
-            cmGenerate.setEnabled(true);
-            cmGenerate.SetFocus();
-        }
-    } catch (const RuntimeError&) {
-        // A failed parse ends silently; boxes already written keep their new text.
-    }
-}
-
-void Form1::txEq_Change() {
-    if (state.applyingEquation) {
-        lbtype.setCaption("");
-        parseEquation();
-        state.applyingEquation = false;
-    }
-    const std::string& text = txEq.Text();
-    if (contains(text, "n")) {
-        Combo1.setEnabled(true);
-        if (generation::isRandomMode(Combo1.ListIndex())) {
-            txPer.setEnabled(true);
-            lbPer.setEnabled(true);
-        }
-        NTimes.setEnabled(true);
-        ckPrimes.setEnabled(true);
-    } else {
-        cmGenerate.setEnabled(false);
-        Combo1.setEnabled(false);
-        txPer.setEnabled(false);
-        lbPer.setEnabled(false);
-        NTimes.setEnabled(false);
-        ckPrimes.setEnabled(false);
-    }
-    txEq.setTabStop(!text.empty());
-    // The term labels belong to the last evaluated value, not to this text.
-    lbA.setCaption("");
-    lbB.setCaption("");
-    lbC.setCaption("");
-}
-
-void Form1::txEq_GotFocus() {
-    txEq.selectAll();
-}
-
-void Form1::txEq_KeyDown(int16_t& keyCode, int /*shift*/) {
-    // A applies the typed equation, with or without Shift or Ctrl.
-    if (keyCode != 'A') return;
-    state.applyingEquation = true;
-    parseEquation();
 }
 
 }  // namespace vorlo

@@ -10,6 +10,10 @@
 
 namespace vorlo {
 
+// The box writes the A key makes, not a polynomial: texts written verbatim ('+ 3' keeps its
+// blank), a box it leaves alone, a parameter such as "A" where a family is read. The polynomial
+// comes from the texts through the boxes' reader (readQuadratic or wholeQuadraticFromTexts,
+// model/quadratic.h), as it does from the boxes themselves.
 struct ParsedEquation {
     // Texts to write, in the order a, b, c; an empty optional leaves that box alone.
     std::optional<std::string> a, b, c;

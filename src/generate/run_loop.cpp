@@ -30,19 +30,7 @@ constexpr const char* kNegativeWarning =
 // Why evaluateTerm gave nothing for this n: its constant is not a number, or the value lies
 // beyond the program's numbers.
 [[noreturn]] void raiseUnformable(const Form1& f, int32_t n) {
-    std::string why;
-    try {
-        (void)Decimal::fromText(f.txC.Text());
-        why = "The value for n = " + textOf(n) +
-              " cannot be formed from the coefficients: it lies beyond the program's numbers.";
-    } catch (const RuntimeError& e) {
-        why = "The value for n = " + textOf(n) +
-              " cannot be formed from the coefficients: " + "the constant '" + f.txC.Text() +
-              (e.number() == Overflow ? "' is beyond the largest number the program holds, "
-                                        "79228162514264337593543950335."
-                                      : "' is not a number.");
-    }
-    throw RuntimeError(Overflow, why);
+    throw RuntimeError(Overflow, unformedValueMessage(f.txC.Text(), n));
 }
 
 // Step 2 of a pass: the n of this value. False when a random sample has passed the range.

@@ -12,6 +12,9 @@ namespace vorlo::generation {
 
 // Combo1's entries, by index.
 enum RangeMode : int { EndWith = 0, StartFrom = 1, RandomTo = 2, RandomFrom = 3 };
+// Their texts in the drop-down, by the same index.
+inline constexpr const char* kRangeModeNames[] = {"End with...", "Start from...", "Random to...",
+                                                  "Random from..."};
 
 inline bool isRandomMode(int mode) {
     return mode == RandomTo || mode == RandomFrom;

@@ -21,72 +21,6 @@ constexpr long long kExactParts = 1000000000000000;
 // a few parts in 10^16 of the exact one.
 constexpr double kSurelyBelow = 0.99e15;
 
-size_t skipBlanks(std::string_view text, size_t i) {
-    while (i < text.size() && text[i] == ' ') ++i;
-    return i;
-}
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-// Digits from i on, blanks among them skipped, appended to digits; returns where they stop and
-// how many there were.
-size_t gatherDigits(std::string_view text, size_t i, std::string& digits, long long& count) {
-    for (; i < text.size(); ++i) {
-        if (text[i] == ' ') continue;
-        if (!isDigit(text[i])) break;
-        digits += text[i];
-        ++count;
-    }
-    return i;
-}
-
-// The exponent an 'e' or 'E' at i begins (blanks, a sign, digits with blanks), 0 when no digit
-// follows: the letter then ends the number.
-long long exponentAt(std::string_view text, size_t i) {
-    if (i >= text.size() || (text[i] != 'e' && text[i] != 'E')) return 0;
-    size_t j = skipBlanks(text, i + 1);
-    bool negative = false;
-    if (j < text.size() && (text[j] == '+' || text[j] == '-')) negative = text[j++] == '-';
-    long long exponent = 0;
-    for (; j < text.size(); ++j) {
-        if (text[j] == ' ') continue;
-        if (!isDigit(text[j])) break;
-        // Capped far past anything the Decimal range can meet.
-        if (exponent < 1000000000) exponent = exponent * 10 + (text[j] - '0');
-    }
-    return negative ? -exponent : exponent;
-}
-
-// digits times 10^exponent as a Decimal: rounded past 28 decimals, nothing beyond the range.
-MaybeDecimal scaledDigits(std::string digits, long long exponent, bool negative) {
-    const size_t lead = digits.find_first_not_of('0');
-    if (lead == std::string::npos) return Decimal();
-    digits.erase(0, lead);
-    const auto count = static_cast<long long>(digits.size());
-    if (count + exponent > 29) return std::nullopt;
-    if (count + exponent < -29) return Decimal();  // below half of the smallest step
-    std::string text = negative ? "-" : "";
-    if (exponent >= 0) {
-        text += digits;
-        text.append(static_cast<size_t>(exponent), '0');
-    } else if (count + exponent > 0) {
-        text += digits.substr(0, static_cast<size_t>(count + exponent));
-        text += '.';
-        text += digits.substr(static_cast<size_t>(count + exponent));
-    } else {
-        text += "0.";
-        text.append(static_cast<size_t>(-(count + exponent)), '0');
-        text += digits;
-    }
-    try {
-        return Decimal::fromText(text);
-    } catch (const RuntimeError&) {
-        return std::nullopt;
-    }
-}
-
 MaybeDecimal sumOf(const Decimal& square, const Decimal& linear, const Decimal& c) {
     try {
         return (square + linear) + c;
@@ -115,46 +49,15 @@ FormedTerm exactTerm(const Coefficients& k, const Decimal& c, u128 size, bool ne
 
 }  // namespace
 
-std::optional<int64_t> wholeInteger(const MaybeDecimal& d) {
-    if (!d || !d->isWhole()) return std::nullopt;
-    u128 m = d->magnitude();
-    for (int s = d->scale(); s > 0; --s) m /= 10;
-    if (m > static_cast<u128>(INT64_MAX)) return std::nullopt;
-    const auto v = static_cast<int64_t>(m);
-    return d->isNegative() ? -v : v;
-}
-
-MaybeDecimal leadingDecimal(std::string_view text) {
-    size_t i = skipBlanks(text, 0);
-    const bool negative = i < text.size() && text[i] == '-';
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    std::string digits;
-    long long before = 0, after = 0;
-    i = gatherDigits(text, i, digits, before);
-    if (i < text.size() && text[i] == '.') i = gatherDigits(text, i + 1, digits, after);
-    if (before + after == 0) return Decimal();
-    return scaledDigits(std::move(digits), exponentAt(text, i) - after, negative);
-}
-
 Coefficients readCoefficients(std::string_view a, std::string_view b, std::string_view c) {
+    const Quadratic q = readQuadratic(a, b, c);
     Coefficients k;
-    k.a = parseLeadingNumber(a);
-    k.b = parseLeadingNumber(b);
-    // A whole coefficient at scale 0 ("1.0" is 1), so its products are whole Decimals as the
-    // term evaluation's integer products are.
-    auto exact = [](std::string_view text) -> MaybeDecimal {
-        const MaybeDecimal d = leadingDecimal(text);
-        if (const std::optional<int64_t> whole = wholeInteger(d)) return Decimal(*whole);
-        return d;
-    };
-    k.exactA = exact(a);
-    k.exactB = exact(b);
-    try {
-        k.c = Decimal::fromText(c);
-        k.cSize = std::fabs(k.c->toDouble());
-    } catch (const RuntimeError&) {
-        k.c.reset();
-    }
+    k.a = q.floatA;
+    k.b = q.floatB;
+    k.exactA = q.a;
+    k.exactB = q.b;
+    k.c = q.c;
+    k.cSize = q.cSize;
     return k;
 }
 

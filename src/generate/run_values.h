@@ -19,14 +19,16 @@
 #include <string_view>
 #include <vector>
 
+#include "model/quadratic.h"
 #include "primes/poly_sieve.h"
 #include "runtime/decimal.h"
+#include "runtime/numbers.h"
 
 namespace vorlo::generation {
 
 // What the term evaluation reads from the boxes: the leading numbers of the first two, as
 // 64-bit floats and exactly (nothing when beyond the Decimal range), the whole third as a
-// Decimal (nothing when it is not a number).
+// Decimal (nothing when it is not a number); readQuadratic (model/quadratic.h) reads them.
 struct Coefficients {
     double a = 0;
     double b = 0;
@@ -37,13 +39,9 @@ struct Coefficients {
 };
 Coefficients readCoefficients(std::string_view a, std::string_view b, std::string_view c);
 
-// The leading number of a text as parseLeadingNumber reads it (blanks skipped, sign, digits,
-// point, exponent), exactly in Decimal: rounded only past 28 decimals or 29 digits; nothing when
-// beyond the Decimal range.
-MaybeDecimal leadingDecimal(std::string_view text);
-
-// The Decimal as a 64-bit integer, when it is a whole one (whatever its scale).
-std::optional<int64_t> wholeInteger(const MaybeDecimal& d);
+// The one readers (runtime/numbers.h, model/quadratic.h), under the names the run knows them by.
+using vorlo::leadingDecimal;
+using vorlo::wholeInteger;
 
 // The n^2 part, the n part and the value for n (see the top of the file); k.c must hold the
 // constant. Throws Overflow where a part leaves the Decimal range; the value is empty where a
@@ -62,11 +60,7 @@ MaybeDecimal formValue(const Coefficients& k, int64_t n);
 // The coefficients as whole numbers, when they are: a and b whole 64-bit integers (their texts'
 // exact values, whatever their scale), c a whole Decimal of scale 0. Their value for n is then
 // the polynomial's exact integer wherever it can be formed.
-struct WholeCoefficients {
-    int64_t a = 0;
-    int64_t b = 0;
-    i128 c = 0;
-};
+using WholeCoefficients = WholeQuadratic;
 std::optional<WholeCoefficients> wholeCoefficients(const Coefficients& k);
 
 // Whether the value of every n in [from, to] (0 <= from) can be formed: its parts, their sum

@@ -9,9 +9,16 @@
 #include <string>
 #include <string_view>
 
+#include "model/quadratic.h"
 #include "runtime/decimal.h"
 
 namespace vorlo {
+
+// What the sequence box makes of every new content (its Change handler writes it back):
+// characters below code 20 become ","; then, scanning left to right over the text as it
+// changes, every ",," becomes ", " ('41\r\n43' gives '41, 43'; ',,,' gives ', ,'), so a pasted
+// column reads as a comma-separated list.
+std::string tidySequence(std::string_view text);
 
 // Keeps blanks, commas and the digits 0 to 9, in order, then trims blanks at both ends.
 std::string cleanSequence(std::string_view text);
@@ -46,10 +53,20 @@ struct Verdict {
 };
 Verdict classify(const Decimal& t1, const Decimal& t2, const Decimal& t3, const Decimal& t4);
 
-struct Quadratic {
-    Decimal a, b, c;
+// The type label after a derivation: "Finite difference = 2", "Sequence is non-quadratic" (also
+// for a quadratic whose a is 0), or nothing for a short sequence.
+inline constexpr const char* kNonQuadraticCaption = "Sequence is non-quadratic";
+inline constexpr const char* kFiniteDifferenceCaption = "Finite difference = ";
+std::string verdictCaption(const Verdict& verdict, const Quadratic& q);
+
+// The texts the derivation writes into the coefficient boxes: a, b (empty when 0) and c.
+struct CoefficientTexts {
+    std::string a, b, c;
 };
-// Exact: a = (t1 - 2 t2 + t3) / 2, b = (t2 - t1) - 3a, c = t1 - a - b.
+CoefficientTexts coefficientTexts(const Quadratic& q);
+
+// Exact (and so every field of the Quadratic is present): a = (t1 - 2 t2 + t3) / 2, b = (t2 - t1) -
+// 3a, c = t1 - a - b.
 Quadratic quadraticThrough(const Decimal& t1, const Decimal& t2, const Decimal& t3);
 
 }  // namespace vorlo

@@ -574,7 +574,9 @@ std::optional<BatemanHorn> withoutConstant(const Quadratic& f, i128 disc) {
         return none(ConstantKind::Reducible,
                     "The polynomial is reducible (its discriminant " + wholeText(disc) +
                         " is a square): it has only finitely many prime values.");
-    const int64_t content = gcd64(gcd64(f.a, f.b), f.c);
+    // a > 0 here, so gcd(a, b) > 0 and c may be reduced by it first (c has 128 bits).
+    const int64_t ab = gcd64(f.a, f.b);
+    const int64_t content = gcd64(ab, mod(f.c, ab));
     if (content > 1) {
         const int64_t p = smallestFactor(content);
         return none(ConstantKind::FixedDivisor,
@@ -673,7 +675,8 @@ BatemanHorn batemanHornConstant(const Quadratic& f, unsigned threads) {
     // below -2^126: negative, no square, far beyond the constant's range. Any such value stands
     // for it alike in the checks that follow.
     i128 fourAC = 0, disc = 0;
-    if (__builtin_mul_overflow(static_cast<i128>(f.a) * f.c, static_cast<i128>(4), &fourAC) ||
+    if (__builtin_mul_overflow(static_cast<i128>(f.a), f.c, &fourAC) ||
+        __builtin_mul_overflow(fourAC, static_cast<i128>(4), &fourAC) ||
         __builtin_sub_overflow(static_cast<i128>(f.b) * f.b, fourAC, &disc))
         disc = -(static_cast<i128>(1) << 126);
     if (auto without = withoutConstant(f, disc)) return *without;
@@ -705,37 +708,6 @@ BatemanHorn batemanHornConstant(const Quadratic& f, unsigned threads) {
     r.error = r.value * relative * 1.01;
     r.message = constantText(r);
     return r;
-}
-
-std::optional<Quadratic> quadraticFromTexts(std::string_view a, std::string_view b,
-                                            std::string_view c) {
-    auto whole = [](std::string_view t) -> std::optional<int64_t> {
-        while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
-        while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
-        bool negative = false;
-        if (!t.empty() && (t.front() == '+' || t.front() == '-')) {
-            negative = t.front() == '-';
-            t.remove_prefix(1);
-            // The equation reader keeps the blank after a sign ("+ 41").
-            while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
-        }
-        // A fraction of zeros only ("3.0") still names a whole number.
-        if (const size_t dot = t.find('.'); dot != std::string_view::npos) {
-            if (t.substr(dot + 1).find_first_not_of('0') != std::string_view::npos)
-                return std::nullopt;
-            t = t.substr(0, dot);
-        }
-        if (t.empty() || t.size() > 18) return std::nullopt;
-        int64_t v = 0;
-        for (char ch : t) {
-            if (ch < '0' || ch > '9') return std::nullopt;
-            v = v * 10 + (ch - '0');
-        }
-        return negative ? -v : v;
-    };
-    const auto x = whole(a), y = whole(b), z = whole(c);
-    if (!x || !y || !z) return std::nullopt;
-    return Quadratic{*x, *y, *z};
 }
 
 double inverseLogSum(const Quadratic& f, int64_t first, int64_t last) {

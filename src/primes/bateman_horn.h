@@ -18,15 +18,12 @@
 #include <string_view>
 #include <vector>
 
+#include "model/quadratic.h"
+
 namespace vorlo::primes {
 
-struct Quadratic {
-    int64_t a = 0, b = 0, c = 0;
-    // The value at n as a 64-bit float (its logarithm is all the prediction needs).
-    double at(double n) const {
-        return (static_cast<double>(a) * n + static_cast<double>(b)) * n + static_cast<double>(c);
-    }
-};
+// The whole-number form of the one polynomial type (model/quadratic.h).
+using Quadratic = WholeQuadratic;
 
 // What stands instead of a number when there is none.
 enum class ConstantKind {
@@ -57,12 +54,13 @@ inline constexpr int64_t kMaxLeadingCoefficient = 1'000'000'000'000;  // 10^12
 // core); a discriminant below 10^9 is always done on the calling thread.
 BatemanHorn batemanHornConstant(const Quadratic& f, unsigned threads = 0);
 
-// The three coefficients read from box texts: whole numbers only (leading and trailing blanks
-// allowed, a leading '+' or '-' and blanks after it, as in "+ 41"); nothing when any of them
-// is not one or does not fit 64 bits. An equation text goes through parseEquationText
-// (equation/parsing.h) first: its a, b and c, an absent one read as "0".
-std::optional<Quadratic> quadraticFromTexts(std::string_view a, std::string_view b,
-                                            std::string_view c);
+// The three coefficients when each box text is a whole number (wholeQuadraticFromTexts). An
+// equation text goes through parseEquationText (equation/parsing.h) first: its a, b and c, an
+// absent one read as "0".
+inline std::optional<Quadratic> quadraticFromTexts(std::string_view a, std::string_view b,
+                                                   std::string_view c) {
+    return wholeQuadraticFromTexts(a, b, c);
+}
 
 // The sum of 1 / ln |f(n)| over n = first .. last, leaving out the n whose |f(n)| is below 2
 // (0 and 1 are never prime, and 1 / ln 1 has no value). Zero for an empty range.

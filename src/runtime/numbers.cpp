@@ -254,25 +254,14 @@ std::optional<double> shortWholeNumber(std::string_view text, size_t i) {
     return static_cast<double>(whole);
 }
 
-// A number's digits gathered without its blanks, with what tells the decade of its leading
-// non-zero digit should the conversion leave the double range.
-struct Mantissa {
-    std::string chars;           // the digits and the point, as the conversion reads them
-    long long digitsBefore = 0;  // digits before the point
-    long long digitsAfter = 0;   // digits after it
-    long long zerosBefore = 0;   // zeros before the first non-zero digit, before the point
-    long long zerosLeading = 0;  // and after it
-    bool seenNonZero = false;
-};
-
-// Gathers the digits from i on into the mantissa, skipping blanks, up to the first other
+// Gathers the digits from i on into the number, skipping blanks, up to the first other
 // character, which it returns the place of.
-size_t gatherDigits(std::string_view text, size_t i, Mantissa& m, bool afterPoint) {
+size_t gatherDigits(std::string_view text, size_t i, LeadingNumber& m, bool afterPoint) {
     for (; i < text.size(); ++i) {
         const char c = text[i];
         if (c == ' ') continue;
         if (!isDigit(c)) break;
-        m.chars += c;
+        m.digits += c;
         ++(afterPoint ? m.digitsAfter : m.digitsBefore);
         if (!m.seenNonZero && c == '0') ++(afterPoint ? m.zerosLeading : m.zerosBefore);
         m.seenNonZero |= c != '0';
@@ -282,7 +271,7 @@ size_t gatherDigits(std::string_view text, size_t i, Mantissa& m, bool afterPoin
 
 // The exponent that an 'e' or 'E' at i begins: blanks, an optional sign, then digits with
 // blanks among them. Nothing when no digit follows; the letter then ends the number.
-std::optional<long long> readExponent(std::string_view text, size_t i) {
+std::optional<long long> readExponent(std::string_view text, size_t& i) {
     if (i >= text.size() || (text[i] != 'e' && text[i] != 'E')) return std::nullopt;
     size_t j = skipBlanks(text, i + 1);
     bool negative = false;
@@ -298,26 +287,79 @@ std::optional<long long> readExponent(std::string_view text, size_t i) {
         if (exponent < 1000000000000000LL) exponent = exponent * 10 + (text[j] - '0');
     }
     if (!any) return std::nullopt;
+    i = j;
     return negative ? -exponent : exponent;
 }
 
-// The magnitude of a gathered number with its exponent. Beyond the range of a double: the
-// largest finite one when the number is large, zero when it is tiny; the decade of the leading
-// non-zero digit tells which.
-double convertNumber(Mantissa& m, std::optional<long long> exponent) {
-    if (exponent) {
-        m.chars += 'e';
-        m.chars += std::to_string(*exponent);
+// digits times 10^exponent as a Decimal: rounded past 28 decimals, nothing beyond the range.
+MaybeDecimal scaledDigits(std::string digits, long long exponent, bool negative) {
+    const size_t lead = digits.find_first_not_of('0');
+    if (lead == std::string::npos) return Decimal();
+    digits.erase(0, lead);
+    const auto count = static_cast<long long>(digits.size());
+    if (count + exponent > 29) return std::nullopt;
+    if (count + exponent < -29) return Decimal();  // below half of the smallest step
+    std::string text = negative ? "-" : "";
+    if (exponent >= 0) {
+        text += digits;
+        text.append(static_cast<size_t>(exponent), '0');
+    } else if (count + exponent > 0) {
+        text += digits.substr(0, static_cast<size_t>(count + exponent));
+        text += '.';
+        text += digits.substr(static_cast<size_t>(count + exponent));
+    } else {
+        text += "0.";
+        text.append(static_cast<size_t>(-(count + exponent)), '0');
+        text += digits;
     }
-    double v = 0;
-    auto res = std::from_chars(m.chars.data(), m.chars.data() + m.chars.size(), v);
-    if (res.ec != std::errc::result_out_of_range) return v;
-    const long long significantBefore = m.digitsBefore - m.zerosBefore;
-    const long long lead = significantBefore > 0 ? significantBefore - 1 : -(m.zerosLeading + 1);
-    return m.seenNonZero && lead + exponent.value_or(0) > 0 ? std::numeric_limits<double>::max()
-                                                            : 0.0;
+    try {
+        return Decimal::fromText(text);
+    } catch (const RuntimeError&) {
+        return std::nullopt;
+    }
 }
 }  // namespace
+
+LeadingNumber scanLeadingNumber(std::string_view text) {
+    LeadingNumber m;
+    size_t i = skipBlanks(text, 0);
+    m.negative = i < text.size() && text[i] == '-';
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    i = gatherDigits(text, i, m, false);
+    if (i < text.size() && text[i] == '.') i = gatherDigits(text, i + 1, m, true);
+    // A sign, a point or an exponent without digits is no number.
+    if (!m.isNumber()) return LeadingNumber{};
+    m.exponent = readExponent(text, i);
+    m.end = i;
+    return m;
+}
+
+double LeadingNumber::toDouble() const {
+    // A sign without digits is no number, and no negative zero.
+    if (!isNumber()) return 0;
+    std::string chars = digits;
+    chars.insert(static_cast<size_t>(digitsBefore), 1, '.');
+    if (exponent) {
+        chars += 'e';
+        chars += std::to_string(*exponent);
+    }
+    double v = 0;
+    auto res = std::from_chars(chars.data(), chars.data() + chars.size(), v);
+    if (res.ec == std::errc::result_out_of_range) {
+        // Beyond the range of a double: the largest finite one when the number is large, zero
+        // when it is tiny; the decade of the leading non-zero digit tells which.
+        const long long significantBefore = digitsBefore - zerosBefore;
+        const long long lead = significantBefore > 0 ? significantBefore - 1 : -(zerosLeading + 1);
+        v = seenNonZero && lead + exponent.value_or(0) > 0 ? std::numeric_limits<double>::max()
+                                                           : 0.0;
+    }
+    return negative ? -v : v;
+}
+
+MaybeDecimal LeadingNumber::toDecimal() const {
+    if (!isNumber()) return Decimal();
+    return scaledDigits(digits, exponent.value_or(0) - digitsAfter, negative);
+}
 
 char decimalSeparator() {
     return gDecimalSeparator;
@@ -332,16 +374,11 @@ double parseLeadingNumber(std::string_view text) {
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
     if (const std::optional<double> whole = shortWholeNumber(text, i))
         return neg ? -*whole : *whole;
-    Mantissa m;
-    i = gatherDigits(text, i, m, false);
-    if (i < text.size() && text[i] == '.') {
-        m.chars += '.';
-        i = gatherDigits(text, i + 1, m, true);
-    }
-    // A sign, a point or an exponent without digits is no number (and no negative zero).
-    if (m.digitsBefore + m.digitsAfter == 0) return 0;
-    const double v = convertNumber(m, readExponent(text, i));
-    return neg ? -v : v;
+    return scanLeadingNumber(text).toDouble();
+}
+
+MaybeDecimal leadingDecimal(std::string_view text) {
+    return scanLeadingNumber(text).toDecimal();
 }
 
 std::string numberText(const Decimal& v) {

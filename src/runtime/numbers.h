@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,31 @@ namespace vorlo {
 // character; 0 when no number begins the text. A number beyond the double range reads as the
 // largest finite double of its sign, so no caller meets an infinity.
 double parseLeadingNumber(std::string_view text);
+
+// The one reader of a leading number, for both the float and the exact reading: what
+// parseLeadingNumber describes, gathered as its digits (blanks left out), the place of the point
+// among them and the exponent, so each reading converts the same scan.
+struct LeadingNumber {
+    bool negative = false;
+    std::string digits;          // the digits before and after the point, one after another
+    long long digitsBefore = 0;  // digits before the point
+    long long digitsAfter = 0;   // digits after it
+    long long zerosBefore = 0;   // zeros before the first non-zero digit, before the point
+    long long zerosLeading = 0;  // and after it
+    bool seenNonZero = false;
+    std::optional<long long> exponent;  // an 'e' with digits after the number
+    size_t end = 0;                     // where the number ends in the text (0: no number)
+
+    bool isNumber() const { return digitsBefore + digitsAfter > 0; }
+    // As a 64-bit float, as parseLeadingNumber gives it.
+    double toDouble() const;
+    // Exactly in Decimal: rounded only past 28 decimals or 29 digits; nothing when beyond the
+    // Decimal range; 0 when no number begins the text.
+    MaybeDecimal toDecimal() const;
+};
+LeadingNumber scanLeadingNumber(std::string_view text);
+// The leading number of a text exactly: scanLeadingNumber(text).toDecimal().
+MaybeDecimal leadingDecimal(std::string_view text);
 
 // "-" before a negative value, a blank before any other; no zero before the point when the
 // magnitude is below 1 ('-.5', ' .5'); integers and Decimals with all their digits.

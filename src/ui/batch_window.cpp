@@ -123,7 +123,7 @@ void showLastWindow(Form1& f, batch::BatchAnalysis& engine, const Ending& end) {
         f.txEq_Change();
         const bool asked = st.absRootsRequested;
         st.absRootsRequested = s.derivedAbsolute;
-        f.showRoots(s.derived->a, s.derived->b, s.derived->c);
+        f.showRoots(*s.derived->a, *s.derived->b, *s.derived->c);
         st.absRootsRequested = asked;
     }
     f.composeEquation();

@@ -102,7 +102,8 @@ class Form1 : public tk::Window {
     void lockInputs();
     void unlockInputs();
 
-    // ---- quadratic model (src/model) ----
+    // ---- quadratic model (src/ui/derive_window.cpp, src/ui/root_boxes.cpp; evaluateTerm in
+    // src/model/term_evaluation.cpp) ----
     void cmDerive_Click();
     // The value a*n^2 + b*n + c from the coefficient boxes; empty when it cannot be formed.
     MaybeDecimal evaluateTerm(int32_t n, bool append);
@@ -111,7 +112,7 @@ class Form1 : public tk::Window {
     void txRoot2_Change();
     void txRoot1_GotFocus();
 
-    // ---- equation text (src/equation) ----
+    // ---- equation text (src/ui/equation_boxes.cpp) ----
     void composeEquation();
     void txA_Change();
     void txB_Change();

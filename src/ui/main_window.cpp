@@ -20,10 +20,7 @@ void Form1::Form_Load() {
     lbStatus.setCaption("Enter a sequence or coefficients to derive a quadratic equation");
     lbPrimes.setEnabled(false);
     cmClear.setEnabled(false);
-    Combo1.addItem("End with...");
-    Combo1.addItem("Start from...");
-    Combo1.addItem("Random to...");
-    Combo1.addItem("Random from...");
+    for (const char* mode : generation::kRangeModeNames) Combo1.addItem(mode);
     Combo1.setListIndex(0);
     txEq_Change();
     Timer1.setTimerEnabled(true);

@@ -1,6 +1,6 @@
 // The sequence box: its clipboard keys and prompt removal (KeyPress), Delete (KeyDown) and the
 // tidying of every new content (Change).
-#include "ui/sequence_box.h"
+#include "model/derivation.h"
 
 #include "runtime/errors.h"
 #include "runtime/text.h"
@@ -9,17 +9,6 @@
 #include "ui/form1.h"
 
 namespace vorlo {
-
-std::string tidySequence(std::string_view text) {
-    std::string out(text);
-    for (char& ch : out)
-        if (static_cast<unsigned char>(ch) < 20) ch = ',';
-    // Left to right over the changing text: the blank written at i + 1 is what the next step
-    // sees, which is why ',,,' ends as ', ,' and not ', , '.
-    for (size_t i = 0; i + 1 < out.size(); ++i)
-        if (out[i] == ',' && out[i + 1] == ',') out[i + 1] = ' ';
-    return out;
-}
 
 void Form1::Text1_KeyPress(int16_t& keyAscii) {
     tk::Platform& p = tk::platform();

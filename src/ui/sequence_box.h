@@ -1,15 +1,5 @@
-// The tidying of the sequence box: line breaks and other control characters become commas and
-// every doubled comma gets a blank, so a pasted column reads as a comma-separated list. Pure:
-// the Change handler of the box writes the result back.
+// The tidying of the sequence box lives with the rest of the sequence's text, free of the
+// window: tidySequence in model/derivation.h.
 #pragma once
 
-#include <string>
-#include <string_view>
-
-namespace vorlo {
-
-// Characters below code 20 become ","; then, scanning left to right over the text as it
-// changes, every ",," becomes ", " ('41\r\n43' gives '41, 43'; ',,,' gives ', ,').
-std::string tidySequence(std::string_view text);
-
-}  // namespace vorlo
+#include "model/derivation.h"

@@ -361,6 +361,67 @@ TEST(Cli, DeriveShowsWhatTheWindowShows) {
                          "\nroot 2: " + f.txRoot2.Text() + "\nsequence: " + f.Text1.Text() + "\n");
 }
 
+// Every kind of derivation the window makes, each the window's texts byte for byte: a pasted
+// column, merged numbers, a non-quadratic sequence, a = 0, decimal coefficients, real and
+// complex roots; and a sequence whose coefficients overflow, which the window answers with a
+// message box and the command line with its text and status 1.
+TEST(Cli, DeriveMatchesTheWindowForEveryKindOfSequence) {
+    for (const char* typed :
+         {"41, 43, 47, 53", "41,\r\n43,\n47,\n53", "1, 3, 7, 15", "5, 5, 5, 5", "1, 2, 4, 7",
+          "10, 12, 12, 10", "2.5, 3, 4-5, 6", "7,,8,,,10,13, 17", "0, 0, 0, 1",
+          "79228162514264337593543950335, 0, 79228162514264337593543950335, 0"}) {
+        testing::Harness h;
+        h.form.Text1.setText(typed);
+        h.form.cmDerive.click();
+        const CliResult r = cli({"derive", typed});
+        const Form1& f = h.form;
+        if (!h.platform.boxes().empty()) {
+            EXPECT_EQ(r.status, 1) << typed;
+            EXPECT_EQ(r.err, h.platform.boxes().front().text + "\n") << typed;
+            EXPECT_TRUE(r.out.empty()) << typed;
+            continue;
+        }
+        ASSERT_EQ(r.status, 0) << typed << ": " << r.err;
+        EXPECT_EQ(r.out, "a: " + f.txA.Text() + "\nb: " + f.txB.Text() + "\nc: " + f.txC.Text() +
+                             "\nequation: " + f.txEq.Text() + "\ntype: " + f.lbtype.Caption() +
+                             "\nroots: " + f.lbRoots.Caption() + "\nroot 1: " + f.txRoot1.Text() +
+                             "\nroot 2: " + f.txRoot2.Text() + "\nsequence: " + f.Text1.Text() +
+                             "\n")
+            << typed;
+    }
+}
+
+// An equation on the command line is taken as the window takes it typed and applied with A:
+// where the window's Generate stays off, the command refuses it; where it comes on, the run's
+// run reads the boxes the window holds.
+TEST(Cli, AnEquationIsTakenWhereTheWindowWouldGenerateFromIt) {
+    for (const char* equation : {"n^2 + n + 41", "x^2 - x - 41", "2n^2+3n+5", "n^2 - - 41", "41",
+                                 "n", "hello", "3n + 1", "-n^2 + 7"}) {
+        testing::Harness h;
+        h.completeCaching();
+        h.form.txEq.setText(equation);
+        int16_t key = 'A';
+        h.form.txEq_KeyDown(key, 0);
+        const bool usable = h.form.cmGenerate.Enabled();
+        const CliResult r = cli({"run", "--", equation, "--end-with", "100", "--summary"});
+        if (!usable) {
+            EXPECT_EQ(r.status, 2) << equation;
+            EXPECT_NE(r.err.find("the window does not generate from '" + h.form.txEq.Text() + "'"),
+                      std::string::npos)
+                << equation << ": " << r.err;
+            continue;
+        }
+        EXPECT_EQ(r.status, 0) << equation << ": " << r.err;
+        h.form.NTimes.setText("100");
+        h.form.ckPrimes.setValue(0);
+        h.form.cmGenerate.click();
+        // The header, and the prime total the coefficient boxes gave.
+        ASSERT_GT(h.form.List1.ListCount(), 0) << equation;
+        EXPECT_EQ(r.out, h.form.List1.List(0) + "\r\n" + h.form.lbPrimes.Caption() + "\r\n")
+            << equation;
+    }
+}
+
 // The output window's lines after P, Generate and G on the default range, with D pressed
 // before the first window; the command line in one process and in several.
 TEST(Cli, BatchPrintsTheOutputWindowsLines) {

@@ -141,9 +141,10 @@ TEST(Quadratic, ThroughTheFirstThreeTermsAndTheVerdict) {
     };
     for (const auto& c : cases) {
         const Quadratic q = quadraticThrough(c.t1, c.t2, c.t3);
-        EXPECT_EQ(q.a.toString(), c.a) << c.t1;
-        EXPECT_EQ(q.b.toString(), c.b) << c.t1;
-        EXPECT_EQ(q.c.toString(), c.c) << c.t1;
+        ASSERT_TRUE(q.a && q.b && q.c) << c.t1;
+        EXPECT_EQ(q.a->toString(), c.a) << c.t1;
+        EXPECT_EQ(q.b->toString(), c.b) << c.t1;
+        EXPECT_EQ(q.c->toString(), c.c) << c.t1;
         const Verdict v = classify(c.t1, c.t2, c.t3, c.t4);
         EXPECT_EQ(v.kind, c.kind) << c.t1;
         if (v.kind == SequenceKind::Quadratic) {

@@ -30,7 +30,8 @@ TEST(BatemanHorn, PublishedConstants) {
     for (const Case& c : cases) {
         const BatemanHorn k = batemanHornConstant(c.f);
         ASSERT_TRUE(k.hasValue()) << k.message;
-        EXPECT_NEAR(k.value / c.expected, 1.0, 3e-14) << c.f.a << " " << c.f.b << " " << c.f.c;
+        EXPECT_NEAR(k.value / c.expected, 1.0, 3e-14)
+            << c.f.a << " " << c.f.b << " " << static_cast<int64_t>(c.f.c);
     }
     EXPECT_EQ(constantText(batemanHornConstant({1, 1, 41})), "C_f = 6.63954635494285");
 }
@@ -141,8 +142,10 @@ TEST(BatemanHorn, AgreesWithPariWithinItsBound) {
         const BatemanHorn k = batemanHornConstant(c.f);
         ASSERT_TRUE(k.hasValue()) << k.message;
         const long double off = std::fabs(static_cast<long double>(k.value) - c.expected);
-        EXPECT_LE(off, static_cast<long double>(k.error)) << c.f.a << " " << c.f.b << " " << c.f.c;
-        EXPECT_LT(k.error, 1e-12 * k.value) << c.f.a << " " << c.f.b << " " << c.f.c;
+        EXPECT_LE(off, static_cast<long double>(k.error))
+            << c.f.a << " " << c.f.b << " " << static_cast<int64_t>(c.f.c);
+        EXPECT_LT(k.error, 1e-12 * k.value)
+            << c.f.a << " " << c.f.b << " " << static_cast<int64_t>(c.f.c);
         EXPECT_GT(k.error, 0);
     }
 }
@@ -161,7 +164,7 @@ TEST(BatemanHorn, DiscriminantsUpTo10To15) {
         const BatemanHorn all = batemanHornConstant(f);
         ASSERT_TRUE(all.hasValue()) << all.message;
         EXPECT_LT(all.error, 1e-12 * all.value);
-        EXPECT_EQ(batemanHornConstant(f, 3).value, all.value) << f.c;
+        EXPECT_EQ(batemanHornConstant(f, 3).value, all.value) << static_cast<int64_t>(f.c);
     }
 }
 
@@ -232,7 +235,8 @@ TEST(BatemanHorn, AgreesWithABruteForceProduct) {
         const double brute = static_cast<double>(std::exp(logProduct)) / l1;
         const BatemanHorn k = batemanHornConstant(c.f);
         ASSERT_TRUE(k.hasValue()) << k.message;
-        EXPECT_NEAR(k.value / brute, 1.0, 3e-7) << c.f.a << " " << c.f.b << " " << c.f.c;
+        EXPECT_NEAR(k.value / brute, 1.0, 3e-7)
+            << c.f.a << " " << c.f.b << " " << static_cast<int64_t>(c.f.c);
     }
 }
 
@@ -261,7 +265,8 @@ TEST(BatemanHorn, PolynomialsWithoutAConstantSaySo) {
     };
     for (const Case& c : cases) {
         const BatemanHorn k = batemanHornConstant(c.f);
-        EXPECT_EQ(k.kind, c.kind) << c.f.a << " " << c.f.b << " " << c.f.c << ": " << k.message;
+        EXPECT_EQ(k.kind, c.kind) << c.f.a << " " << c.f.b << " " << static_cast<int64_t>(c.f.c)
+                                  << ": " << k.message;
         EXPECT_EQ(k.divisor, c.divisor);
         EXPECT_EQ(k.value, 0);
         EXPECT_EQ(constantText(k), k.message);
