@@ -8,7 +8,6 @@
 #include <thread>
 
 #include "batch/batch_engine.h"
-#include "generate/run_recording.h"
 #include "generate/run_setup.h"
 #include "generate/run_state.h"
 #include "primes/bateman_horn.h"
@@ -16,6 +15,8 @@
 #include "runtime/toolkit/platform.h"
 #include "ui/form1.h"
 #include "ui/module1.h"
+#include "ui/run_recording.h"
+#include "ui/run_window.h"
 
 namespace vorlo {
 
