@@ -8,12 +8,16 @@
 //   BM_BatchQuadraticWindows: the same seed range without D, as a user runs it: 9590 windows
 //   derived, only the quadratic ones run; its cost is per window (derivation, captions, root
 //   boxes, the output window's line). bench/window_batch.sh times it in the real window.
+//   BM_BatchEngine: the batch engine alone on the seeds below 100000 (no window), one thread;
+//   withD:1 puts every window to a run.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "batch/batch_engine.h"
 #include "runtime/headless/headless_platform.h"
 #include "runtime/numbers.h"
 #include "runtime/random.h"
@@ -132,6 +136,36 @@ void BM_BatchQuadraticWindows(benchmark::State& st) {
     st.counters["lines"] = lines;
 }
 BENCHMARK(BM_BatchQuadraticWindows)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_BatchEngine(benchmark::State& st) {
+    std::string seeds;
+    std::vector<bool> composite(100001, false);
+    for (size_t p = 2; p <= 100000; ++p) {
+        if (composite[p]) continue;
+        for (size_t m = p * p; m <= 100000; m += p) composite[m] = true;
+        seeds += std::to_string(p) + ",";
+    }
+    const auto text = std::make_shared<const std::string>(seeds);
+    const vorlo::batch::BlockPlan plan =
+        vorlo::batch::blockPlan(0, "End with...", true, "100000000", "100");
+    const vorlo::batch::WindowState start = vorlo::batch::stateAfterDerive("41, 43, 47, 53");
+    vorlo::batch::preparePrimeTable(1);
+    const bool withD = st.range(0) != 0;
+    size_t lines = 0;
+    for (auto _ : st) {
+        vorlo::batch::BatchAnalysis engine(text, plan, start);
+        lines = 0;
+        while (engine.more()) {
+            if (engine.analyse(withD, false).writesLine) {
+                benchmark::DoNotOptimize(engine.line(false));
+                ++lines;
+            }
+            engine.advance();
+        }
+    }
+    st.counters["lines"] = static_cast<double>(lines);
+}
+BENCHMARK(BM_BatchEngine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -12,7 +12,7 @@ echo "clang-format: every tracked source"
 git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 
 echo "includes: what each layer may include (docs/ARCHITECTURE.md)"
-behaviour=(src/model src/equation src/primes src/generate src/batch src/ui)
+engine=(src/model src/equation src/primes src/generate src/batch)
 layered=0
 forbid() {  # forbid PATTERN WHY PATHS...: no tracked source under PATHS includes PATTERN
     local pattern=$1 why=$2
@@ -22,20 +22,29 @@ forbid() {  # forbid PATTERN WHY PATHS...: no tracked source under PATHS include
         layered=1
     fi
 }
-forbid 'Q|runtime/qt/|runtime/headless/' "the behaviour sees neither Qt nor a particular platform" \
-    "${behaviour[@]}"
+forbid 'Q|runtime/(qt|headless|toolkit)/|ui/|chart/|spiral/|searchwin/|cli/' \
+    "the engine computes: no window, no platform, no Qt, no client" "${engine[@]}"
+forbid 'Q|runtime/qt/|runtime/headless/' "the window sees neither Qt nor a particular platform" \
+    src/ui
 forbid 'Q|runtime/qt/|runtime/headless/' "the run time and its toolkit see no platform" \
     ':(glob)src/runtime/*.*' src/runtime/toolkit
 forbid 'Q|runtime/qt/' "the headless platform sees no Qt" src/runtime/headless
-forbid '(model|equation|primes|generate|batch|ui)/' "the run time knows nothing of the windows" \
+forbid '(model|equation|primes|generate|batch|ui|core)/' "the run time knows nothing of Vorlo" \
     src/runtime
-forbid 'QtWidgets|QWidget|QApplication|QGui|runtime/qt/|chart/|spiral/' \
-    "vorlo-cli uses QtCore at most: no widgets, no display" src/cli
+forbid 'QtWidgets|QWidget|QApplication|QGui|runtime/(qt|headless|toolkit)/|ui/|chart/|spiral/|searchwin/' \
+    "vorlo-cli is a client of the engine: QtCore at most, no window, no platform" src/cli
+forbid 'ui/' "the pictures and the search window are fed by the engine, not by the main window" \
+    src/chart src/spiral src/searchwin
 forbid 'Q|runtime/|ui/|generate/|batch/|model/|equation/|cli/|chart/|spiral/|searchwin/' \
     "the engine under src/core computes: no window, no platform, no Qt" src/core
 forbid 'primes/' "the counting engine sees the standard library only" src/core/count
 forbid 'searchwin/' "the search window is the program's to put together: nothing else includes it" \
-    "${behaviour[@]}" src/runtime src/core src/cli src/chart src/spiral
+    "${engine[@]}" src/ui src/runtime src/core src/cli src/chart src/spiral
+# No cycle between folders, the main window's class only in its own folder and main.cpp.
+python3 scripts/include_graph.py --check src >/dev/null || {
+    python3 scripts/include_graph.py src
+    layered=1
+}
 [ "$layered" -eq 0 ] || exit 1
 
 if [ ! -f "$build/compile_commands.json" ]; then

@@ -1,10 +1,10 @@
-// The N command: four consecutive output lines, from the selected one on, become the sequence.
+// Reading a value back from an output line of a run.
+#include "batch/sequence_from_output.h"
+
 #include <string>
 
-#include "batch/sequence_from_output.h"
 #include "runtime/numbers.h"
 #include "runtime/text.h"
-#include "ui/form1.h"
 
 namespace vorlo {
 
@@ -14,21 +14,6 @@ std::optional<std::string> outputLineValue(std::string_view line) {
     std::string v = trim(right(line, static_cast<long>(line.size()) - p - 2));
     if (contains(v, ":P")) v = left(v, static_cast<long>(v.size()) - 2);
     return v;
-}
-
-void Form1::sequenceFromOutput() {
-    int16_t s = static_cast<int16_t>(List1.ListIndex());
-    std::string sequence;
-    // The index is a 16-bit count: stepping past its top is an overflow, like any other.
-    for (int16_t i = s, last = add16(s, 3);; i = add16(i, 1)) {
-        std::optional<std::string> v = outputLineValue(List1.List(i));
-        if (!v) return;
-        sequence += *v;
-        sequence += ", ";
-        if (i == last) break;
-    }
-    Text1.setText("");
-    Text1.setText(sequence);
 }
 
 }  // namespace vorlo

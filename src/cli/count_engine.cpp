@@ -95,7 +95,7 @@ std::string squaresText(const std::string& squares) {
 
 // The list count prints for n = 0 .. counted: the summary rows, a row for each whole block of
 // 1000 (when the job is longer than one block), the prediction.
-void writeList(Output& out, const JobInputs& job, const cc::CountSlice& c, int64_t to,
+void writeList(Output& out, const Boxes& boxes, const cc::CountSlice& c, int64_t to,
                unsigned threads) {
     out.write("Perfect Squares: " + squaresText(c.squares) + "\n");
     out.write("Total Primes: " + textOf(static_cast<long long>(c.primes)) + " = " +
@@ -115,7 +115,7 @@ void writeList(Output& out, const JobInputs& job, const cc::CountSlice& c, int64
         }
         out.write(rows);
     }
-    out.write(predictionLine(job.boxes, 0, c.count - 1, threads) + "\n");
+    out.write(predictionLine(boxes, 0, c.count - 1, threads) + "\n");
 }
 
 // What names a job in its checkpoint: the boxes it reads and its range.
@@ -124,7 +124,66 @@ std::string identityOf(const JobInputs& job, int64_t to) {
            job.boxes.c + " | 0.." + std::to_string(to);
 }
 
+// A part's slice as the engine's: its primes per block of 1000 from its block reports (the
+// primes from its start through each block's end), the partial block after them from its total.
+cc::CountSlice sliceOfPart(const generation::SliceStats& s, const std::string& name) {
+    const auto refuse = [&](const std::string& why) {
+        throw UsageError("the part '" + name + "' is refused: " + why);
+    };
+    if (s.unformedAt || s.failure) refuse("count forms every value of its job, but it says not");
+    cc::CountSlice c;
+    c.first = s.first;
+    c.last = s.last;
+    c.count = s.count;
+    c.primes = s.primes;
+    c.lead = s.lead;
+    c.trail = s.trail;
+    c.longest = s.longest;
+    c.squares = s.squares;
+    c.blockPrimes.reserve(s.primesAtReports.size() + 1);
+    int64_t before = 0;
+    const auto block = [&](int64_t through, int64_t values) {
+        if (through - before > values) refuse("a block of its slice has more primes than values");
+        c.blockPrimes.push_back(static_cast<uint16_t>(through - before));
+        before = through;
+    };
+    for (int64_t p : s.primesAtReports) block(p, 1000);
+    if (c.count % 1000 != 0) block(c.primes, c.count % 1000);
+    return c;
+}
+
 }  // namespace
+
+bool engineCountsJob(const JobInputs& job, const generation::RunPlan& plan, int64_t to) {
+    const std::optional<cc::Quadratic> f = engineTakes(plan, 0);
+    if (f && !cc::largestValue(*f, 0, to))
+        throw UsageError("the values of " + job.boxes.equation + " reach 2^127 before n = " +
+                         std::to_string(to) + ": count forms its values exactly below 2^127 only");
+    if (f && cc::sievable(*f, 0, to)) return true;
+    if (to > plan.lastN)
+        throw UsageError(
+            "--to beyond 2000000000 needs whole coefficients and values whose "
+            "square root is below 2^40");
+    return false;
+}
+
+std::optional<int> mergeOnEngine(Output& out, const Boxes& boxes, const generation::RunPlan& plan,
+                                 int64_t to,
+                                 const std::vector<const generation::SliceStats*>& slices,
+                                 const std::vector<std::string>& names) {
+    const std::optional<cc::Quadratic> f = engineTakes(plan, 0);
+    if (!f || !cc::largestValue(*f, 0, to) || !cc::sievable(*f, 0, to)) return std::nullopt;
+    // Every part turned into the engine's figures (and refused where they cannot be) before
+    // anything is written.
+    cc::CountSlice c;
+    c.last = -1;
+    for (size_t i = 0; i < slices.size(); ++i)
+        cc::appendSlice(c, sliceOfPart(*slices[i], names[i]));
+    out.write(plan.header + "\n");
+    if (c.count > 0) writeList(out, boxes, c, to, threadCount(Common{}));
+    out.commit();
+    return 0;
+}
 
 std::optional<EngineCount> countOnEngine(const generation::RunPlan& plan, int64_t first,
                                          int64_t last, unsigned threads,
@@ -138,22 +197,14 @@ std::optional<EngineCount> countOnEngine(const generation::RunPlan& plan, int64_
 std::optional<int> countWhole(Output& out, const JobInputs& job, const generation::RunPlan& plan,
                               int64_t to, unsigned threads,
                               const std::optional<std::string>& checkpoint) {
-    const std::optional<cc::Quadratic> f = engineTakes(plan, 0);
-    const bool beyond = to > plan.lastN;
-    if (f && !cc::largestValue(*f, 0, to))
-        throw UsageError("the values of " + job.boxes.equation + " reach 2^127 before n = " +
-                         std::to_string(to) + ": count forms its values exactly below 2^127 only");
-    if (!f || !cc::sievable(*f, 0, to)) {
-        if (beyond)
-            throw UsageError(
-                "--to beyond 2000000000 needs whole coefficients and values whose "
-                "square root is below 2^40");
+    if (!engineCountsJob(job, plan, to)) {
         if (checkpoint)
             throw UsageError(
                 "--checkpoint needs whole coefficients and values whose square root "
                 "is below 2^40");
         return std::nullopt;
     }
+    const cc::Quadratic f = *engineTakes(plan, 0);
     std::unique_ptr<cc::Checkpoint> file;
     if (checkpoint) {
         try {
@@ -164,12 +215,12 @@ std::optional<int> countWhole(Output& out, const JobInputs& job, const generatio
     }
     cc::CountSlice c;
     try {
-        c = countWithProgress(*f, 0, to, threads, interrupted(), file.get());
+        c = countWithProgress(f, 0, to, threads, interrupted(), file.get());
     } catch (const cc::CheckpointError& e) {
         throw RunFailed(e.message);
     }
     out.write(plan.header + "\n");
-    if (c.count > 0) writeList(out, job, c, to, threads);
+    if (c.count > 0) writeList(out, job.boxes, c, to, threads);
     // A stopped count says how far it came, and ends with the signal's status.
     const bool cut = c.last < to;
     if (cut) out.write(interruptedLine(0, c.count - 1) + "\n");

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/cli.h"
 #include "cli/part.h"
@@ -26,6 +27,18 @@ struct EngineCount {
 std::optional<EngineCount> countOnEngine(const generation::RunPlan& plan, int64_t first,
                                          int64_t last, unsigned threads,
                                          const std::atomic<bool>& stop);
+
+// Whether the engine counts the whole job n = 0 .. to. Throws UsageError where nothing can count
+// it (values reaching 2^127; n past the run engine's reach where the engine does not take it).
+bool engineCountsJob(const JobInputs& job, const generation::RunPlan& plan, int64_t to);
+
+// The slices of a count's parts (in order of n; names: their parts') joined into what the single
+// run prints, where the engine takes the whole job n = 0 .. to; nothing where it does not (the
+// run engine's join does). UsageError naming a part whose figures no count gives.
+std::optional<int> mergeOnEngine(Output& out, const Boxes& boxes, const generation::RunPlan& plan,
+                                 int64_t to,
+                                 const std::vector<const generation::SliceStats*>& slices,
+                                 const std::vector<std::string>& names);
 
 // The whole count of n = 0 .. to on the engine, printed to out; nothing (and nothing printed)
 // where the engine does not take it and to is within the run engine's reach. Throws UsageError

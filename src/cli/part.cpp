@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "cli/count_engine.h"
 #include "cli/predict.h"
 #include "cli/sha256.h"
 #include "equation/composition.h"
@@ -116,13 +117,16 @@ int writeCount(Output& out, const RunTotals& t, const RunPlan& plan, const Boxes
 
 // --- parts -------------------------------------------------------------------------------
 
-std::pair<int64_t, int64_t> chunkRange(const RunPlan& plan, int k, int m) {
-    const int64_t firstBlock = plan.firstN / 1000, lastBlock = plan.lastN / 1000;
+std::pair<int64_t, int64_t> chunkRange(int64_t first, int64_t last, int k, int m) {
+    const int64_t firstBlock = first / 1000, lastBlock = last / 1000;
     const int64_t blocks = lastBlock - firstBlock + 1;
     const int64_t from = firstBlock + blocks * (k - 1) / m;
     const int64_t to = firstBlock + blocks * k / m - 1;
-    return {std::max<int64_t>(plan.firstN, from * 1000),
-            std::min<int64_t>(plan.lastN, to * 1000 + 999)};
+    return {std::max<int64_t>(first, from * 1000), std::min<int64_t>(last, to * 1000 + 999)};
+}
+
+std::pair<int64_t, int64_t> chunkRange(const RunPlan& plan, int k, int m) {
+    return chunkRange(plan.firstN, plan.lastN, k, m);
 }
 
 std::pair<int64_t, int64_t> randomChunk(const RunPlan& plan, int k, int m) {
@@ -163,7 +167,11 @@ void PartWriter::stats(const SliceStats& s) {
          << s.lead << " " << s.trail << " " << s.longest << " "
          << (s.unformedAt ? *s.unformedAt : -1) << "\n#random " << s.values << " " << s.reported
          << " " << (s.endsRun ? 1 : 0) << " " << (s.pending ? 1 : 0) << "\n";
-    for (int64_t p : s.primesAtReports) tail << "#report " << p << "\n";
+    // A count's slice may have 10^8 block reports: written a megabyte or so at a time.
+    for (int64_t p : s.primesAtReports) {
+        tail << "#report " << p << "\n";
+        if (tail.tellp() > (1 << 20)) put(tail.str()), tail.str({});
+    }
     // One line for each perfect square ("mark digits, " in the statistics).
     for (size_t at = 0; at < s.squares.size();) {
         const size_t comma = s.squares.find(", ", at);
@@ -184,9 +192,11 @@ int PartWriter::finish(bool cut) {
 }
 
 PartWriter::Head runPartHead(const JobInputs& job, const RunPlan& plan) {
+    // A count's last n is its --to, which may pass the plan's 32-bit n.
+    const int64_t lastN = job.job == "count" ? std::stoll(*job.to) : int64_t{plan.lastN};
     std::ostringstream inputs;
     inputs << plan.mode << " " << (plan.primesOnly ? 1 : 0) << " " << (plan.annotate ? 1 : 0) << " "
-           << plan.firstN << " " << plan.lastN << " " << plan.rate;
+           << plan.firstN << " " << lastN << " " << plan.rate;
     return {{"summary", job.summary ? "1" : "0"},
             {"inputs", inputs.str()},
             {"equation", job.boxes.equation},
@@ -300,6 +310,7 @@ struct Expect {
     bool sequential = false;
     bool lines = false;  // value lines in the body (a run without --summary)
     RunPlan plan;
+    int64_t lastN = 0;             // the job's last n (a count's passes the plan's 32 bits)
     int64_t first = 0, last = -1;  // the slice of n, or of blocks of draws
 };
 
@@ -554,16 +565,31 @@ struct Opened {
     Expect expect;
 };
 
+// The words of the #inputs line (views into inputs).
+std::vector<std::string_view> inputsOf(const std::string& inputs, const std::string& name) {
+    std::vector<std::string_view> w = words(inputs);
+    if (w.size() != 6) refuse(name, "its #inputs line is damaged");
+    return w;
+}
+
+// The job's last n: a count's goes on past the window's 32-bit n, to its largest --to.
+int64_t lastOfHead(const Head& h, const std::string& name) {
+    const std::string inputs = h.field("inputs");
+    const int64_t most = h.job == "count" ? kLargestCountTo : INT32_MAX;
+    return numberIn(inputsOf(inputs, name)[4], -1, most, name, "last n");
+}
+
 RunPlan planOfHead(const Head& h, const std::string& name) {
     RunPlan plan;
     const std::string inputs = h.field("inputs");
-    const std::vector<std::string_view> w = words(inputs);
-    if (w.size() != 6) refuse(name, "its #inputs line is damaged");
+    const std::vector<std::string_view> w = inputsOf(inputs, name);
     plan.mode = static_cast<int>(numberIn(w[0], 0, 3, name, "mode"));
     plan.primesOnly = numberIn(w[1], 0, 1, name, "primes-only flag") == 1;
     plan.annotate = numberIn(w[2], 0, 1, name, "annotation flag") == 1;
     plan.firstN = static_cast<int32_t>(numberIn(w[3], 0, INT32_MAX, name, "first n"));
-    plan.lastN = static_cast<int32_t>(numberIn(w[4], -1, INT32_MAX, name, "last n"));
+    const int64_t lastN = lastOfHead(h, name);
+    plan.lastN =
+        static_cast<int32_t>(h.job == "count" ? std::min<int64_t>(lastN, kLargestWindowTo) : lastN);
     plan.rate = static_cast<int16_t>(numberIn(w[5], 0, 975, name, "rate"));
     if (generation::isRandomMode(plan.mode) && plan.rate < 25) refuse(name, "its rate is damaged");
     plan.header = h.field("header");
@@ -577,11 +603,12 @@ Expect expectOf(const Head& h, const RunPlan& plan) {
     Expect e;
     if (h.job == "batch") return e;
     e.plan = plan;
+    e.lastN = lastOfHead(h, "");
     e.hasStats = true;
     e.sequential = !generation::isRandomMode(plan.mode);
     e.lines = h.job == "run" && h.field("summary") == "0";
     std::tie(e.first, e.last) =
-        e.sequential ? chunkRange(plan, h.k, h.m) : randomChunk(plan, h.k, h.m);
+        e.sequential ? chunkRange(plan.firstN, e.lastN, h.k, h.m) : randomChunk(plan, h.k, h.m);
     if (!e.sequential) --e.last;  // the last block of draws, not the one after
     return e;
 }
@@ -648,6 +675,20 @@ int mergeParts(const std::vector<PartSource>& parts, Output& out) {
     const RunPlan& plan = opened.front().expect.plan;
     const Boxes boxes{head.field("equation"), head.field("a"), head.field("b"), head.field("c")};
     const bool isRun = head.job == "run";
+    if (!isRun) {
+        // A count the counting engine takes is joined as its single run prints it.
+        std::vector<const SliceStats*> inOrder;
+        std::vector<std::string> names;
+        for (size_t i : order) {
+            inOrder.push_back(&stats[i]);
+            names.push_back(parts[i].name);
+        }
+        const int64_t lastN = opened.front().expect.lastN;
+        if (const auto status = mergeOnEngine(out, boxes, plan, lastN, inOrder, names))
+            return *status;
+        if (lastN > plan.lastN)
+            refuse(names.front(), "its count passes n = 2000000000 off the counting engine");
+    }
     if (isRun) out.line(plan.header);
     RunJoin join(plan);
     for (size_t i : order) {

@@ -66,6 +66,8 @@ void failIfFailed(const Boxes& boxes, const generation::RunTotals& t);
 // The slice of n of part K of M of a sequential job (whole blocks of 1000 n, shared out evenly),
 // and the blocks of draws [j0, j1) of a random one.
 std::pair<int64_t, int64_t> chunkRange(const generation::RunPlan& plan, int k, int m);
+// The same of n = first .. last (a count's last n passes the plan's 32 bits).
+std::pair<int64_t, int64_t> chunkRange(int64_t first, int64_t last, int k, int m);
 std::pair<int64_t, int64_t> randomChunk(const generation::RunPlan& plan, int k, int m);
 
 // A part as it is written: its head (the job's inputs), its body, its tail, every byte into its

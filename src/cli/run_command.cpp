@@ -257,9 +257,11 @@ int countCommand(Args& args) {
     const RunPlan plan = job.plan();
     Output out(std::nullopt);
     if (job.common.chunk) {
-        if (std::stoll(*job.to) > plan.lastN || job.checkpoint)
-            throw UsageError("--chunk takes --to up to 2000000000, without --checkpoint");
-        const auto [first, last] = chunkRange(plan, job.common.chunk, job.common.chunks);
+        if (job.checkpoint) throw UsageError("--chunk takes no --checkpoint");
+        // Past n = 2 * 10^9 only the counting engine counts, and merge joins its parts as such.
+        const int64_t to = std::stoll(*job.to);
+        engineCountsJob(job, plan, to);
+        const auto [first, last] = chunkRange(0, to, job.common.chunk, job.common.chunks);
         PartWriter part(out, job.job, job.common.chunk, job.common.chunks, runPartHead(job, plan));
         const Walked w = walkCount(plan, first, last, threadCount(job.common));
         part.stats(w.stats);

@@ -11,7 +11,6 @@
 #include "generate/run_setup.h"
 #include "runtime/errors.h"
 #include "runtime/files.h"
-#include "runtime/toolkit/platform.h"
 
 namespace vorlo::generation {
 
@@ -47,15 +46,14 @@ std::optional<std::string> fileNameProblem(std::string_view name) {
            " which a file name may not hold. Nothing was saved.";
 }
 
-std::string outputFolder() {
+std::string outputFolder(std::string_view documents) {
     const std::string program = programFolder();
     const size_t slash = program.find_last_of(kSeparator);
     const std::string_view last =
         std::string_view(program).substr(slash == std::string::npos ? 0 : slash + 1);
     if (last != "bin") return program;
-    const std::string documents = tk::platform().documentsFolder();
     if (documents.empty()) return program;
-    return documents + kSeparator + "Vorlo";
+    return std::string(documents) + kSeparator + "Vorlo";
 }
 
 }  // namespace vorlo::generation

@@ -18,7 +18,8 @@ std::optional<std::string> fileNameProblem(std::string_view name);
 
 // The folder output files go to: the program's folder, except for a copy whose executable
 // stands in a folder named bin (an installed copy: /usr/bin, ~/.local/bin), which keeps no
-// data there and writes to the Vorlo folder of the user's documents instead.
-std::string outputFolder();
+// data there and writes to the Vorlo folder of the user's documents (the platform's, passed in;
+// empty when it knows none) instead.
+std::string outputFolder(std::string_view documents);
 
 }  // namespace vorlo::generation

@@ -1,7 +1,7 @@
 // Form1: the main window. Its controls are members named as the window design names them, its
 // state is one SessionState, and its procedures and handlers are member functions whose
 // definitions live in the folder of their subsystem (src/model, src/equation, src/primes,
-// src/generate, src/batch, src/ui). Everything is public: the subsystems' own helpers are free
+// src/generate, src/ui). Everything is public: the subsystems' own helpers are free
 // functions on a Form1&. Writes to controls run their handlers at once (the change cascade), so
 // the order of writes inside each procedure matters.
 #pragma once
@@ -142,7 +142,8 @@ class Form1 : public tk::Window {
     int32_t CharCount();
     void finishRun();
 
-    // ---- batch analysis (src/batch) ----
+    // ---- batch analysis (src/ui/batch_window.cpp, its engine in src/batch; the N command in
+    // src/ui/sequence_from_output.cpp) ----
     void batchAnalysis();
     void sequenceFromOutput();
 };

@@ -7,6 +7,7 @@
 #include "generate/output_file.h"
 #include "runtime/errors.h"
 #include "runtime/files.h"
+#include "runtime/toolkit/platform.h"
 #include "ui/form1.h"
 #include "ui/run_window.h"
 
@@ -19,7 +20,7 @@ constexpr char kSeparator = '/';
 void openOutputFile(Form1& f, RunState& run) {
     const std::string name = outputFileName(run.mode, f.txEq.Text(), f.NTimes.Text());
     if (auto problem = fileNameProblem(name)) throw RuntimeError(FileAccessError, *problem);
-    const std::string folder = outputFolder();
+    const std::string folder = outputFolder(tk::platform().documentsFolder());
     const bool besideProgram = folder == programFolder();
     run.filePath = folder + kSeparator + name;
     f.cmGenerate.setToolTipText("Saving to " + run.filePath);

@@ -267,6 +267,32 @@ TEST_F(Batch, WindowsAndTheirLines) {
     }
 }
 
+// After the batch the window is as its last window left it: the derivation in the boxes and
+// captions, that window's run in the list and the prime total, its squares for R.
+TEST_F(Batch, TheWindowShowsTheLastWindow) {
+    arm("4, 1, 0, 1, 4, 9");
+    h.press('G');
+    ASSERT_EQ(lines().size(), 1u);
+    EXPECT_EQ(f.txA.Text(), "1");
+    EXPECT_EQ(f.txB.Text(), "-6");
+    EXPECT_EQ(f.txC.Text(), "9");
+    EXPECT_EQ(f.txEq.Text(), "n^2 - 6n + 9");
+    EXPECT_EQ(f.lbtype.Caption(), "Finite difference = 2");
+    EXPECT_EQ(f.lbRoots.Caption(), "Intersects X");
+    EXPECT_EQ(f.txRoot1.Text(), "+3.0");
+    EXPECT_EQ(f.txRoot2.Text(), "");
+    ASSERT_EQ(f.List1.ListCount(), 4);  // no prime among the squares: no value row
+    EXPECT_EQ(f.List1.List(0), "Series for n^2 - 6n + 9 (primes only)");
+    EXPECT_EQ(f.List1.List(1), "Perfect Squares: 9, 4, 1, 0, 1, 4, 9, 16, 25");
+    EXPECT_EQ(f.List1.List(2), "Total Primes: 0 = 0.00%");
+    EXPECT_EQ(f.List1.List(3), "Most Consecutive Primes: 0");
+    EXPECT_EQ(f.lbPrimes.Caption(), "Primes: 0 = 0.00%");
+    EXPECT_EQ(f.state.squaresText, "9, 4, 1, 0, 1, 4, 9, 16, 25");
+    EXPECT_EQ(f.state.rateText, "0 Primes = 0.00%");
+    EXPECT_FALSE(f.cmGenerate.Enabled());
+    EXPECT_FALSE(f.state.generating);
+}
+
 TEST_F(Batch, AWindowWhoseFirstValueIsNegativeEndsQuietly) {
     // The first window, n^2 + n - 1, is -1 at n = 0; the five after it stay positive.
     arm("1, 5, 11, 19, 29, 41, 55, 71, 89");

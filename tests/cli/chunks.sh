@@ -64,7 +64,7 @@ echo "ok: Ctrl+C"
 # the whole batch's lines, ending on a whole line.
 "$cli" batch 0-100000 --non-quadratic --threads 1 >"$work/bcut" &
 pid=$!
-sleep 0.7
+sleep 0.1
 kill -INT "$pid" || fail "the batch ended before Ctrl+C"
 status=0
 wait "$pid" || status=$?

@@ -641,8 +641,9 @@ TEST(Cli, SignalsStopAJobAsCtrlCDoes) {
     { std::ofstream(tmp / "kept.txt") << "kept"; }
     EXPECT_EQ(stoppedRun("run 'n^2 + n + 41' --start-from 100000000 -o kept.txt", "TERM"), 143);
     EXPECT_EQ(slurp(tmp / "kept.txt"), "kept");
-    // The whole batch takes a tenth of a second or so: stopped within its first windows.
-    EXPECT_EQ(stoppedRun("batch 0-100000 --non-quadratic --threads 4", "TERM", "0.04"), 143);
+    // The whole batch takes a fifth of a second or so on one thread: stopped within its first
+    // windows.
+    EXPECT_EQ(stoppedRun("batch 0-100000 --non-quadratic --threads 1", "TERM", "0.04"), 143);
     // Nothing of the stopped jobs is left: no temporary folder, no process still running with
     // this test's temporary folder in its environment.
     std::vector<std::string> left;

@@ -62,11 +62,15 @@ for change in \
     '/^#slice/ { $2 = $2 + 1000 }' \
     '/^#random/ { $2 = "9223372036854775807" }' \
     '/^#report/ && !done { $2 = "9223372036854775807"; done = 1 }' \
-    '/^#report/ && !done { $2 = "-1"; done = 1 }'; do
+    '/^#report/ && !done { $2 = "-1"; done = 1 }' \
+    '/^#report/ && !done { $2 = "1001"; done = 1 }'; do
     awk "$change { print; next } { print }" count1 >forged1
     redigest forged1
     refused "forged: $change" forged1 count2
 done
+# Both parts of a count past the largest --to (10^11), with fresh digests.
+for k in 1 2; do awk '/^#inputs/ { $6 = "100000000001" } { print }' count$k >far$k && redigest far$k; done
+refused "a count past n = 10^11" far1 far2
 # A gap between the slices: the second begins a block late.
 awk '/^#slice/ { $2 = $2 + 1000; $4 = $4 - 1000 } { print }' count2 >forged2 && redigest forged2
 refused "a gap between slices" count1 forged2

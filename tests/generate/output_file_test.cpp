@@ -343,7 +343,7 @@ TEST_F(GenerationTest, TheOutputFolderOfAnInstalledCopyIsInTheDocuments) {
         f.state.saveToFile = true;
         generate(EndWith, "1521");
         ASSERT_TRUE(h.platform.boxes().empty()) << h.platform.boxes()[0].text;
-        EXPECT_EQ(generation::outputFolder(), root + c.expected);
+        EXPECT_EQ(generation::outputFolder(h.platform.documents), root + c.expected);
         EXPECT_TRUE(fs::is_regular_file(path));
         EXPECT_EQ(tip, "Saving to " + path);
         EXPECT_EQ(f.lbStatus.ToolTipText(), "Saved to " + path);

@@ -150,35 +150,70 @@ bool squareResidue(u64 v, u64 m) {
     return false;
 }
 
-SmallPart smallPart(const Quadratic& f, u64 bound) {
-    SmallPart s;
-    s.pattern.assign(kPatternPeriod + kSegment, 0);
-    for (u64 p : {2, 3, 5, 7, 11, 13}) {
-        const PrimeRoots r = rootsModulo(f, p);
-        if (r.count == PrimeRoots::kEvery) s.everyValue = true;
-        for (int k = 0; k < (r.count == PrimeRoots::kEvery ? 0 : r.count); ++k)
-            for (u64 i = r.root[k]; i < s.pattern.size(); i += p) s.pattern[i] = 1;
-    }
-    for (uint32_t p : primesUpTo(static_cast<uint32_t>(std::min<u64>(bound, kSegment)))) {
-        if (p <= 13) continue;
-        const PrimeRoots r = rootsModulo(f, p);
-        if (r.count == PrimeRoots::kEvery) s.everyValue = true;
-        for (int k = 0; k < (r.count == PrimeRoots::kEvery ? 0 : r.count); ++k)
-            s.medium.push_back({p, static_cast<uint32_t>(r.root[k])});
+// The pattern of the primes to 13 (p: 0 or 1, of the residues that no square has: 2 and 3 for
+// the two signs), each a table of its own.
+void fillPattern(const Quadratic& f, int which, SmallPart& s, std::atomic<bool>& every) {
+    if (which == 0) {
+        s.pattern.assign(kPatternPeriod + kSegment, 0);
+        for (u64 p : {2, 3, 5, 7, 11, 13}) {
+            const PrimeRoots r = rootsModulo(f, p);
+            if (r.count == PrimeRoots::kEvery) every = true;
+            for (int k = 0; k < (r.count == PrimeRoots::kEvery ? 0 : r.count); ++k)
+                for (u64 i = r.root[k]; i < s.pattern.size(); i += p) s.pattern[i] = 1;
+        }
+        return;
     }
     // f(n) modulo 64, 63 and 65 follows n modulo them: a residue that no square has rules out.
-    for (int sign = 0; sign < 2; ++sign) {
-        std::vector<uint8_t>& q = s.squares[sign];
-        q.assign(kSquarePeriod + kSegment, 1);
-        for (u64 m : {64, 63, 65}) {
-            for (u64 x = 0; x < m; ++x) {
-                const i128 v = f.at(static_cast<int64_t>(x)) * (sign ? -1 : 1);
-                const u64 r = static_cast<u64>((v % static_cast<i128>(m) + m) % m);
-                if (squareResidue(r, m)) continue;
-                for (u64 i = x; i < q.size(); i += m) q[i] = 0;
-            }
+    const int sign = which - 1;
+    std::vector<uint8_t>& q = s.squares[sign];
+    q.assign(kSquarePeriod + kSegment, 1);
+    for (u64 m : {64, 63, 65}) {
+        for (u64 x = 0; x < m; ++x) {
+            const i128 v = f.at(static_cast<int64_t>(x)) * (sign ? -1 : 1);
+            const u64 r = static_cast<u64>((v % static_cast<i128>(m) + m) % m);
+            if (squareResidue(r, m)) continue;
+            for (u64 i = x; i < q.size(); i += m) q[i] = 0;
         }
     }
+}
+
+// The patterns and the medium primes' roots, shared out over the workers (the count's one part
+// that would otherwise run on one thread: some 8 ms at 10^7, a tenth of the count on 15 cores).
+SmallPart smallPart(const Quadratic& f, u64 bound, const std::vector<uint32_t>& base,
+                    Workers& workers) {
+    SmallPart s;
+    std::vector<u64> medium;
+    for (uint32_t p : base) {
+        if (p > std::min<u64>(bound, kSegment)) break;
+        if (p > 13) medium.push_back(p);
+    }
+    const size_t slices =
+        std::max<size_t>(1, std::min<size_t>(4 * workers.size(), medium.size() / 256));
+    std::vector<std::vector<Root32>> roots(slices);
+    std::atomic<size_t> next{0};
+    std::atomic<bool> every{false};
+    workers.run([&](unsigned) {
+        for (size_t t; (t = next.fetch_add(1)) < 3 + slices;) {
+            if (t < 3) {
+                fillPattern(f, static_cast<int>(t), s, every);
+                continue;
+            }
+            const size_t i = t - 3;
+            const std::vector<u64> part(
+                medium.begin() + static_cast<ptrdiff_t>(medium.size() * i / slices),
+                medium.begin() + static_cast<ptrdiff_t>(medium.size() * (i + 1) / slices));
+            // Four primes at a time where the root is one power (the order of the roots is no
+            // matter).
+            rootsOfPrimes(f, part, [&](u64 p, u64 root) {
+                if (root == kEveryRoot)
+                    every = true;
+                else
+                    roots[i].push_back({static_cast<uint32_t>(p), static_cast<uint32_t>(root)});
+            });
+        }
+    });
+    for (const std::vector<Root32>& r : roots) s.medium.insert(s.medium.end(), r.begin(), r.end());
+    s.everyValue = every;
     return s;
 }
 
@@ -321,9 +356,9 @@ class Counter {
           workers_(threads_) {
         bound_ = isqrt128(*largestValue(f, first, last));
         decideBelow_ = std::max<u64>(bound_, 13);
-        small_ = smallPart(f, bound_);
         base_ = primesUpTo(static_cast<uint32_t>(
             std::max<u64>(kSegment, isqrt128(static_cast<u128>(bound_)) + 1)));
+        small_ = smallPart(f, bound_, base_, workers_);
         planCache();
         cacheLargeRoots();
         planBlocks();
@@ -336,7 +371,15 @@ class Counter {
     void planCache();
     void planBlocks();
     void cacheLargeRoots();
-    void rootsOfChunk(u64 lo, u64 hi, const std::function<void(u64 p, u64 root)>& take) const;
+    // The roots of the primes of [lo, hi), each given to take(p, root); a template, so that the
+    // call per root is inlined (a million of them at 10^7, a billion at 10^10).
+    template <typename Take>
+    void rootsOfChunk(u64 lo, u64 hi, Take&& take) const {
+        std::vector<u64> primes;
+        primesBetween(lo, hi, base_, primes);
+        // A large prime dividing every value (it divides a, b and c) comes as kEveryRoot.
+        rootsOfPrimes(f_, primes, take);
+    }
     void hugeHits(int64_t passStart, u64 passLength);
     void scatter(u64 blockIndexInPass, u64 length);
     // A worker's own segment and its medium primes' next hits.
@@ -440,13 +483,6 @@ void Counter::planBlocks() {
             b.reserve(static_cast<size_t>(hugeShare * static_cast<double>(block_)) + 256);
 }
 
-void Counter::rootsOfChunk(u64 lo, u64 hi, const std::function<void(u64, u64)>& take) const {
-    std::vector<u64> primes;
-    primesBetween(lo, hi, base_, primes);
-    // A large prime dividing every value (it divides a, b and c) comes as kEveryRoot.
-    rootsOfPrimes(f_, primes, take);
-}
-
 // Chunks of [lo, hi) for the prime generation: short where the primes are small, so that no one
 // chunk's primes give a large share of a block's hits (those of a chunk from 256000 to 8 * 10^6
 // would be half of them), up to kPrimeChunk numbers.
@@ -488,6 +524,11 @@ void Counter::cacheLargeRoots() {
 double Counter::keepRoots(u64 from, u64 to, u64 firstN, std::vector<LargeEntry>& out,
                           std::atomic<bool>& every) const {
     double sum = 0;
+    // About one root per prime: room for a few more than the chunk's primes, so that the vector
+    // is not grown by doubling (and copied) on the way.
+    const double primes =
+        static_cast<double>(to - from) / (std::log(static_cast<double>(from)) - 1.1);
+    out.reserve(static_cast<size_t>(primes * 1.1) + 64);
     rootsOfChunk(from, to, [&](u64 p, u64 root) {
         if (root == kEveryRoot) {
             every = true;
@@ -516,9 +557,16 @@ void Counter::splitScatter(const std::vector<double>& hits) {
     }
 }
 
+// The huge primes' hits in a pass. Only the primes up to the square root of the pass's own
+// largest value are needed there: a composite value has a prime factor no larger than its square
+// root, and a prime value above the global bound is no multiple of a smaller prime. Where the
+// values grow with n the early passes find far fewer roots (to 10^10, some 4 passes' worth of
+// roots in 7 passes instead of 7).
 void Counter::hugeHits(int64_t passStart, u64 passLength) {
     if (bound_ <= cachedTo_) return;
-    const u64 lo = cachedTo_ + 1, hi = bound_ + 1;
+    const int64_t passEnd = passStart + static_cast<int64_t>(passLength) - 1;
+    const u64 passBound = std::min(bound_, isqrt128(*largestValue(f_, passStart, passEnd)));
+    const u64 lo = cachedTo_ + 1, hi = std::max(lo, passBound + 1);
     const u64 chunks = (hi - lo + kPrimeChunk - 1) / kPrimeChunk;
     std::atomic<u64> next{0};
     std::atomic<bool> every{false};

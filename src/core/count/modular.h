@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 namespace vorlo::core::count {
 
@@ -23,6 +24,23 @@ u64 powerOf(const Mont& M, u64 x, u64 e) {
         e >>= 1;
     }
     return r;
+}
+
+// x^e and y^f in one loop: the two chains of products do not wait on each other, so they
+// overlap in the processor (Tonelli-Shanks needs two such powers for every prime).
+template <typename Mont>
+std::pair<u64, u64> twoPowers(const Mont& M, u64 x, u64 e, u64 y, u64 f) {
+    u64 r = M.one(), s = M.one();
+    while (e | f) {
+        const u64 rx = M.mul(r, x), sy = M.mul(s, y);
+        r = e & 1 ? rx : r;
+        s = f & 1 ? sy : s;
+        x = M.mul(x, x);
+        y = M.mul(y, y);
+        e >>= 1;
+        f >>= 1;
+    }
+    return {r, s};
 }
 
 class Montgomery {
@@ -135,9 +153,8 @@ u64 sqrtMod(const Mont& M, u64 d) {
     while (q % 2 == 0) q /= 2, ++s;
     u64 z = 3;
     while (jacobi(z, p) != -1) z += 2;
-    u64 c = M.pow(M.to(z), q);
-    // x = d^((q+1)/2) and t = d^q from the one power w = d^((q-1)/2).
-    const u64 w = M.pow(d, (q - 1) / 2);
+    // c = z^q, and x = d^((q+1)/2) and t = d^q from the one power w = d^((q-1)/2).
+    auto [c, w] = twoPowers(M, M.to(z), q, d, (q - 1) / 2);
     u64 x = M.mul(w, d);
     u64 t = M.mul(w, x);
     int m = s;

@@ -1,6 +1,7 @@
 #include "core/count/roots.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace vorlo::core::count {
 
@@ -119,11 +120,12 @@ void fourRoots(FourRoots& q, bool unitA) {
         x[k] = three ? dm[k] : m[k].add(dm[k], dm[k]);
         e[k] = three ? (p + 1) / 4 : (p - 5) / 8;
         r[k] = m[k].one();
-        // The inverse of 2a as its (p - 2)-th power.
-        y[k] = unitA ? 0 : m[k].to(q.twoA[k]);
+        // The inverse of 2a as given, or as its (p - 2)-th power.
+        const bool power = !unitA && !q.haveInverse;
+        y[k] = power ? m[k].to(q.twoA[k]) : 0;
         ei[k] = p - 2;
-        ri[k] = m[k].one();
-        top |= e[k] | (unitA ? 0 : ei[k]);
+        ri[k] = q.haveInverse ? m[k].to(q.inverse[k]) : m[k].one();
+        top |= e[k] | (power ? ei[k] : 0);
     }
     for (int bit = 0; (top >> bit) != 0; ++bit) {
         for (int k = 0; k < 4; ++k) {
@@ -131,7 +133,7 @@ void fourRoots(FourRoots& q, bool unitA) {
             r[k] = (e[k] >> bit) & 1 ? t : r[k];
             x[k] = m[k].mul(x[k], x[k]);
         }
-        if (unitA) continue;
+        if (unitA || q.haveInverse) continue;
         for (int k = 0; k < 4; ++k) {
             const u64 t = m[k].mul(ri[k], y[k]);
             ri[k] = (ei[k] >> bit) & 1 ? t : ri[k];
@@ -175,17 +177,39 @@ void primesBetween(u64 lo, u64 hi, const std::vector<uint32_t>& base, std::vecto
     const u64 first = lo < 3 ? 3 : (lo | 1);
     if (first >= hi) return;
     const u64 len = (hi - first + 1) / 2;
-    std::vector<uint8_t> composite(len, 0);
+    // Each odd base prime (to sqrt(hi)) with its next index, carried from piece to piece.
+    std::vector<uint32_t> odd;
+    std::vector<u64> next;
     for (uint32_t q : base) {
         if (q == 2) continue;
         const u64 qq = static_cast<u64>(q) * q;
         if (qq >= hi) break;
         u64 start = qq >= first ? qq : (first + q - 1) / q * q;
         if (start % 2 == 0) start += q;
-        for (u64 i = (start - first) / 2; i < len; i += q) composite[i] = 1;
+        odd.push_back(q);
+        next.push_back((start - first) / 2);
     }
-    for (u64 i = 0; i < len; ++i)
-        if (!composite[i]) out.push_back(first + 2 * i);
+    // Pieces of 64 KiB, which stay in a core's cache while every base prime marks them (a chunk's
+    // table of 4 MB at once would be read from memory for each prime).
+    constexpr u64 kPiece = u64{1} << 16;
+    std::vector<uint8_t> composite(std::min(len, kPiece) + 8);
+    for (u64 at = 0; at < len; at += kPiece) {
+        const u64 n = std::min(kPiece, len - at), end = at + n;
+        std::memset(composite.data(), 0, n);
+        std::memset(composite.data() + n, 1, 8);
+        for (size_t j = 0; j < odd.size(); ++j) {
+            u64 i = next[j];
+            for (const u64 q = odd[j]; i < end; i += q) composite[i - at] = 1;
+            next[j] = i;
+        }
+        for (u64 i = 0; i < n; i += 8) {
+            u64 word;
+            std::memcpy(&word, composite.data() + i, 8);
+            if (word == 0x0101010101010101ull) continue;  // eight composites
+            for (u64 k = i; k < std::min(n, i + 8); ++k)
+                if (!composite[k]) out.push_back(first + 2 * (at + k));
+        }
+    }
 }
 
 std::vector<uint32_t> primesUpTo(uint32_t limit) {

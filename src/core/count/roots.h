@@ -61,6 +61,8 @@ namespace detail {
 // processor; no division but three per prime. ok[k] is false where d is no square.
 struct FourRoots {
     u64 p[4], d[4], b[4], twoA[4];
+    u64 inverse[4];            // of 2a modulo p, where haveInverse
+    bool haveInverse = false;  // else it is found as a power
     u64 root[4][2];
     bool ok[4];
 };
@@ -69,18 +71,55 @@ void fourRoots(FourRoots& q, bool unitA);
 u64 discriminantResidue(const Quadratic& f, const Residues& r, u64 p);
 }  // namespace detail
 
+// The inverse of 2a modulo the primes p beyond 2|a|, for a small a, without a power: with
+// m = 2|a|, m x = 1 + k p where k = -1/p modulo m, read from a table of the residues modulo m
+// (a division and a remainder, where the power takes some 60 products).
+class InverseOfTwoA {
+  public:
+    explicit InverseOfTwoA(int64_t a) {
+        // Built for every call of rootsOfPrimes (a chunk of primes): kept to a small table.
+        if (a == 0 || a < -64 || a > 64) return;
+        negative_ = a < 0;
+        m_ = 2 * static_cast<u64>(negative_ ? -a : a);
+        table_.assign(m_, 0);
+        for (u64 r = 1; r < m_; ++r)
+            table_[r] = static_cast<uint32_t>((m_ - inverseMod(r, m_)) % m_);
+    }
+    // p prime (so coprime to m) and small enough that k p stays within 64 bits.
+    bool covers(u64 p) const { return m_ != 0 && p > m_ && p < (u64{1} << 50); }
+    u64 operator()(u64 p) const {
+        const u64 x = (1 + table_[p % m_] * p) / m_;
+        return negative_ ? p - x : x;
+    }
+
+  private:
+    u64 m_ = 0;
+    bool negative_ = false;
+    std::vector<uint32_t> table_;
+};
+
 // Four primes queued for fourRoots in the arithmetic Mont.
 template <typename Mont, typename Take>
 class RootQueue {
   public:
-    RootQueue(bool unitA, Take& take) : unitA_(unitA), take_(take) {}
+    RootQueue(bool unitA, const InverseOfTwoA& inverse, Take& take)
+        : unitA_(unitA), inverse_(inverse), take_(take) {}
     void add(u64 p, u64 d, u64 b, u64 twoA) {
         q_.p[n_] = p, q_.d[n_] = d, q_.b[n_] = b, q_.twoA[n_] = twoA;
+        if (!unitA_ && inverse_.covers(p)) {
+            q_.inverse[n_] = inverse_(p);
+        } else {
+            q_.inverse[n_] = 0;
+            allInverses_ = false;
+        }
         if (++n_ == 4) flush();
     }
     void flush() {
         if (n_ == 0) return;
-        for (int k = n_; k < 4; ++k) q_.p[k] = 3, q_.d[k] = 1, q_.b[k] = 0, q_.twoA[k] = 2;
+        for (int k = n_; k < 4; ++k)
+            q_.p[k] = 3, q_.d[k] = 1, q_.b[k] = 0, q_.twoA[k] = 2, q_.inverse[k] = 2;
+        q_.haveInverse = !unitA_ && allInverses_;
+        allInverses_ = true;
         detail::fourRoots<Mont>(q_, unitA_);
         for (int k = 0; k < n_; ++k) {
             if (!q_.ok[k]) continue;
@@ -94,6 +133,8 @@ class RootQueue {
     detail::FourRoots q_;
     int n_ = 0;
     bool unitA_;
+    bool allInverses_ = true;
+    const InverseOfTwoA& inverse_;
     Take& take_;
 };
 
@@ -101,8 +142,9 @@ template <typename Take>
 void rootsOfPrimes(const Quadratic& f, const std::vector<u64>& primes, Take&& take) {
     // Primes with two roots, p = 3 modulo 4 (s = d^((p+1)/4)) or 5 modulo 8 (Atkin's), go four
     // at a time: in 32-bit arithmetic below 2^31, in 64-bit beyond.
-    RootQueue<Montgomery32, Take> narrow(f.a == 1, take);
-    RootQueue<Montgomery, Take> wide(f.a == 1, take);
+    const InverseOfTwoA inverse(f.a);
+    RootQueue<Montgomery32, Take> narrow(f.a == 1, inverse, take);
+    RootQueue<Montgomery, Take> wide(f.a == 1, inverse, take);
     for (u64 p : primes) {
         const Residues r = residuesOf(f, p);
         if ((p % 4 == 3 || p % 8 == 5) && r.a != 0) {

@@ -83,12 +83,23 @@ cc::CountSlice count(const cc::Quadratic& f, int64_t first, int64_t last, unsign
 }  // namespace
 
 // Every root is one, and no root is missed, for primes of every size class the root finder
-// treats apart (2, p dividing a, p = 1, 3, 5 modulo 8, beyond 2^31 and 2^32).
+// treats apart (2, p dividing a, p = 1, 3, 5 modulo 8, beyond 2^31 and 2^32), and for the
+// leading coefficients whose 2a is inverted from a table (|a| <= 64, negative too, primes below
+// 2|a| among them) or by a power (beyond).
 TEST(CountRoots, AreExactlyTheZerosOfF) {
-    const std::vector<cc::Quadratic> polys = {
-        {1, 1, 41},    {3, -3001, 7}, {2, 0, 29},
-        {1, 0, -1},    {7, 7, 7},     {0, 5, 3},
-        {-1, 5, 1000}, {6, 6, 31},    {1000003, -17, i128{1} << 90}};
+    const std::vector<cc::Quadratic> polys = {{1, 1, 41},
+                                              {3, -3001, 7},
+                                              {2, 0, 29},
+                                              {1, 0, -1},
+                                              {7, 7, 7},
+                                              {0, 5, 3},
+                                              {-1, 5, 1000},
+                                              {6, 6, 31},
+                                              {-6, 5, 11},
+                                              {64, -1, 3},
+                                              {-64, 7, 1},
+                                              {65, 2, -9},
+                                              {1000003, -17, i128{1} << 90}};
     const std::vector<uint32_t> small = cc::primesUpTo(3000);
     for (const cc::Quadratic& f : polys) {
         std::vector<u64> primes(small.begin(), small.end());
