@@ -11,6 +11,8 @@
 # Usage: bench/engine_compare.sh [build folder] [rounds] [--long | --window]
 #   --long adds count to 10^9 (once); --window adds G7 in the real window under Xvfb
 #   (bench/window_g7.sh, display :113 unless VORLO_BENCH_DISPLAY names another).
+#   VORLO_BENCH_BEFORE=FOLDER times a second build (e.g. one of an earlier commit) in the same
+#   rounds, its jobs named "before: ...", and prints its ratios beside the first build's.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="${1:-$here/../build}"
@@ -31,11 +33,11 @@ for f in "$build/src/vorlo-cli" "$build/bench/bench_generation" "$build/bench/be
     [ -x "$f" ] || { echo "no $f: build the project (benchmarks on) first" >&2; exit 1; }
 done
 
-python3 - "$build" "$peers" "$here" "$rounds" "$long" <<'PY'
+python3 - "$build" "$peers" "$here" "$rounds" "$long" "${VORLO_BENCH_BEFORE:-}" <<'PY'
 import json, os, re, statistics, subprocess, sys, tempfile, time
 
 build, peers, here, rounds, long_ = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4]), sys.argv[5]
-cli = f"{build}/src/vorlo-cli"
+before = sys.argv[6]
 out = tempfile.mktemp(suffix=".txt")
 cores = os.cpu_count()
 
@@ -67,7 +69,9 @@ def from_output(args, pattern):
     return run
 
 G7 = "n^2 + n + 41"
-jobs = [
+def project_jobs(build, prefix):
+    cli = f"{build}/src/vorlo-cli"
+    jobs = [
     ("window G7 +file", bench(f"{build}/bench/bench_generation", "TenMillionValuesToFile/"), "2208197"),
     ("window M", bench(f"{build}/bench/bench_generation", "^MillionValues/"), "261081"),
     ("window B", bench(f"{build}/bench/bench_batch", "BM_BatchFullRange"), "lines"),
@@ -77,25 +81,29 @@ jobs = [
     (f"cli run G7 -o {cores} threads", process([cli, "run", G7, "--end-with", "100000000000000", "-o", out]), ""),
     (f"cli batch B {cores} threads", process([cli, "batch", "0-100000", "--non-quadratic"]), ""),
     ("limit sieve G7 1 thread", process([f"{build}/bench/limit_sieve", "1", "1", "41", "10000000", "1"]), "Total Primes: 2208197"),
+    ]
+    if long_ == "--long":
+        jobs.append(("cli count 10^9", process([cli, "count", G7, "--to", "1000000000"]), "Total Primes"))
+    if long_ == "--window":
+        display = os.environ.get("VORLO_BENCH_DISPLAY", "113")
+        def window_g7():
+            r = subprocess.run([f"{here}/window_g7.sh", build, display], capture_output=True,
+                               text=True, check=True)
+            return float(r.stdout.split()[2]), r.stdout
+        jobs.insert(1, ("real window G7 +file", window_g7, "Primes: 2208197"))
+    return [(prefix + n, run, expect) for n, run, expect in jobs]
+
+jobs = project_jobs(build, "") + (project_jobs(before, "before: ") if before else []) + [
     ("MPU G7", process(["perl", f"{peers}/mpu_g7.pl"]), "primes=2208197"),
     ("MPU B", process(["perl", f"{peers}/mpu_batch_all.pl"]), ""),
     ("PARI M", from_output(["gp", "-q", f"{here}/pari_isprime.gp"], ""), "261081"),
     (f"PARI parsum G7", process(["gp", "-q", f"{peers}/pari_g7_parallel.gp"]), "primes=2208197"),
 ]
-if long_ == "--long":
-    jobs.append(("cli count 10^9", process([cli, "count", G7, "--to", "1000000000"]), "Total Primes"))
-if long_ == "--window":
-    display = os.environ.get("VORLO_BENCH_DISPLAY", "113")
-    def window_g7():
-        r = subprocess.run([f"{here}/window_g7.sh", build, display], capture_output=True,
-                           text=True, check=True)
-        return float(r.stdout.split()[2]), r.stdout
-    jobs.insert(1, ("real window G7 +file", window_g7, "Primes: 2208197"))
 
 times = {name: [] for name, _, _ in jobs}
 for r in range(rounds):
     for name, run, expect in jobs:
-        if name == "cli count 10^9" and r > 0: continue
+        if name.endswith("cli count 10^9") and r > 0: continue
         seconds, text = run()
         if expect and expect not in text:
             raise SystemExit(f"{name}: its output lacks '{expect}':\n{text[:500]}")
@@ -113,17 +121,21 @@ def ratio(label, a, b, bar):
     if a in med and b in med:
         den = med[b]
         print(f"{label:58} {med[a] / den:6.2f}   (bar {bar})")
-ratio("window G7 +file / MPU G7", "window G7 +file", "MPU G7", "<= 0.3")
-ratio("real window G7 +file / MPU G7", "real window G7 +file", "MPU G7", "<= 0.4")
-ratio("real window G7 +file / window G7 +file", "real window G7 +file", "window G7 +file", "<= 1.3")
-ratio("window G7 +file / limit sieve G7 1 thread", "window G7 +file", SIEVE, "<= 2.5")
-ratio("window B / MPU B", "window B", "MPU B", "<= 0.5")
-ratio("window M / PARI M", "window M", "PARI M", "<= 0.25")
-ratio("cli count G7 1 thread / limit sieve G7 1 thread", "cli count G7 1 thread", SIEVE, "<= 1.5")
-ratio(f"cli count G7 {cores} threads / PARI parsum G7", f"cli count G7 {cores} threads", "PARI parsum G7", "<= 0.25")
-ratio("cli run G7 -o 1 thread / MPU G7", "cli run G7 -o 1 thread", "MPU G7", "<= 1")
-ratio(f"cli batch B / MPU B", f"cli batch B {cores} threads", "MPU B", "-")
-print(f"{'cli count G7 all cores (s)':58} {med[f'cli count G7 {cores} threads']:6.2f}   (bar <= 0.15)")
-print(f"{'cli run G7 -o all cores (s)':58} {med[f'cli run G7 -o {cores} threads']:6.2f}   (bar <= 2)")
-if "cli count 10^9" in med: print(f"{'cli count 10^9 (s)':58} {med['cli count 10^9']:6.2f}   (bar <= 60)")
+PEERS = ("MPU G7", "MPU B", "PARI M", "PARI parsum G7")
+for prefix in [""] + (["before: "] if before else []):
+    if before: print(f"-- {prefix or 'this build: '}{before if prefix else build}")
+    P = lambda n: n if n in PEERS else prefix + n
+    ratio("window G7 +file / MPU G7", P("window G7 +file"), "MPU G7", "<= 0.3")
+    ratio("real window G7 +file / MPU G7", P("real window G7 +file"), "MPU G7", "<= 0.4")
+    ratio("real window G7 +file / window G7 +file", P("real window G7 +file"), P("window G7 +file"), "<= 1.3")
+    ratio("window G7 +file / limit sieve G7 1 thread", P("window G7 +file"), P(SIEVE), "<= 2.5")
+    ratio("window B / MPU B", P("window B"), "MPU B", "<= 0.5")
+    ratio("window M / PARI M", P("window M"), "PARI M", "<= 0.25")
+    ratio("cli count G7 1 thread / limit sieve G7 1 thread", P("cli count G7 1 thread"), P(SIEVE), "<= 1.5")
+    ratio(f"cli count G7 {cores} threads / PARI parsum G7", P(f"cli count G7 {cores} threads"), "PARI parsum G7", "<= 0.25")
+    ratio("cli run G7 -o 1 thread / MPU G7", P("cli run G7 -o 1 thread"), "MPU G7", "<= 1")
+    ratio(f"cli batch B / MPU B", P(f"cli batch B {cores} threads"), "MPU B", "-")
+    print(f"{'cli count G7 all cores (s)':58} {med[P(f'cli count G7 {cores} threads')]:6.2f}   (bar <= 0.15)")
+    print(f"{'cli run G7 -o all cores (s)':58} {med[P(f'cli run G7 -o {cores} threads')]:6.2f}   (bar <= 2)")
+    if P("cli count 10^9") in med: print(f"{'cli count 10^9 (s)':58} {med[P('cli count 10^9')]:6.2f}   (bar <= 60)")
 PY
