@@ -398,33 +398,75 @@ struct SeriesPart {
     double magnitude[4] = {0, 0, 0, 0};
 };
 
-// The terms of n = from .. to for the s whose series reach so far (last[s]).
-void addTerms(int64_t d, const std::vector<int8_t>& chiTable, int64_t from, int64_t to,
-              const int64_t (&last)[4], SeriesPart& part) {
-    const double q = static_cast<double>(d < 0 ? -d : d);
-    const int delta = d < 0 ? 1 : 0;
+// What one term of the series is made from: x = pi n^2 / q, e^-x, x^-1/2, Gamma(1/2, x) and,
+// where it is needed, E1(x).
+struct TermPieces {
+    int64_t n;
+    int chi;
+    double x, e, r, g, e1;
+};
+
+// The pieces of the terms of n = from .. to with chi(n) != 0, at most kTermBlock of them;
+// the next n to look at.
+constexpr int kTermBlock = 32;
+int64_t termPieces(double q, const std::vector<int8_t>& chiTable, int64_t from, int64_t to,
+                   TermPieces (&block)[kTermBlock], int& count) {
     const double pi = std::numbers::pi;
     const double sqrtPi = std::sqrt(pi);
-    for (int64_t n = from; n <= to; ++n) {
+    count = 0;
+    int64_t n = from;
+    for (; n <= to && count < kTermBlock; ++n) {
         const int chi = chiTable[static_cast<size_t>(n)];
         if (chi == 0) continue;
+        TermPieces& t = block[count++];
         const double nd = static_cast<double>(n);
-        const double x = pi * nd * nd / q;
-        const double e = std::exp(-x);
-        const double sx = std::sqrt(x);
-        const double r = 1 / sx;
-        const double g = sqrtPi * std::erfc(sx);
+        t.n = n;
+        t.chi = chi;
+        t.x = pi * nd * nd / q;
+        t.e = std::exp(-t.x);
+        const double sx = std::sqrt(t.x);
+        t.r = 1 / sx;
+        t.g = sqrtPi * std::erfc(sx);
+        t.e1 = 0;
+    }
+    return n;
+}
+
+// The terms of n = from .. to for the s whose series reach so far (last[s]), a block of n at a
+// time: E1's Chebyshev sums are long chains of dependent steps, and a block's are independent
+// of each other, so taken together, away from the calls of exp and erfc, they overlap. The
+// sums run in locals and reach `part` once at the end: the character table is of a char type,
+// so a store through it could alias `part`, and sums kept there would go to memory and back
+// every term. A term adds or subtracts by the sign of chi (+1 or -1), which is the product
+// exactly; the terms are added in the order of n as ever.
+void addTerms(int64_t d, const std::vector<int8_t>& chiTable, int64_t from, int64_t to,
+              const int64_t (&last)[4], SeriesPart& part) {
+    SeriesPart local = part;
+    const double q = static_cast<double>(d < 0 ? -d : d);
+    const int delta = d < 0 ? 1 : 0;
+    TermPieces block[kTermBlock];
+    for (int64_t n = from; n <= to;) {
+        int count = 0;
+        n = termPieces(q, chiTable, n, to, block, count);
         // E1 only where a u of 0 needs it: s = 1 for an even character, s = 2 for an odd one.
-        const bool needsE1 = delta == 0 || n <= last[2];
-        const double e1 = needsE1 ? expIntegral1(x, e) : 0;
-        const double weight = delta ? nd : 1.0;
-        for (int s = 1; s <= 3 && n <= last[s]; ++s) {
-            const double term = weight * (scaledGamma(s + delta, x, r, e, g, e1) +
-                                          scaledGamma(1 - s + delta, x, r, e, g, e1));
-            part.sum[s] += chi * static_cast<long double>(term);
-            part.magnitude[s] += std::fabs(term);
+        for (int i = 0; i < count; ++i)
+            if (delta == 0 || block[i].n <= last[2])
+                block[i].e1 = expIntegral1(block[i].x, block[i].e);
+        for (int i = 0; i < count; ++i) {
+            const TermPieces& t = block[i];
+            const double weight = delta ? static_cast<double>(t.n) : 1.0;
+            for (int s = 1; s <= 3 && t.n <= last[s]; ++s) {
+                const double term = weight * (scaledGamma(s + delta, t.x, t.r, t.e, t.g, t.e1) +
+                                              scaledGamma(1 - s + delta, t.x, t.r, t.e, t.g, t.e1));
+                if (t.chi > 0)
+                    local.sum[s] += static_cast<long double>(term);
+                else
+                    local.sum[s] -= static_cast<long double>(term);
+                local.magnitude[s] += std::fabs(term);
+            }
         }
     }
+    part = local;
 }
 
 // The last n of the series for L(s) and the bound of the terms it leaves out (the bound in
