@@ -34,6 +34,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <numbers>
 #include <numeric>
 #include <thread>
@@ -341,9 +342,13 @@ void shareOut(int64_t count, int64_t threads, const Job& job) {
 // all lie at or below M, each doubling in stretches on every thread, a stretch finding its
 // least primes by a sieve of the primes to sqrt(2M). Only the primes themselves need a symbol
 // of their own, which is what makes the table several times cheaper than a symbol per n.
-std::vector<int8_t> characterTable(int64_t d, int64_t last, int64_t threads) {
+// Every entry is written once, by the sieve or by its stretch, so the table starts unset: at
+// the largest discriminants it holds 10^8 entries, and clearing them first on one thread cost
+// a tenth of the whole constant; left unset, each stretch's thread brings in its own pages.
+std::unique_ptr<int8_t[]> characterTable(int64_t d, int64_t last, int64_t threads) {
     const int chiOfTwo = detail::kronecker(d, 2);
-    std::vector<int8_t> chi(static_cast<size_t>(last) + 1, 0);
+    auto chi = std::make_unique_for_overwrite<int8_t[]>(static_cast<size_t>(last) + 1);
+    chi[0] = 0;
     const int64_t base = std::min<int64_t>(last, 1 << 16);
     std::vector<uint8_t> composite(static_cast<size_t>(base) + 1, 0);
     std::vector<int64_t> primes;
@@ -409,7 +414,7 @@ struct TermPieces {
 // The pieces of the terms of n = from .. to with chi(n) != 0, at most kTermBlock of them;
 // the next n to look at.
 constexpr int kTermBlock = 32;
-int64_t termPieces(double q, const std::vector<int8_t>& chiTable, int64_t from, int64_t to,
+int64_t termPieces(double q, const int8_t* chiTable, int64_t from, int64_t to,
                    TermPieces (&block)[kTermBlock], int& count) {
     const double pi = std::numbers::pi;
     const double sqrtPi = std::sqrt(pi);
@@ -439,8 +444,8 @@ int64_t termPieces(double q, const std::vector<int8_t>& chiTable, int64_t from, 
 // so a store through it could alias `part`, and sums kept there would go to memory and back
 // every term. A term adds or subtracts by the sign of chi (+1 or -1), which is the product
 // exactly; the terms are added in the order of n as ever.
-void addTerms(int64_t d, const std::vector<int8_t>& chiTable, int64_t from, int64_t to,
-              const int64_t (&last)[4], SeriesPart& part) {
+void addTerms(int64_t d, const int8_t* chiTable, int64_t from, int64_t to, const int64_t (&last)[4],
+              SeriesPart& part) {
     SeriesPart local = part;
     const double q = static_cast<double>(d < 0 ? -d : d);
     const int delta = d < 0 ? 1 : 0;
@@ -506,14 +511,14 @@ LValues lValues(int64_t d, unsigned threads) {
     last[3] = std::min(last[3], last[2]);
     const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
     const int64_t wanted = q < 1e9 ? 1 : (threads ? threads : cores);
-    const std::vector<int8_t> chiTable = characterTable(d, last[1], wanted);
+    const std::unique_ptr<int8_t[]> chiTable = characterTable(d, last[1], wanted);
     // Stretches of n, each summed on whichever thread takes it and added in order, so the sum
     // is the same bits for any thread count.
     constexpr int64_t kStretch = 1 << 16;
     const int64_t stretches = (last[1] + kStretch - 1) / kStretch;
     std::vector<SeriesPart> parts(static_cast<size_t>(stretches));
     shareOut(stretches, wanted, [&](int64_t i) {
-        addTerms(d, chiTable, 1 + i * kStretch, std::min(last[1], (i + 1) * kStretch), last,
+        addTerms(d, chiTable.get(), 1 + i * kStretch, std::min(last[1], (i + 1) * kStretch), last,
                  parts[static_cast<size_t>(i)]);
     });
     LValues out;
