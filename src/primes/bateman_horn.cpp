@@ -337,11 +337,14 @@ void shareOut(int64_t count, int64_t threads, const Job& job) {
 }
 
 // chi_d(n) for n = 0 .. last. The symbol is completely multiplicative in n, so
-// chi(n) = chi(p) chi(n / p) for the least prime p of a composite n: below 2^16 a linear
-// sieve does it in one pass; beyond, the numbers are taken in doublings (M, 2M], whose n / p
-// all lie at or below M, each doubling in stretches on every thread, a stretch finding its
-// least primes by a sieve of the primes to sqrt(2M). Only the primes themselves need a symbol
-// of their own, which is what makes the table several times cheaper than a symbol per n.
+// chi(n) = chi(p) chi(n / p) for any prime p of a composite n: below 2^16 a linear sieve
+// does it in one pass with the least p; beyond, the numbers are taken in doublings (M, 2M],
+// whose n / p all lie at or below M, each doubling in stretches on every thread, a stretch
+// finding a prime of each composite by a sieve of the primes to sqrt(2M). That sieve keeps the
+// last prime to strike a number, the largest below the root, as any will do: it stores
+// without looking first. Only the primes themselves need a symbol of their own, which is what
+// makes the table several times cheaper than a symbol per n (n < 2^32, so the quotients are
+// taken in 32 bits).
 // Every entry is written once, by the sieve or by its stretch, so the table starts unset: at
 // the largest discriminants it holds 10^8 entries, and clearing them first on one thread cost
 // a tenth of the whole constant; left unset, each stretch's thread brings in its own pages.
@@ -373,18 +376,17 @@ std::unique_ptr<int8_t[]> characterTable(int64_t d, int64_t last, int64_t thread
         const int64_t stretches = (high - low + kStretch - 1) / kStretch;
         shareOut(stretches, threads, [&](int64_t k) {
             const int64_t from = low + 1 + k * kStretch, to = std::min(high, from + kStretch - 1);
-            std::vector<uint32_t> least(static_cast<size_t>(to - from + 1), 0);
+            std::vector<uint32_t> factor(static_cast<size_t>(to - from + 1), 0);
             for (int64_t p : primes) {
                 if (p * p > to) break;
                 for (int64_t m = (from + p - 1) / p * p; m <= to; m += p)
-                    if (least[static_cast<size_t>(m - from)] == 0)
-                        least[static_cast<size_t>(m - from)] = static_cast<uint32_t>(p);
+                    factor[static_cast<size_t>(m - from)] = static_cast<uint32_t>(p);
             }
             for (int64_t n = from; n <= to; ++n) {
-                const uint32_t p = least[static_cast<size_t>(n - from)];
-                chi[static_cast<size_t>(n)] =
-                    static_cast<int8_t>(p == 0 ? character(d, chiOfTwo, static_cast<uint32_t>(n))
-                                               : chi[p] * chi[static_cast<size_t>(n / p)]);
+                const uint32_t p = factor[static_cast<size_t>(n - from)];
+                const auto n32 = static_cast<uint32_t>(n);
+                chi[static_cast<size_t>(n)] = static_cast<int8_t>(
+                    p == 0 ? character(d, chiOfTwo, n32) : chi[p] * chi[n32 / p]);
             }
         });
     }
