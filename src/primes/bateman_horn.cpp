@@ -34,6 +34,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <numbers>
 #include <numeric>
 #include <thread>
@@ -336,14 +337,21 @@ void shareOut(int64_t count, int64_t threads, const Job& job) {
 }
 
 // chi_d(n) for n = 0 .. last. The symbol is completely multiplicative in n, so
-// chi(n) = chi(p) chi(n / p) for the least prime p of a composite n: below 2^16 a linear
-// sieve does it in one pass; beyond, the numbers are taken in doublings (M, 2M], whose n / p
-// all lie at or below M, each doubling in stretches on every thread, a stretch finding its
-// least primes by a sieve of the primes to sqrt(2M). Only the primes themselves need a symbol
-// of their own, which is what makes the table several times cheaper than a symbol per n.
-std::vector<int8_t> characterTable(int64_t d, int64_t last, int64_t threads) {
+// chi(n) = chi(p) chi(n / p) for any prime p of a composite n: below 2^16 a linear sieve
+// does it in one pass with the least p; beyond, the numbers are taken in doublings (M, 2M],
+// whose n / p all lie at or below M, each doubling in stretches on every thread, a stretch
+// finding a prime of each composite by a sieve of the primes to sqrt(2M). That sieve keeps the
+// last prime to strike a number, the largest below the root, as any will do: it stores
+// without looking first. Only the primes themselves need a symbol of their own, which is what
+// makes the table several times cheaper than a symbol per n (n < 2^32, so the quotients are
+// taken in 32 bits).
+// Every entry is written once, by the sieve or by its stretch, so the table starts unset: at
+// the largest discriminants it holds 10^8 entries, and clearing them first on one thread cost
+// a tenth of the whole constant; left unset, each stretch's thread brings in its own pages.
+std::unique_ptr<int8_t[]> characterTable(int64_t d, int64_t last, int64_t threads) {
     const int chiOfTwo = detail::kronecker(d, 2);
-    std::vector<int8_t> chi(static_cast<size_t>(last) + 1, 0);
+    auto chi = std::make_unique_for_overwrite<int8_t[]>(static_cast<size_t>(last) + 1);
+    chi[0] = 0;
     const int64_t base = std::min<int64_t>(last, 1 << 16);
     std::vector<uint8_t> composite(static_cast<size_t>(base) + 1, 0);
     std::vector<int64_t> primes;
@@ -368,18 +376,17 @@ std::vector<int8_t> characterTable(int64_t d, int64_t last, int64_t threads) {
         const int64_t stretches = (high - low + kStretch - 1) / kStretch;
         shareOut(stretches, threads, [&](int64_t k) {
             const int64_t from = low + 1 + k * kStretch, to = std::min(high, from + kStretch - 1);
-            std::vector<uint32_t> least(static_cast<size_t>(to - from + 1), 0);
+            std::vector<uint32_t> factor(static_cast<size_t>(to - from + 1), 0);
             for (int64_t p : primes) {
                 if (p * p > to) break;
                 for (int64_t m = (from + p - 1) / p * p; m <= to; m += p)
-                    if (least[static_cast<size_t>(m - from)] == 0)
-                        least[static_cast<size_t>(m - from)] = static_cast<uint32_t>(p);
+                    factor[static_cast<size_t>(m - from)] = static_cast<uint32_t>(p);
             }
             for (int64_t n = from; n <= to; ++n) {
-                const uint32_t p = least[static_cast<size_t>(n - from)];
-                chi[static_cast<size_t>(n)] =
-                    static_cast<int8_t>(p == 0 ? character(d, chiOfTwo, static_cast<uint32_t>(n))
-                                               : chi[p] * chi[static_cast<size_t>(n / p)]);
+                const uint32_t p = factor[static_cast<size_t>(n - from)];
+                const auto n32 = static_cast<uint32_t>(n);
+                chi[static_cast<size_t>(n)] = static_cast<int8_t>(
+                    p == 0 ? character(d, chiOfTwo, n32) : chi[p] * chi[n32 / p]);
             }
         });
     }
@@ -398,33 +405,75 @@ struct SeriesPart {
     double magnitude[4] = {0, 0, 0, 0};
 };
 
-// The terms of n = from .. to for the s whose series reach so far (last[s]).
-void addTerms(int64_t d, const std::vector<int8_t>& chiTable, int64_t from, int64_t to,
-              const int64_t (&last)[4], SeriesPart& part) {
-    const double q = static_cast<double>(d < 0 ? -d : d);
-    const int delta = d < 0 ? 1 : 0;
+// What one term of the series is made from: x = pi n^2 / q, e^-x, x^-1/2, Gamma(1/2, x) and,
+// where it is needed, E1(x).
+struct TermPieces {
+    int64_t n;
+    int chi;
+    double x, e, r, g, e1;
+};
+
+// The pieces of the terms of n = from .. to with chi(n) != 0, at most kTermBlock of them;
+// the next n to look at.
+constexpr int kTermBlock = 32;
+int64_t termPieces(double q, const int8_t* chiTable, int64_t from, int64_t to,
+                   TermPieces (&block)[kTermBlock], int& count) {
     const double pi = std::numbers::pi;
     const double sqrtPi = std::sqrt(pi);
-    for (int64_t n = from; n <= to; ++n) {
+    count = 0;
+    int64_t n = from;
+    for (; n <= to && count < kTermBlock; ++n) {
         const int chi = chiTable[static_cast<size_t>(n)];
         if (chi == 0) continue;
+        TermPieces& t = block[count++];
         const double nd = static_cast<double>(n);
-        const double x = pi * nd * nd / q;
-        const double e = std::exp(-x);
-        const double sx = std::sqrt(x);
-        const double r = 1 / sx;
-        const double g = sqrtPi * std::erfc(sx);
+        t.n = n;
+        t.chi = chi;
+        t.x = pi * nd * nd / q;
+        t.e = std::exp(-t.x);
+        const double sx = std::sqrt(t.x);
+        t.r = 1 / sx;
+        t.g = sqrtPi * std::erfc(sx);
+        t.e1 = 0;
+    }
+    return n;
+}
+
+// The terms of n = from .. to for the s whose series reach so far (last[s]), a block of n at a
+// time: E1's Chebyshev sums are long chains of dependent steps, and a block's are independent
+// of each other, so taken together, away from the calls of exp and erfc, they overlap. The
+// sums run in locals and reach `part` once at the end: the character table is of a char type,
+// so a store through it could alias `part`, and sums kept there would go to memory and back
+// every term. A term adds or subtracts by the sign of chi (+1 or -1), which is the product
+// exactly; the terms are added in the order of n as ever.
+void addTerms(int64_t d, const int8_t* chiTable, int64_t from, int64_t to, const int64_t (&last)[4],
+              SeriesPart& part) {
+    SeriesPart local = part;
+    const double q = static_cast<double>(d < 0 ? -d : d);
+    const int delta = d < 0 ? 1 : 0;
+    TermPieces block[kTermBlock];
+    for (int64_t n = from; n <= to;) {
+        int count = 0;
+        n = termPieces(q, chiTable, n, to, block, count);
         // E1 only where a u of 0 needs it: s = 1 for an even character, s = 2 for an odd one.
-        const bool needsE1 = delta == 0 || n <= last[2];
-        const double e1 = needsE1 ? expIntegral1(x, e) : 0;
-        const double weight = delta ? nd : 1.0;
-        for (int s = 1; s <= 3 && n <= last[s]; ++s) {
-            const double term = weight * (scaledGamma(s + delta, x, r, e, g, e1) +
-                                          scaledGamma(1 - s + delta, x, r, e, g, e1));
-            part.sum[s] += chi * static_cast<long double>(term);
-            part.magnitude[s] += std::fabs(term);
+        for (int i = 0; i < count; ++i)
+            if (delta == 0 || block[i].n <= last[2])
+                block[i].e1 = expIntegral1(block[i].x, block[i].e);
+        for (int i = 0; i < count; ++i) {
+            const TermPieces& t = block[i];
+            const double weight = delta ? static_cast<double>(t.n) : 1.0;
+            for (int s = 1; s <= 3 && t.n <= last[s]; ++s) {
+                const double term = weight * (scaledGamma(s + delta, t.x, t.r, t.e, t.g, t.e1) +
+                                              scaledGamma(1 - s + delta, t.x, t.r, t.e, t.g, t.e1));
+                if (t.chi > 0)
+                    local.sum[s] += static_cast<long double>(term);
+                else
+                    local.sum[s] -= static_cast<long double>(term);
+                local.magnitude[s] += std::fabs(term);
+            }
         }
     }
+    part = local;
 }
 
 // The last n of the series for L(s) and the bound of the terms it leaves out (the bound in
@@ -464,14 +513,14 @@ LValues lValues(int64_t d, unsigned threads) {
     last[3] = std::min(last[3], last[2]);
     const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
     const int64_t wanted = q < 1e9 ? 1 : (threads ? threads : cores);
-    const std::vector<int8_t> chiTable = characterTable(d, last[1], wanted);
+    const std::unique_ptr<int8_t[]> chiTable = characterTable(d, last[1], wanted);
     // Stretches of n, each summed on whichever thread takes it and added in order, so the sum
     // is the same bits for any thread count.
     constexpr int64_t kStretch = 1 << 16;
     const int64_t stretches = (last[1] + kStretch - 1) / kStretch;
     std::vector<SeriesPart> parts(static_cast<size_t>(stretches));
     shareOut(stretches, wanted, [&](int64_t i) {
-        addTerms(d, chiTable, 1 + i * kStretch, std::min(last[1], (i + 1) * kStretch), last,
+        addTerms(d, chiTable.get(), 1 + i * kStretch, std::min(last[1], (i + 1) * kStretch), last,
                  parts[static_cast<size_t>(i)]);
     });
     LValues out;
