@@ -2,8 +2,7 @@
 // size and sign (values past 2^64 included), a random start and block length, and a random cap
 // on the primes sieved, so both the sieve's own verdicts and its hand-over to the strong test
 // are exercised; each sieve is asked for a second block, right after the first or far away,
-// and for a third after giving it up once. Where the trial division by the primes to 59 would
-// stop is checked as well.
+// and for a third after giving it up once.
 // Input: 40 bytes or more: a (8), b (8), c (12), n0 (4), length (2), cap (2), gap (4).
 #include <atomic>
 #include <cstring>
@@ -16,7 +15,6 @@
 
 using namespace vorlo;
 using vorlo::fuzz::check;
-using vorlo::testing::leastShortDivisor;
 
 namespace {
 
@@ -34,8 +32,7 @@ u128 magnitude(i128 v) {
 
 void compare(PolySieve& sieve, int64_t n0, size_t len, std::string_view input) {
     uint8_t out[1024];
-    uint8_t least[1024];
-    sieve.decideUnless(n0, len, out, nullptr, least);
+    sieve.decideUnless(n0, len, out, nullptr);
     for (size_t i = 0; i < len; ++i) {
         const u128 v = magnitude(sieve.valueAt(n0 + static_cast<int64_t>(i)));
         const bool prime =
@@ -43,10 +40,6 @@ void compare(PolySieve& sieve, int64_t n0, size_t len, std::string_view input) {
         const std::string where = "n = " + std::to_string(n0 + static_cast<int64_t>(i));
         check((out[i] != 0) == prime, "the sieve's verdict differs from the strong test's", input,
               where);
-        // Unknown is allowed for a whole block only (the sieve's primes short of 59).
-        check(least[i] == leastShortDivisor(v) ||
-                  (least[i] == kShortDivisorUnknown && least[0] == kShortDivisorUnknown),
-              "the least short divisor differs from trial division's", input, where);
     }
 }
 
