@@ -49,14 +49,7 @@ void RunWatch::begin(const generation::RecordedRun& run) {
     picture_.present = run.present;
     picture_.id = run.id;
     if (!run.present) return;
-    const generation::RunSettings& s = run.settings;
-    picture_.equation = s.equation;
-    picture_.mode = s.mode;
-    picture_.random = s.random;
-    picture_.samples = s.samples;
-    picture_.firstN = s.firstN;
-    picture_.lastN = s.lastN;
-    picture_.f = s.f;
+    static_cast<generation::RunSettings&>(picture_) = run.settings;
     if (picture_.f) picture_.constant = primes::batemanHornConstant(*picture_.f);
 }
 

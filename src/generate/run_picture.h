@@ -22,16 +22,11 @@ struct Block {
     int64_t firstN = 0, lastN = 0;  // the n the block covers
 };
 
-struct RunPicture {
+// The run's settings as the record took them, and what the pictures work out from its blocks.
+struct RunPicture : generation::RunSettings {
     bool present = false;  // a run's rows are in the list
     bool running = false;
-    uint64_t id = 0;       // the record's run: another value for another run
-    std::string equation;  // the equation text when the run began
-    int mode = 0;
-    bool random = false;
-    int32_t samples = 0;  // per 1000, random modes
-    int64_t firstN = 0, lastN = 0;
-    std::optional<primes::Quadratic> f;  // empty: the coefficients are not whole numbers
+    uint64_t id = 0;  // the record's run: another value for another run
     primes::BatemanHorn constant;
     std::vector<Block> blocks;
     int64_t lastTested = -1;  // sequential modes: the last n tested so far (-1: none yet)

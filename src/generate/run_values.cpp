@@ -91,11 +91,7 @@ MaybeDecimal formValue(const Coefficients& k, int64_t n) {
 }
 
 std::optional<WholeCoefficients> wholeCoefficients(const Coefficients& k) {
-    const std::optional<int64_t> a = wholeInteger(k.exactA);
-    const std::optional<int64_t> b = wholeInteger(k.exactB);
-    if (!a || !b || !k.c || k.c->scale() != 0) return std::nullopt;
-    const i128 magnitude = static_cast<i128>(k.c->magnitude());
-    return WholeCoefficients{*a, *b, k.c->isNegative() ? -magnitude : magnitude};
+    return wholeQuadratic(k.exactA, k.exactB, k.c);
 }
 
 bool formsExactly(const WholeCoefficients& w, int64_t from, int64_t to) {

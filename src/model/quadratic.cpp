@@ -21,11 +21,7 @@ MaybeDecimal atScaleZero(const MaybeDecimal& d) {
 }
 
 std::optional<WholeQuadratic> wholeOf(const Quadratic& q) {
-    const std::optional<int64_t> a = wholeInteger(q.a);
-    const std::optional<int64_t> b = wholeInteger(q.b);
-    if (!a || !b || !q.c || q.c->scale() != 0) return std::nullopt;
-    const auto magnitude = static_cast<i128>(q.c->magnitude());
-    return WholeQuadratic{*a, *b, q.c->isNegative() ? -magnitude : magnitude};
+    return wholeQuadratic(q.a, q.b, q.c);
 }
 
 // The digits of a whole-number text ("- 41", "3.0", "+ 7 " give "41", "3", "7"), and its sign;
@@ -77,6 +73,15 @@ std::optional<int64_t> wholeInteger(const MaybeDecimal& d) {
     if (m > static_cast<Decimal::u128>(INT64_MAX)) return std::nullopt;
     const auto v = static_cast<int64_t>(m);
     return d->isNegative() ? -v : v;
+}
+
+std::optional<WholeQuadratic> wholeQuadratic(const MaybeDecimal& a, const MaybeDecimal& b,
+                                             const MaybeDecimal& c) {
+    const std::optional<int64_t> wa = wholeInteger(a);
+    const std::optional<int64_t> wb = wholeInteger(b);
+    if (!wa || !wb || !c || c->scale() != 0) return std::nullopt;
+    const auto magnitude = static_cast<i128>(c->magnitude());
+    return WholeQuadratic{*wa, *wb, c->isNegative() ? -magnitude : magnitude};
 }
 
 Quadratic Quadratic::of(const Decimal& a, const Decimal& b, const Decimal& c) {

@@ -61,6 +61,11 @@ std::string unformedValueMessage(std::string_view cText, int64_t n);
 // The Decimal as a 64-bit integer, when it is a whole one (whatever its scale).
 std::optional<int64_t> wholeInteger(const MaybeDecimal& d);
 
+// The whole form of exact coefficients: a and b whole 64-bit integers (whatever their scale), c
+// a whole Decimal of scale 0; nothing otherwise.
+std::optional<WholeQuadratic> wholeQuadratic(const MaybeDecimal& a, const MaybeDecimal& b,
+                                             const MaybeDecimal& c);
+
 // The three coefficients when each text is a whole number and nothing else: blanks around it,
 // a leading '+' or '-' with blanks after it ("+ 41", as the equation reader writes it), a
 // fraction of zeros only ("3.0"); at most 18 digits, so each fits 64 bits. What the pictures and
