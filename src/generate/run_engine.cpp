@@ -103,16 +103,13 @@ struct WalkSink {
     std::string* lines = nullptr;
     std::vector<RunRow>* rows = nullptr;
     bool stopAtNegative = false;
-    // Rows for every value, each telling whether the plan lists it: for a client that decides
-    // the listing itself as the value comes (the window's box may change during a run).
-    bool everyValue = false;
 };
 
 // Walks a slice's values and keeps its statistics.
 class SliceWalk {
   public:
     SliceWalk(const RunPlan& plan, int64_t first, int64_t last, WalkSink sink)
-        : plan_(plan), sink_(sink) {
+        : plan_(plan), sink_(sink), composites_(!plan.primesOnly) {
         s_.first = first;
         s_.last = last;
         // The first block report at or after the slice's first pass.
@@ -142,8 +139,7 @@ class SliceWalk {
             s_.longest = std::max(s_.longest, run_);
             run_ = 0;
         }
-        const bool kept = f.prime || !plan_.primesOnly;
-        const bool listed = (sink_.lines || sink_.rows) && (kept || sink_.everyValue);
+        const bool listed = (sink_.lines || sink_.rows) && (f.prime || composites_);
         if (!f.square && !listed && n - plan_.firstN + 1 != nextReport_) return true;
         const std::string_view text = f.square || listed ? digits() : std::string_view();
         if (f.square) appendSquare(s_.squares, f.marked, text);
@@ -154,13 +150,17 @@ class SliceWalk {
         if (listed && sink_.lines)
             appendLine(*sink_.lines, plan_, nText_.of(n), f, text,
                        plan_.annotate ? annotation() : "");
-        if (listed && sink_.rows) {
+        // Rows: the listed values, and the squares among the others (their client keeps the
+        // squares text as the values come).
+        if (sink_.rows && (listed || f.square)) {
             // A row left by an earlier step is written over: its texts keep their room, so a
             // client stepping a value at a time allocates nothing per row.
             std::vector<RunRow>& rows = *sink_.rows;
             RunRow& row = rowsUsed_ < rows.size() ? rows[rowsUsed_] : rows.emplace_back();
             ++rowsUsed_;
             row.n = n;
+            row.pass = s_.count;
+            row.primes = s_.primes;
             writeRow(row.text, nText_.of(n), f.marked, text, f.prime && !plan_.primesOnly);
             row.annotation.clear();
             if (plan_.annotate) row.annotation = annotation();
@@ -168,20 +168,31 @@ class SliceWalk {
             row.prime = f.prime;
             row.square = f.square;
             row.marked = f.marked;
-            row.listed = kept;
+            row.listed = listed;
+            row.squaresEnd = s_.squares.size();
+            if (listed) {
+                ++listedUsed_;
+                --rowsLeft_;
+            }
         }
         return true;
     }
-    // The rows written so far (rows beyond them are an earlier step's).
+    // The rows written so far (rows beyond them are an earlier step's), the listed among them.
     size_t rowsUsed() const { return rowsUsed_; }
+    int64_t listedUsed() const { return listedUsed_; }
+    // The step's listed rows are all taken: it ends here.
+    bool full() const { return rowsLeft_ <= 0; }
     // A stepped run's walk goes on over its steps: each writes its rows over the step's own,
-    // and after the client's answer negative values are taken too.
-    void writeRowsTo(std::vector<RunRow>* rows) {
+    // up to its number of listed rows, and after the client's answer negative values are taken
+    // too.
+    void writeRowsTo(std::vector<RunRow>* rows, int64_t most = INT64_MAX) {
         sink_.rows = rows;
         rowsUsed_ = 0;
+        listedUsed_ = 0;
+        rowsLeft_ = most;
     }
     void takeNegatives() { sink_.stopAtNegative = false; }
-    void giveEveryValue() { sink_.everyValue = true; }
+    void listComposites(bool on) { composites_ = on; }
 
     SliceStats done() {
         s_.trail = run_;
@@ -200,6 +211,9 @@ class SliceWalk {
     int64_t report_ = 0;
     int64_t nextReport_ = -1;
     size_t rowsUsed_ = 0;
+    int64_t listedUsed_ = 0;
+    int64_t rowsLeft_ = INT64_MAX;
+    bool composites_;     // values that are not prime are listed too
     CountingText nText_;  // n's text, counted on from the last n listed
 };
 
@@ -403,13 +417,19 @@ void RunJoin::add(const SliceStats& s) {
     if (s.unformedAt || s.failure || s.endsRun) stopped_ = true;
 }
 
-void RunJoin::reportBlock(int64_t atReport) {
+BlockReport RunJoin::reportBlock(int64_t atReport) {
     const double per = isRandomMode(plan_.mode) ? plan_.rate : 1000;
-    const int64_t p = joinSum(t_.primes, atReport);
+    BlockReport b;
+    b.primesAtPass = joinSum(t_.primes, atReport);
     blockStart_ = add32(blockStart_, 1000);
-    t_.fileBlockRows.push_back(blockRow(blockStart_, joinSum(p, -basePrimes_), per));
-    basePrimes_ = p;
+    b.label = blockStart_;
+    b.primes = joinSum(b.primesAtPass, -basePrimes_);
+    b.rate = blockRateText(b.primes, per);
+    b.row = textOf(b.label) + ": " + b.rate;
+    t_.fileBlockRows.push_back(b.row);
+    basePrimes_ = b.primesAtPass;
     ++reportsDone_;
+    return b;
 }
 
 RunTotals RunJoin::finish() {
@@ -441,8 +461,14 @@ RunTotals RunJoin::finish() {
         if (update) statusCheck(plan_, t.count);
         if (update && pending) {
             const double per = isRandomMode(plan_.mode) ? plan_.rate : 1000;
-            t.listBlockRows.push_back(
-                blockRow(add32(blockStart_, 1000), t.primes - basePrimes_, per));
+            BlockReport& b = t.lastBlock.emplace();
+            b.pass = tick;
+            b.label = add32(blockStart_, 1000);
+            b.primes = t.primes - basePrimes_;
+            b.primesAtPass = t.primes;
+            b.rate = blockRateText(b.primes, per);
+            b.row = textOf(b.label) + ": " + b.rate;
+            t.listBlockRows.push_back(b.row);
         }
         t.caption = captionOf(t.count, t.primes);
     } catch (const RuntimeError& e) {
@@ -475,8 +501,12 @@ SteppedRun::SteppedRun(RunPlan plan)
 
 SteppedRun::~SteppedRun() = default;
 
-void SteppedRun::giveEveryValue() {
-    walk_->walk.giveEveryValue();
+void SteppedRun::listComposites(bool on) {
+    walk_->walk.listComposites(on);
+}
+
+const std::string& SteppedRun::squares() const {
+    return walk_->walk.stats().squares;
 }
 
 void SteppedRun::goOnWithNegatives() {
@@ -506,7 +536,7 @@ void walkHeld(SliceWalk& walk, const RunPlan& plan, VerdictsAhead* ahead, int64_
     NumberChars text;
     for (int64_t n = from; n <= to; ++n) {
         if (const std::optional<bool> verdict = ahead ? ahead->verdict(n) : std::nullopt) {
-            if (!takeSieved(walk, *ahead, n, *verdict)) return;
+            if (!takeSieved(walk, *ahead, n, *verdict) || walk.full()) return;
             continue;
         }
         Decimal value;
@@ -517,7 +547,8 @@ void walkHeld(SliceWalk& walk, const RunPlan& plan, VerdictsAhead* ahead, int64_
         }
         if (!walk.take(
                 n, f, [&] { return textOf(value, text); }, [&value] { return pronicText(value); },
-                [&value] { return value; }))
+                [&value] { return value; }) ||
+            walk.full())
             return;
     }
 }
@@ -530,10 +561,11 @@ RunStep SteppedRun::step(int64_t values) {
     return out;
 }
 
-void SteppedRun::step(int64_t values, RunStep& out) {
+void SteppedRun::step(int64_t values, RunStep& out, int64_t rows) {
     out.taken = 0;
     out.primes = 0;
-    out.blockRows.clear();
+    out.listed = 0;
+    out.blocks.clear();
     out.negativeAt.reset();
     out.unformedAt.reset();
     if (finished_) {
@@ -547,13 +579,15 @@ void SteppedRun::step(int64_t values, RunStep& out) {
     const int64_t countBefore = s.count;
     const int64_t primesBefore = s.primes;
     s.negativeAt.reset();
-    walk.writeRowsTo(&out.rows);
+    walk.writeRowsTo(&out.rows, std::max<int64_t>(rows, 1));
     walkHeld(walk, plan_, walk_->ahead.get(), next_, last);
     out.rows.resize(walk.rowsUsed());
+    out.listed = walk.listedUsed();
     walk.writeRowsTo(nullptr);
     for (; walk_->reportsJoined < s.primesAtReports.size(); ++walk_->reportsJoined) {
-        join_.reportBlock(s.primesAtReports[walk_->reportsJoined]);
-        out.blockRows.push_back(join_.blockRows().back());
+        BlockReport& b =
+            out.blocks.emplace_back(join_.reportBlock(s.primesAtReports[walk_->reportsJoined]));
+        b.pass = *reportPass(plan_, static_cast<int64_t>(walk_->reportsJoined) + 1);
     }
     out.taken = s.count - countBefore;
     out.primes = s.primes - primesBefore;

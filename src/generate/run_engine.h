@@ -98,6 +98,17 @@ struct SliceStats {
 SliceStats computeSlice(const RunPlan& plan, int64_t first, int64_t last, std::string* lines,
                         const std::atomic<bool>* stop = nullptr);
 
+// A block report: the block's row as the list and the file show it, the pass (1-based count of
+// values) whose progress report makes it, and what the row says.
+struct BlockReport {
+    int64_t pass = 0;
+    int32_t label = 0;        // the number the row begins with
+    int64_t primes = 0;       // the block's primes, as the rate counts them
+    int64_t primesAtPass = 0; // the run's primes through that pass
+    std::string rate;         // the row after its label: "581 Primes = 58.10%"
+    std::string row;
+};
+
 // What the window holds at the end of the run.
 struct RunTotals {
     int64_t count = 0;
@@ -111,6 +122,8 @@ struct RunTotals {
     std::optional<std::string> failure;
     std::optional<int64_t> unformedAt;
     bool ended = false;  // the end-of-run steps ran (no failure before them)
+    // The block the last report adds to the list alone (the one more of listBlockRows).
+    std::optional<BlockReport> lastBlock;
 };
 
 // Joins the slices of one run in order of n; each starts where the one before ended.
@@ -120,7 +133,7 @@ class RunJoin {
     void add(const SliceStats& slice);
     // The block report of a slice to be added next, its primes through the report given: a
     // stepped run shows each block row as it comes.
-    void reportBlock(int64_t primesAtReport);
+    BlockReport reportBlock(int64_t primesAtReport);
     // The block rows of the slices added so far.
     const std::vector<std::string>& blockRows() const { return t_.fileBlockRows; }
     // After the last slice (or the last one computed before a stop).
@@ -138,24 +151,28 @@ class RunJoin {
     int32_t blockStart_ = 0;
 };
 
-// One listed value of a stepped run.
+// One listed value of a stepped run, or a perfect square it does not list.
 struct RunRow {
     int64_t n = 0;
+    int64_t pass = 0;    // its place in the run: the count of values through it
+    int64_t primes = 0;  // the run's primes through it
     std::string text;        // n, " = ", the mark and digits, ":P": the row and the file line
     std::string annotation;  // the value's annotation (pronicText), when the plan annotates
     Decimal value;           // the value as listed: its size when it is negative
     bool prime = false;
     bool square = false;
     bool marked = false;  // negative: listed by its size with "-" before it
-    bool listed = true;   // the plan lists it (every row is, unless rows of every value asked)
+    bool listed = true;   // false: a perfect square among the values the step does not list
+    size_t squaresEnd = 0;  // a square: where it ends in the run's squares text (squares())
 };
 
 // What one step of a stepped run gives.
 struct RunStep {
-    int64_t taken = 0;                   // values taken in the step
-    int64_t primes = 0;                  // primes among them
-    std::vector<RunRow> rows;            // the listed values, in order of n
-    std::vector<std::string> blockRows;  // the block rows reported in the step, in order
+    int64_t taken = 0;                // values taken in the step
+    int64_t primes = 0;               // primes among them
+    std::vector<RunRow> rows;         // the listed values and the squares, in order of n
+    int64_t listed = 0;               // how many of the rows are listed
+    std::vector<BlockReport> blocks;  // the block reports made in the step, in order
     // The run waits at this n: its value is the first negative one. Nothing of it is taken
     // until the client answers (goOnWithNegatives, or cancelAtNegative).
     std::optional<int64_t> negativeAt;
@@ -166,7 +183,9 @@ struct RunStep {
 // A sequential run stepped a number of values at a time, for a client that shows each step
 // before it asks for the next (the window yields between steps). The same walk as computeSlice,
 // so the same rows, block rows and totals as a slice of the whole range joined; but at the first
-// negative value it stops and reports it, where a slice answers OK.
+// negative value it stops and reports it, where a slice answers OK. A step may also end after a
+// given number of listed rows, so a client that must act after a particular row (the window's
+// yields) never has values taken past it.
 class SteppedRun {
   public:
     explicit SteppedRun(RunPlan plan);
@@ -176,10 +195,14 @@ class SteppedRun {
     // The next values, up to the given count (at least one).
     RunStep step(int64_t values);
     // The same into a step kept by the client: its rows are written over in place, so stepping
-    // a value at a time allocates nothing per row.
-    void step(int64_t values, RunStep& out);
-    // A row for every value, the plan's unlisted ones with listed false (before the first step).
-    void giveEveryValue();
+    // a value at a time allocates nothing per row. Ends after the listed row `rows` (at least
+    // one) when it comes before the values' end.
+    void step(int64_t values, RunStep& out, int64_t rows = INT64_MAX);
+    // Whether the following steps list the values that are not prime (at first: unless the plan
+    // lists primes only). Where a prime carries ":P" stays the plan's.
+    void listComposites(bool on);
+    // The perfect squares so far, each "mark digits, " as the summary row collects them.
+    const std::string& squares() const;
     // The answer to a negative value: go on, listing negatives by their size with "-" ...
     void goOnWithNegatives();
     // ... or end the run there: the value waited at counts as taken (and is neither prime nor

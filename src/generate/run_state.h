@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "generate/run_engine.h"
+
 namespace vorlo::generation {
 
 // The status line of a run that a failure ended (its message box says which): never the
@@ -24,6 +26,8 @@ struct RunState {
     int32_t firstN = 0;
     int32_t lastN = 0;
     std::string filePath;
+    // The inputs as the set-up read them, once: what a sequential run is stepped from.
+    RunPlan plan;
 
     // The loop.
     int32_t n = 0;  // sequential: the next n; random: the last sample plus 1
@@ -35,6 +39,8 @@ struct RunState {
     int32_t blockLow = 0;
     int32_t blockFill = 0;
     bool negativesAccepted = false;
+    // A sequential run: the block its last report adds to the list (the engine's, at its end).
+    std::optional<BlockReport> lastBlock;
 };
 
 }  // namespace vorlo::generation

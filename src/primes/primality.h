@@ -76,13 +76,6 @@ bool passesThirteenBases(u128 n);
 bool isPrime128(u128 n);
 // The window's test of any width: isPrime64 below 2^64, isPrime128 beyond.
 bool isPrimeWide(u128 n);
-// The verdict of a value decided ahead (a sieve over n), handed with the value to the window's
-// test: the test keeps its own steps (its stop check, the cache) and takes this answer where it
-// would run the exact test, for this very value only.
-struct KnownVerdict {
-    u128 value = 0;
-    bool prime = false;
-};
 // The primality of a value as the program judges it (exact; see the header's first lines).
 bool isPrimeValue(const Decimal& v);
 

@@ -19,7 +19,9 @@
 
 namespace vorlo {
 
-struct KnownVerdict;
+namespace generation {
+struct BlockReport;
+}
 
 inline constexpr const char* kSequencePrompt = "Enter a sequence - for example: 41, 43, 47, 53";
 
@@ -129,13 +131,18 @@ class Form1 : public tk::Window {
 
     // ---- prime cache (src/ui/prime_cache.cpp) ----
     void Timer1_Timer();
-    // -1 when the value is judged prime, 0 otherwise. known: the verdict a run decided ahead.
-    int16_t testPrime(const Decimal& value, const KnownVerdict* known = nullptr);
+    // -1 when the value is judged prime, 0 otherwise.
+    int16_t testPrime(const Decimal& value);
+    // A prime a run found, kept at the cache's end when it is larger than the last entry.
+    void cachePrime(Decimal::u128 value);
     void endCaching();
 
     // ---- generation (src/ui/run_*.cpp and beside them) ----
     void cmGenerate_Click();
-    void reportProgress(int32_t count, int32_t primes, int16_t rate);
+    // The report of a pass; block: the block row the engine made at this pass (a sequential
+    // run), where a random run reports the block it marked done.
+    void reportProgress(int32_t count, int32_t primes, int16_t rate,
+                        const generation::BlockReport* block = nullptr);
     int32_t Rand(int32_t Low, int32_t High);
     std::string pronicOffset(const Decimal& value);
     void seedSearch();

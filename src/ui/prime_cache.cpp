@@ -1,5 +1,6 @@
-// The prime cache: the caching task that fills it after start-up, the primality test every
-// value of a run goes through, the fractional part of a quotient, and the end of the caching.
+// The prime cache: the caching task that fills it after start-up, the primality test its
+// candidates and the random samples of a run go through, the primes a run keeps in it, and the
+// end of the caching.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -121,7 +122,29 @@ void Form1::Timer1_Timer() {
     endCaching();
 }
 
-int16_t Form1::testPrime(const Decimal& value, const KnownVerdict* known) {
+void Form1::cachePrime(u128 v) {
+    // Appended as a double; comparing the doubles keeps the cache strictly ascending even
+    // where two whole values beyond 2^53 share a double. An empty cache (no caching yet) is
+    // left for the caching task to begin with 2.
+    auto& cache = state.primeCache;
+    // The whole value's double, rounded as the value's own conversion rounds it (both to
+    // the nearest); from 64 bits where it fits, which converts sooner.
+    const double asDouble =
+        (v >> 64) == 0 ? static_cast<double>(static_cast<uint64_t>(v)) : static_cast<double>(v);
+    if (cache.empty() || !(asDouble > cache.back())) return;
+    const bool extendsTable =
+        state.cachingPrimes && state.consecutivePrimes == static_cast<int32_t>(cache.size());
+    if (extendsTable) {
+        cache.push_back(asDouble);
+        ++state.consecutivePrimes;
+    } else if (cache.size() - static_cast<size_t>(state.consecutivePrimes) < kMostAppended) {
+        cache.push_back(asDouble);
+    } else {
+        cache.back() = asDouble;
+    }
+}
+
+int16_t Form1::testPrime(const Decimal& value) {
     int16_t result = 0;
     try {
         const int32_t ub = static_cast<int32_t>(state.primeCache.size()) - 1;
@@ -129,40 +152,17 @@ int16_t Form1::testPrime(const Decimal& value, const KnownVerdict* known) {
         auto whole = wholeValue(value);
         if (!whole || *whole < 2) return 0;
         const u128 v = *whole;
-        // What was decided ahead holds for that very value only.
-        if (known && known->value != v) known = nullptr;
         TrialOutcome outcome = trialDivide(*this, v);
         if (outcome == TrialOutcome::Undecided) {
             // No trial division (a value past the table's squares), or one that stopped short of
             // the square root (the consecutive primes ran out): the deterministic test decides.
             if (stopRequested) return 0;
-            const bool prime = known ? known->prime : isPrimeWide(v);
-            outcome = prime ? TrialOutcome::Prime : TrialOutcome::Composite;
+            outcome = isPrimeWide(v) ? TrialOutcome::Prime : TrialOutcome::Composite;
         }
         if (outcome != TrialOutcome::Prime) return 0;
 
         result = -1;
-        // Appended as a double; comparing the doubles keeps the cache strictly ascending even
-        // where two whole values beyond 2^53 share a double. An empty cache (no caching yet) is
-        // left for the caching task to begin with 2.
-        auto& cache = state.primeCache;
-        // The whole value's double, rounded as the value's own conversion rounds it (both to
-        // the nearest); from 64 bits where it fits, which converts sooner.
-        const double asDouble =
-            (v >> 64) == 0 ? static_cast<double>(static_cast<uint64_t>(v)) : static_cast<double>(v);
-        if (!cache.empty() && asDouble > cache.back()) {
-            bool extendsTable = state.cachingPrimes &&
-                                state.consecutivePrimes == static_cast<int32_t>(cache.size());
-            if (extendsTable) {
-                cache.push_back(asDouble);
-                ++state.consecutivePrimes;
-            } else if (cache.size() - static_cast<size_t>(state.consecutivePrimes) <
-                       kMostAppended) {
-                cache.push_back(asDouble);
-            } else {
-                cache.back() = asDouble;
-            }
-        }
+        cachePrime(v);
         if (state.cachingPrimes && ub % 100 == 0)
             lbPrimes.setCaption("Caching primes..." + numberText(value));
     } catch (const RuntimeError& e) {

@@ -1,11 +1,23 @@
-// The loop of a run and its end. Each pass forms one value, settles its sign, counts it as a
-// perfect square and tests it for primality, then lists it, writes it to the file and yields.
-// Per value the cost is the evaluation, the two exact tests, one report (a caption write; the
-// status only every tenth value) and one row; the texts are built in place, once.
+// The loop of a run and its end.
 //
-// Handlers run inside the yields (and inside the primality test of a small value): Esc sets
-// stopRequested, O sets annotateOutput, ckPrimes may change. So the flags are read where they are
-// used, and no row of the list is held across a yield.
+// A sequential run is the engine's stepped run (generate/run_engine.h): the engine takes the
+// values, decides them, counts them, times the blocks and writes the rows; the window shows
+// what each step gives (the reports, the rows, the block rows, the squares, the term's
+// captions) and yields. It yields where the run always has, after every listed value and at
+// every 1024th pass that lists nothing, but a step takes as many values as the yields ahead
+// let pass without anything running in them (the platform knows: a quick succession of yields
+// on the desktop, all those before the next scripted one without a display). So the window
+// handles its events as often as before and a step ends at the very value after which a yield
+// runs something: what a key or a click finds then is what it always found there.
+//
+// The random modes still walk their values here, a pass at a time: each pass draws n, forms
+// the value, settles its sign, counts it as a perfect square and tests it for primality, then
+// lists it, writes it to the file and yields.
+//
+// Handlers run inside the yields: Esc sets stopRequested, O sets annotateOutput, ckPrimes may
+// change. So the flags are read where they are used, and no row of the list is held across a
+// yield.
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -28,30 +40,29 @@ namespace {
 constexpr const char* kNegativeWarning =
     "The series contains negative integers.\r\nTo stop, click Cancel.";
 
+// A pass that lists nothing still yields when its count is a multiple of this: a polynomial
+// with no prime values at all (every value even, say), listed primes only, would otherwise
+// never yield, the window would freeze and Esc could not stop the run.
+constexpr int64_t kUnlistedYieldEvery = 1024;
+
+// The most rows one step lists, however many yields ahead would pass.
+constexpr uint64_t kMostRowsPerStep = 4096;
+
 // Why evaluateTerm gave nothing for this n.
-[[noreturn]] void raiseUnformable(const Form1& f, int32_t n) {
-    throw RuntimeError(Overflow, unformedValueMessage(f.txC.Text(), n));
+[[noreturn]] void raiseUnformable(const Form1& f, int64_t n) {
+    throw RuntimeError(Overflow, unformedValueMessage(f.txC.Text(), static_cast<int32_t>(n)));
 }
 
-// Step 2 of a pass: the n of this value. False when a random sample has passed the range.
-bool chooseN(Form1& f, RunState& run) {
-    if (run.random) {
-        if (run.blockFill > run.rate) {
-            run.blockLow = add32(run.blockLow, 1000);
-            run.blockFill = 0;
-            f.state.blockDone = true;
-        }
-        run.n = f.Rand(run.blockLow, add32(run.blockLow, 1000));
-        run.blockFill = add32(run.blockFill, 1);
-        return run.blockLow <= run.lastN;
-    }
-    if (run.lastN > 999 && add32(run.firstN, run.count) % 1000 == 0) f.state.blockDone = true;
-    return true;
+// The row (annotated when O asked for it) and the file line.
+void listLine(Form1& f, std::string_view line, const Decimal& value) {
+    if (f.state.annotateOutput)
+        f.List1.addItem(std::string(line) + " (" + f.pronicOffset(value) + ")");
+    else
+        f.List1.addItem(line);
+    if (f.outputFile.isOpen()) f.outputFile.writeLine(line);
 }
 
-}  // namespace
-
-namespace {
+// ---- the random modes ----
 
 // What a step tells the loop: go on with this value, go on with the next pass, or leave.
 enum class Pass { Go, Next, Leave };
@@ -62,7 +73,19 @@ struct PassTexts {
     CountingText n;
 };
 
-// Step 3: the value for this n. A value that cannot be formed ends the run with its reason.
+// The n of this pass. False when the sample has passed the range.
+bool chooseN(Form1& f, RunState& run) {
+    if (run.blockFill > run.rate) {
+        run.blockLow = add32(run.blockLow, 1000);
+        run.blockFill = 0;
+        f.state.blockDone = true;
+    }
+    run.n = f.Rand(run.blockLow, add32(run.blockLow, 1000));
+    run.blockFill = add32(run.blockFill, 1);
+    return run.blockLow <= run.lastN;
+}
+
+// The value for this n. A value that cannot be formed ends the run with its reason.
 Decimal formedValue(Form1& f, const RunState& run) {
     const MaybeDecimal formed = f.evaluateTerm(run.n, false);
     if (!formed) raiseUnformable(f, run.n);
@@ -71,16 +94,11 @@ Decimal formedValue(Form1& f, const RunState& run) {
     return Decimal::fromParts(formed->magnitude(), formed->scale(), formed->isNegative());
 }
 
-// Step 4: the sign. In batch manner a negative value clears derivedFlag; otherwise the first one
-// asks whether to go on. Once negatives are accepted a negative value is listed by its size
-// with a "-" before it. Sets marked; Leave when the user stopped the run.
-Pass settleSign(Form1& f, RunState& run, Decimal& value, bool& marked) {
-    if (f.state.batchMode) {
-        if (value.isNegative())
-            f.state.derivedFlag = false;
-        else
-            run.negativesAccepted = true;
-    } else if (value.isNegative() && !run.negativesAccepted) {
+// The sign: the first negative value asks whether to go on; once negatives are accepted a
+// negative value is listed by its size with a "-" before it. Sets marked; Leave when the user
+// stopped the run.
+Pass settleSign(RunState& run, Decimal& value, bool& marked) {
+    if (value.isNegative() && !run.negativesAccepted) {
         if (tk::platform().messageBox(kNegativeWarning, tk::MsgIcon::Warning,
                                       tk::MsgButtons::OkCancel) == tk::kButtonCancel)
             return Pass::Leave;
@@ -96,95 +114,37 @@ Pass settleSign(Form1& f, RunState& run, Decimal& value, bool& marked) {
     return Pass::Go;
 }
 
-// What the sieve ahead worked out for this pass's n: the verdict of |f(n)|, and, when the value
-// formed is that very |f(n)|, its text and whether it is a square.
-struct AheadReading {
-    bool known = false;
-    bool prime = false;
-    u128 magnitude = 0;
-    bool matches = false;  // the formed value is |f(n)|: digits and square hold for it
-    bool square = false;
-    std::string_view digits;
-};
-
-AheadReading readAhead(std::optional<VerdictsAhead>& ahead, int32_t n, const Decimal& value) {
-    AheadReading r;
-    if (!ahead) return r;
-    const std::optional<bool> known = ahead->verdict(n);
-    if (!known) return r;
-    const i128 exact = ahead->valueAt(n);
-    r.known = true;
-    r.prime = *known;
-    r.magnitude = exact < 0 ? static_cast<u128>(-exact) : static_cast<u128>(exact);
-    r.matches = !value.isNegative() && value.scale() == 0 && value.magnitude() == r.magnitude;
-    if (r.matches) {
-        r.square = ahead->squareAt(n);
-        r.digits = ahead->digitsAt(n);
-    }
-    return r;
-}
-
-// Step 6: the value's digits, written in place after the row's head, and the perfect squares (at
-// most nine in batch manner).
-void countSquare(Form1& f, RunState& run, const Decimal& value, bool marked, RunText& line,
-                 const AheadReading& ahead) {
+// The value's digits, written in place after the row's head, and the perfect squares.
+void countSquare(Form1& f, RunState& run, const Decimal& value, bool marked, RunText& line) {
     const size_t from = line.view().size();
-    if (ahead.matches)
-        line.put(ahead.digits);
-    else
-        line.putValue(value);
-    if (!(ahead.matches ? ahead.square : isPerfectSquare(value))) return;
+    line.putValue(value);
+    if (!isPerfectSquare(value)) return;
     run.squares = add32(run.squares, 1);
-    if (f.state.batchMode && run.squares > 9) return;
     appendSquare(f.state.squaresText, marked, line.view().substr(from));
 }
 
-// Step 7: the window's test of the value, which a sequential run has decided ahead where the
-// value is the polynomial's exact one: the test keeps its stop check and cache.
-bool judgePrime(Form1& f, const Decimal& value, const AheadReading& ahead) {
-    // The sieve's own value: the test takes the verdict only if that is this value.
-    if (!ahead.known) return f.testPrime(value) == -1;
-    const KnownVerdict known{ahead.magnitude, ahead.prime};
-    return f.testPrime(value, &known) == -1;
-}
-
-// A composite while ckPrimes is ticked: reported but neither listed, painted nor yielded for.
-// A polynomial with no prime values at all (every value even, say) would then never yield:
-// the window would freeze and Esc could not stop the run. So a yield every 1024th pass.
+// A composite while ckPrimes is ticked: reported but neither listed, painted nor yielded for,
+// but for a yield every 1024th pass.
 Pass skipUnlisted(Form1& f, const RunState& run) {
     f.reportProgress(run.count, run.primes, run.rate);
-    if (run.count % 1024 == 0) {
+    if (run.count % kUnlistedYieldEvery == 0) {
         tk::platform().yieldToEvents();
         if (stopRequested) return Pass::Leave;
     }
     return Pass::Next;
 }
 
-// Steps 10 and 11: the row (annotated when O asked for it) and the file line.
-void listLine(Form1& f, const Decimal& value, PassTexts& texts) {
-    if (f.state.annotateOutput)
-        f.List1.addItem(std::string(texts.line.view()) + " (" + f.pronicOffset(value) + ")");
-    else
-        f.List1.addItem(texts.line.view());
-    if (f.outputFile.isOpen()) f.outputFile.writeLine(texts.line.view());
-}
-
-// Steps 2 to 12 of one pass, after the count.
-Pass onePass(Form1& f, RunState& run, PassTexts& texts, std::optional<VerdictsAhead>& ahead) {
+// One pass of a random run, after the count.
+Pass randomPass(Form1& f, RunState& run, PassTexts& texts) {
     if (!chooseN(f, run)) return Pass::Leave;
     Decimal value = formedValue(f, run);
     bool marked = false;
-    if (settleSign(f, run, value, marked) == Pass::Leave) return Pass::Leave;
+    if (settleSign(run, value, marked) == Pass::Leave) return Pass::Leave;
     run.n = add32(run.n, 1);
-    // A negative value still here (batch manner, before any value that is not) ends the
-    // window's run quietly: derivedFlag is already down, so the window gets no line, and the
-    // batch goes on with the next window.
-    if (value.isNegative()) return Pass::Leave;
-    const AheadReading reading = readAhead(ahead, run.n - 1, value);
     texts.line.clear();
     putRowHead(texts.line, texts.n.of(run.n - 1), marked);
-    countSquare(f, run, value, marked, texts.line, reading);
-    if (judgePrime(f, value, reading)) {
+    countSquare(f, run, value, marked, texts.line);
+    if (f.testPrime(value) == -1) {
         putPrimeMark(texts.line, !run.primesOnly);
         run.primes = add32(run.primes, 1);
         run.run = add32(run.run, 1);
@@ -195,36 +155,173 @@ Pass onePass(Form1& f, RunState& run, PassTexts& texts, std::optional<VerdictsAh
         if (f.ckPrimes.Value() != 0) return skipUnlisted(f, run);
     }
     f.reportProgress(run.count, run.primes, run.rate);
-    listLine(f, value, texts);
+    listLine(f, texts.line.view(), value);
 
     f.Refresh();
     tk::platform().yieldToEvents();
     return stopRequested ? Pass::Leave : Pass::Go;
 }
 
-// The sieve ahead, for the sequential modes whose coefficients are whole. Not in batch manner:
-// a window's run stops after its first block of 1000 values, all below the primality test's
-// own lookup table, which answers them for less than sieving a block would cost. Nor for the
-// random modes, whose values are scattered over blocks of 1001 n.
-std::optional<VerdictsAhead> verdictsAheadFor(const Form1& f, const RunState& run) {
-    if (run.random || f.state.batchMode) return std::nullopt;
-    const std::optional<WholeCoefficients> whole =
-        wholeCoefficients(readCoefficients(f.txA.Text(), f.txB.Text(), f.txC.Text()));
-    if (!whole) return std::nullopt;
-    return std::optional<VerdictsAhead>(std::in_place, *whole, run.lastN);
+void randomLoop(Form1& f, RunState& run) {
+    run.n = run.firstN;
+    run.blockLow = run.firstN;
+    PassTexts texts;
+    while (run.n <= run.lastN && !stopRequested) {
+        run.count = add32(run.count, 1);
+        if (randomPass(f, run, texts) == Pass::Leave) break;
+    }
+    if (run.run > run.longest) run.longest = run.run;
+}
+
+// ---- the sequential modes ----
+
+// How far the window has shown the stepped run.
+struct Shown {
+    int32_t pass = 0;    // the passes reported
+    int32_t primes = 0;  // the primes through them
+    size_t squares = 0;  // how much of the run's squares text squaresText holds
+    int32_t at = 0;      // the pass being shown (where a failure would end the run)
+};
+
+// The values a step may take from the run's count: up to the next pass that yields even when
+// it lists nothing, and short of a report whose status line would fail (a bound changed during
+// the run), which must come at the end of its step, as the last thing the run does.
+int64_t valuesForStep(const Form1& f, const RunState& run, int64_t count) {
+    const int64_t values = kUnlistedYieldEvery - count % kUnlistedYieldEvery;
+    const auto last = static_cast<int32_t>(std::min<int64_t>(count + values, INT32_MAX));
+    if (!statusFailsAt(f, last, run.rate)) return values;
+    // It fails from some count on: the first one, then the first report there that shows it.
+    auto low = static_cast<int32_t>(count + 1);
+    int32_t high = last;
+    while (low < high) {
+        const int32_t mid = low + (high - low) / 2;
+        if (statusFailsAt(f, mid, run.rate))
+            high = mid;
+        else
+            low = mid + 1;
+    }
+    const int32_t tick0 = f.state.reportTick - static_cast<int32_t>(count);
+    int32_t at = low;
+    while (at < last && !(tick0 + at == 1 || (tick0 + at) % 10 == 0 || at % 10 == 0)) ++at;
+    return at - count;
+}
+
+// The squares text as far as the run's reaches at a square of the step.
+void showSquare(Form1& f, const SteppedRun& stepped, const RunRow& row, Shown& shown) {
+    const std::string& squares = stepped.squares();
+    f.state.squaresText.append(squares, shown.squares, row.squaresEnd - shown.squares);
+    shown.squares = row.squaresEnd;
+}
+
+// The reports of the passes after those shown up to the pass `to`, none of them listed: each
+// block report at its own pass, the passes between at once.
+void reportThrough(Form1& f, const RunState& run, int32_t to, const std::vector<BlockReport>& blocks,
+                   size_t& nextBlock, Shown& shown) {
+    while (shown.pass < to) {
+        const BlockReport* block = nextBlock < blocks.size() && blocks[nextBlock].pass <= to
+                                       ? &blocks[nextBlock]
+                                       : nullptr;
+        const auto at = block ? static_cast<int32_t>(block->pass) : to;
+        reportUnlisted(f, shown.pass + 1, at - 1, shown.primes, run.rate);
+        shown.at = at;
+        f.reportProgress(at, shown.primes, run.rate, block);
+        if (block) ++nextBlock;
+        shown.pass = at;
+    }
+}
+
+// A step as the window shows it, value by value in the order the run took them: the prime
+// cache keeps the primes, the squares text grows, each listed value is reported, listed and
+// painted, the others reported at once.
+void showStep(Form1& f, const RunState& run, const SteppedRun& stepped, const RunStep& step,
+              Shown& shown) {
+    size_t nextBlock = 0;
+    for (const RunRow& row : step.rows) {
+        if (row.square) showSquare(f, stepped, row, shown);
+        if (!row.listed) continue;
+        const auto pass = static_cast<int32_t>(row.pass);
+        reportThrough(f, run, pass - 1, step.blocks, nextBlock, shown);
+        shown.at = pass;
+        if (row.prime) f.cachePrime(*wholeValue(row.value));
+        const BlockReport* block = nextBlock < step.blocks.size() &&
+                                           step.blocks[nextBlock].pass == row.pass
+                                       ? &step.blocks[nextBlock++]
+                                       : nullptr;
+        f.reportProgress(pass, static_cast<int32_t>(row.primes), run.rate, block);
+        shown.pass = pass;
+        shown.primes = static_cast<int32_t>(row.primes);
+        listLine(f, row.text, row.value);
+        f.Refresh();
+    }
+    reportThrough(f, run, static_cast<int32_t>(stepped.count()), step.blocks, nextBlock, shown);
+}
+
+void steppedLoop(Form1& f, RunState& run) {
+    SteppedRun stepped(run.plan);
+    RunStep step;
+    Shown shown;
+    // After OK at the first negative value that value is taken, whatever the box let happen.
+    bool takeNext = false;
+    while (!stepped.finished() && (takeNext || !stopRequested)) {
+        tk::Platform& platform = tk::platform();
+        const uint64_t quiet = std::min(platform.quietYieldsAhead(), kMostRowsPerStep - 1);
+        stepped.listComposites(f.ckPrimes.Value() == 0);  // read now: the box is not locked
+        // A stop asked for in the box: the value it asked about is the run's last.
+        const int64_t values =
+            takeNext && stopRequested ? 1 : valuesForStep(f, run, stepped.count());
+        takeNext = false;
+        stepped.step(values, step, static_cast<int64_t>(quiet) + 1);
+        try {
+            showStep(f, run, stepped, step, shown);
+        } catch (const RuntimeError&) {
+            // The run ends at the value being shown: the captions show its parts.
+            (void)f.evaluateTerm(run.firstN + shown.at - 1, false);
+            throw;
+        }
+
+        // The yields of the step: one after each listed value, one at a pass that yields though
+        // it lists nothing. All but perhaps the step's last pass in advance.
+        const int64_t lastPass = stepped.count();
+        const bool lastListed = step.listed > 0 && step.rows.back().listed &&
+                                step.rows.back().pass == lastPass;
+        const auto yields = static_cast<uint64_t>(step.listed) +
+                            (step.taken > 0 && !lastListed && lastPass % kUnlistedYieldEvery == 0);
+        // The captions show the parts of the last value taken (then of the one that stopped the
+        // run, below), as its evaluation writes them.
+        const std::optional<int64_t> waits = step.negativeAt ? step.negativeAt : step.unformedAt;
+        if (step.taken > 0) (void)f.evaluateTerm(static_cast<int32_t>(stepped.next() - 1), false);
+        if (yields > quiet) {
+            // The step ended at the value after which the yield runs something.
+            platform.passQuietYields(quiet);
+            platform.yieldToEvents();
+            continue;
+        }
+        platform.passQuietYields(yields);
+        if (!waits) continue;
+        (void)f.evaluateTerm(static_cast<int32_t>(*waits), false);
+        if (step.unformedAt) raiseUnformable(f, *step.unformedAt);
+        if (platform.messageBox(kNegativeWarning, tk::MsgIcon::Warning,
+                                tk::MsgButtons::OkCancel) == tk::kButtonCancel) {
+            stepped.cancelAtNegative();
+            break;
+        }
+        stepped.goOnWithNegatives();
+        takeNext = true;
+    }
+    const RunTotals totals = stepped.finish();
+    run.count = static_cast<int32_t>(stepped.count());
+    run.primes = static_cast<int32_t>(stepped.primes());
+    run.longest = static_cast<int32_t>(totals.longest);
+    run.lastBlock = totals.lastBlock;
 }
 
 }  // namespace
 
 void runLoop(Form1& f, RunState& run) {
-    run.n = run.firstN;
-    run.blockLow = run.firstN;
-    PassTexts texts;
-    std::optional<VerdictsAhead> ahead = verdictsAheadFor(f, run);
-    while (run.n <= run.lastN && !stopRequested) {
-        run.count = add32(run.count, 1);
-        if (onePass(f, run, texts, ahead) == Pass::Leave) break;
-    }
+    if (run.random)
+        randomLoop(f, run);
+    else
+        steppedLoop(f, run);
 }
 
 void endOfRun(Form1& f, RunState& run) {
@@ -238,8 +335,8 @@ void endOfRun(Form1& f, RunState& run) {
     f.cmGenerate.setEnabled(false);
     f.cmClear.setEnabled(true);
     f.cmClear.setDefault();
-    f.reportProgress(run.count, run.primes, run.rate);
-    if (run.run > run.longest) run.longest = run.run;
+    // The last report; in a sequential run it lists the block the engine left for it, if any.
+    f.reportProgress(run.count, run.primes, run.rate, run.lastBlock ? &*run.lastBlock : nullptr);
     if (f.List1.ListCount() < 1) return;
 
     f.state.squaresText = squaresSummary(f.state.squaresText);

@@ -143,53 +143,106 @@ void formPrimesCaption(std::string& out, const tk::CaptionNumbers& numbers) {
     out.assign(caption.view());
 }
 
+// A report's status update: at the first report, every tenth report and every tenth value.
+bool updatesStatus(int32_t tick, int32_t count) {
+    return tick == 1 || tick % 10 == 0 || count % 10 == 0;
+}
+
+// The block row of a report, at row blockRow of the list, and what the state and the record
+// keep of it.
+void insertBlockRow(Form1& f, const std::string& row, int32_t label, int32_t k,
+                    const std::string& rate, int32_t primes) {
+    f.state.rateText = rate;
+    // The run record: the primes of the rate a summary line gives.
+    f.state.record.noteBlockPrimes(k);
+    f.state.blockRow = add32(f.state.blockRow, 1);
+    f.state.blockPrimeBase = primes;
+    f.state.blockStart = label;
+    f.List1.addItem(row, f.state.blockRow);
+    // The run record keeps every block, where the list trims the oldest rows.
+    f.state.record.addBlock(label, k);
+}
+
+// lbPrimes after a report.
+void showPrimes(Form1& f, int32_t count, int32_t primes) {
+    // Written for every value: the usual caption keeps its two numbers until it is read; the
+    // rare one whose percentage may fail (no value yet, a negative total) is formed at once.
+    if (primes >= 0 && count > 0) {
+        f.lbPrimes.setCaptionFrom(formPrimesCaption, {Decimal(), primes, count});
+        return;
+    }
+    RunText caption;
+    putPrimesCaption(caption, primes, count);
+    f.lbPrimes.setCaption(caption.view());
+}
+
 }  // namespace
+
+void reportUnlisted(Form1& f, int32_t from, int32_t to, int32_t primes, int16_t rate) {
+    if (to < from) return;
+    SessionState& st = f.state;
+    const int32_t ticks = sub32(to, from) + 1;
+    const int32_t tick0 = st.reportTick;
+    const int32_t tick1 = add32(tick0, ticks);
+    st.record.report(to, primes);
+    // Nothing is listed in between: each of these reports would select the same last row.
+    if (tick1 / 100 > tick0 / 100) f.List1.setSelected(f.List1.ListCount() - 1, true);
+    // The last status update among them shows; the row limit once is the row limit at each.
+    for (int32_t count = to, tick = tick1; count >= from && count > to - 10; --count, --tick) {
+        if (!updatesStatus(tick, count)) continue;
+        st.reportTick = tick;
+        showStatus(f, st.runMode, count, rate);
+        limitRows(f);
+        f.Refresh();
+        break;
+    }
+    st.reportTick = tick1;
+    showPrimes(f, to, primes);
+}
+
+bool statusFailsAt(const Form1& f, int32_t count, int16_t rate) {
+    const int mode = f.state.runMode;
+    if (mode != EndWith && mode != RandomTo) return false;
+    try {
+        const std::optional<int32_t>& total = statusTotal(f, mode, rate);
+        if (total) (void)toInt16(wholePart(quotient(count, *total) * 100));
+    } catch (const RuntimeError&) {
+        return true;
+    }
+    return false;
+}
+
 }  // namespace generation
 
-void Form1::reportProgress(int32_t count, int32_t primes, int16_t rate) {
+void Form1::reportProgress(int32_t count, int32_t primes, int16_t rate,
+                           const generation::BlockReport* block) {
     using namespace generation;
     state.reportTick = add32(state.reportTick, 1);
-    // The run record: how far the run got and its primes (a batch's windows are not recorded).
-    if (!state.batchMode) state.record.report(count, primes);
+    // The run record: how far the run got and its primes.
+    state.record.report(count, primes);
     if (state.reportTick % 100 == 0) List1.setSelected(List1.ListCount() - 1, true);
 
-    if (state.reportTick == 1 || state.reportTick % 10 == 0 || count % 10 == 0) {
+    if (updatesStatus(state.reportTick, count)) {
         // The run's own mode, not the drop-down's: that unlocks on a key release even during a
         // run, and a sequential run has no rate to divide by.
         const int mode = state.runMode;
         showStatus(*this, mode, count, rate);
         limitRows(*this);
-        if (state.blockDone) {
+        if (block) {
+            // A sequential run's block, as the engine timed and counted it.
+            insertBlockRow(*this, block->row, block->label, static_cast<int32_t>(block->primes),
+                           block->rate, primes);
+        } else if (state.blockDone) {
+            // A random run marks its block done as its next block begins.
             const int32_t k = sub32(primes, state.blockPrimeBase);
-            const double per = isRandomMode(mode) ? rate : 1000;
-            state.rateText = blockRateText(k, per);
-            // The run record: the primes of the rate a summary line gives.
-            state.record.noteBlockPrimes(k);
-            if (state.batchMode) {
-                // The batch needs one block's rate; the run stops here.
-                stopRequested = true;
-                return;
-            }
-            state.blockRow = add32(state.blockRow, 1);
-            state.blockPrimeBase = primes;
-            state.blockStart = add32(state.blockStart, 1000);
-            List1.addItem(blockRow(state.blockStart, k, per), state.blockRow);
-            // The run record keeps every block, where the list trims the oldest rows.
-            state.record.addBlock(state.blockStart, k);
+            const std::string rateText = blockRateText(k, rate);
+            const int32_t label = add32(state.blockStart, 1000);
+            insertBlockRow(*this, textOf(label) + ": " + rateText, label, k, rateText, primes);
             state.blockDone = false;
         }
         Refresh();
     }
-
-    // Written for every value: the usual caption keeps its two numbers until it is read; the
-    // rare one whose percentage may fail (no value yet, a negative total) is formed at once.
-    if (primes >= 0 && count > 0) {
-        lbPrimes.setCaptionFrom(formPrimesCaption, {Decimal(), primes, count});
-        return;
-    }
-    RunText caption;
-    putPrimesCaption(caption, primes, count);
-    lbPrimes.setCaption(caption.view());
+    showPrimes(*this, count, primes);
 }
 
 }  // namespace vorlo

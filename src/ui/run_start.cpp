@@ -1,7 +1,9 @@
 // The set-up of a run: the ready mark goes, the caching ends, the inputs lock, the header row
 // goes in, the range and the sample rate are read once, and the output file opens when asked.
 // Nothing here yields, so every read of the mode sees the same entry.
+#include "generate/run_engine.h"
 #include "generate/run_setup.h"
+#include "generate/run_values.h"
 #include "runtime/errors.h"
 #include "runtime/numbers.h"
 #include "runtime/toolkit/platform.h"
@@ -35,24 +37,25 @@ void setUpRun(Form1& f, RunState& run) {
     // The counters of a run's blocks and texts start from nothing, as Clear leaves them: after
     // a run that ended by an error (Generate stays enabled, Clear may not have been clicked) the
     // next run would otherwise go on with that run's block label, prime base, squares and first
-    // ten values. A batch keeps its own way between its windows.
-    if (!f.state.batchMode) {
-        f.state.reportTick = 0;
-        f.state.blockStart = 0;
-        f.state.blockPrimeBase = 0;
-        f.state.firstTenText.clear();
-        f.state.squaresText.clear();
-    }
+    // ten values.
+    f.state.reportTick = 0;
+    f.state.blockStart = 0;
+    f.state.blockPrimeBase = 0;
+    f.state.firstTenText.clear();
+    f.state.squaresText.clear();
     run.mode = f.Combo1.ListIndex();
     f.state.runMode = run.mode;
     f.List1.addItem(headerText(run.mode, run.primesOnly, f.txEq.Text(), f.txPer.Text()));
     // The run record: the run begins, with its settings as the boxes hold them now.
-    if (!f.state.batchMode) f.state.record.beginRun(recordedSettings(f, run.mode));
+    f.state.record.beginRun(recordedSettings(f, run.mode));
     run.random = isRandomMode(run.mode);
-    if (run.random) run.rate = toInt16(parseLeadingNumber(f.txPer.Text()));
-    const Range range = rangeOf(run.mode, parseLeadingNumber(f.NTimes.Text()));
-    run.firstN = range.firstN;
-    run.lastN = range.lastN;
+    // The inputs, read once into the run's plan: the rate, then the range (either may fail, in
+    // that order), and the coefficients, which stay locked for the run.
+    run.plan = runPlan(run.mode, run.primesOnly, f.txEq.Text(), f.NTimes.Text(), f.txPer.Text(),
+                       readCoefficients(f.txA.Text(), f.txB.Text(), f.txC.Text()));
+    run.rate = run.plan.rate;
+    run.firstN = run.plan.firstN;
+    run.lastN = run.plan.lastN;
     if (startsFromBound(run.mode)) f.state.blockStart = run.firstN;
 
     // This run's block rows will be inserted below any the list holds now.

@@ -44,8 +44,10 @@ void closeRun(Form1& f, std::optional<std::string> failure) {
 
 void Form1::cmGenerate_Click() {
     using namespace generation;
-    if (state.generating) return;
-    if (!state.batchMode && state.seedSearchArmed) {
+    // Not inside a run, nor inside a batch's yield: the batch's windows run on its own engine,
+    // and a run of the window's boxes there would fill the list the batch is about to show.
+    if (state.generating || state.batchMode) return;
+    if (state.seedSearchArmed) {
         state.seedSearchArmed = false;
         seedSearch();
         return;

@@ -28,6 +28,13 @@ void setUpRun(Form1& form, RunState& run);
 void evaluateFirstTen(Form1& form);
 // Every value of the range: sign, square, primality, the row, the file line, a yield.
 void runLoop(Form1& form, RunState& run);
+// The reports of the passes from to to, none of them listed, all with the same primes and
+// none with a block row or a status line that fails: what one report after another would
+// leave, at once.
+void reportUnlisted(Form1& form, int32_t from, int32_t to, int32_t primes, int16_t rate);
+// Whether the status line of a report at this count would fail (a bound changed during the run
+// can make its percentage overflow). It can only fail from some count on.
+bool statusFailsAt(const Form1& form, int32_t count, int16_t rate);
 // Block rows to the file, the buttons, the last report and the three summary rows.
 void endOfRun(Form1& form, RunState& run);
 // The file's last line, unlocking, the final status and, after a failure, its message.

@@ -118,6 +118,51 @@ TEST_F(Batch, AHeldGDoesNotStartTheBatchAgain) {
     }
 }
 
+// Its windows run on the batch's own engine: a Generate click between them (the batch yields
+// after each) starts no run of the boxes and no seed search, and the batch ends as it would
+// have without it.
+TEST_F(Batch, AGenerateClickDuringTheBatchDoesNothing) {
+    f.txA.setText("1");
+    f.txB.setText("1");
+    f.txC.setText("41");
+    f.NTimes.setText("1521");
+    f.ckPrimes.setValue(0);
+    std::vector<std::string> alone, rowsAlone;
+    for (bool click : {false, true}) {
+        SCOPED_TRACE(click ? "clicked" : "alone");
+        f.form2.List1.clear();
+        arm(kSeeds100To200);
+        f.state.seedSearchArmed = true;
+        f.state.nonQuadraticArmed = true;  // these windows give lines only so
+        int clicked = 0;
+        // At the first yield between two windows (a window's run yields too, with its flags up).
+        std::function<void()> between = [&] {
+            if (f.state.generating) {
+                h.platform.atNextYield(between);
+                return;
+            }
+            const int rows = f.List1.ListCount();
+            f.cmGenerate_Click();
+            EXPECT_EQ(f.List1.ListCount(), rows);
+            EXPECT_FALSE(f.state.generating);
+            ++clicked;
+        };
+        if (click) h.platform.atNextYield(between);
+        h.press('G');
+        EXPECT_EQ(clicked, click ? 1 : 0);
+        EXPECT_TRUE(f.state.seedSearchArmed);
+        const auto& rows = f.List1.items();
+        if (!click) {
+            alone = lines();
+            rowsAlone.assign(rows.begin(), rows.end());
+            ASSERT_EQ(alone.size(), 11u);
+        } else {
+            EXPECT_EQ(lines(), alone);
+            EXPECT_EQ(std::vector<std::string>(rows.begin(), rows.end()), rowsAlone);
+        }
+    }
+}
+
 TEST_F(Batch, GDuringARunDoesNothing) {
     // A seed search armed the batch, but Generate starts an ordinary run: G during it neither
     // empties its list nor uses up the armed batch.

@@ -243,27 +243,6 @@ TEST_F(GenerationTest, AValueThatCannotBeFormedEndsTheRun) {
     }
 }
 
-TEST_F(GenerationTest, BatchMannerStopsAtItsFirstBlock) {
-    coefficients("1", "0", "0");
-    f.state.batchMode = true;
-    f.state.seedSearchArmed = true;  // ignored in batch manner, and left armed
-    generate(EndWith, "100000000");
-    EXPECT_TRUE(f.state.seedSearchArmed);
-    EXPECT_EQ(f.state.blockRow, 0);
-    ASSERT_EQ(valueRows().size(), 1000u);
-    EXPECT_EQ(valueRows().back(), "999 = 998001");
-    EXPECT_EQ(f.state.rateText, "0 Primes = 0.00%");
-    EXPECT_EQ(f.state.squaresText, "0, 1, 4, 9, 16, 25, 36, 49, 64");
-    EXPECT_EQ(f.lbStatus.Caption(), "Interrupted... click Clear to generate a new series");
-
-    // The rate of the famous polynomial's first block.
-    f.cmClear_Click();
-    stopRequested = false;
-    coefficients("1", "1", "41");
-    generate(EndWith, "100000000");
-    EXPECT_EQ(f.state.rateText, "581 Primes = 58.10%");
-}
-
 TEST_F(GenerationTest, AnArmedSeedSearchTakesTheClickInstead) {
     coefficients("1", "1", "41");
     f.state.seedSearchArmed = true;
@@ -277,7 +256,8 @@ TEST_F(GenerationTest, AnArmedSeedSearchTakesTheClickInstead) {
 TEST_F(GenerationTest, AClickDuringARunDoesNothing) {
     coefficients("1", "1", "41");
     int rowsAtSecondClick = -1;
-    h.platform.at(h.platform.yieldCount() + 50, [this, &rowsAtSecondClick] {
+    // After the twentieth value: the run yields after every value it lists.
+    h.platform.at(h.platform.yieldCount() + 20, [this, &rowsAtSecondClick] {
         rowsAtSecondClick = f.List1.ListCount();
         f.cmGenerate_Click();
         EXPECT_EQ(f.List1.ListCount(), rowsAtSecondClick);

@@ -30,32 +30,59 @@ struct Stepped {
     RunTotals totals;
 };
 
-// Steps the run by `by` values until `most` values are taken (or it finishes). With every
-// value, as the window steps it: one step kept and written over, a row for each value taken,
-// the unlisted ones skipped here as the window skips them.
-Stepped stepThrough(const RunPlan& plan, int64_t by, int64_t most, bool everyValue = false) {
+// Steps the run by `by` values until `most` values are taken (or it finishes). With `rows`, as
+// the window steps it: one step kept and written over, each ending after that many listed rows
+// at most. Every row and block report is checked against the place in the run it claims.
+Stepped stepThrough(const RunPlan& plan, int64_t by, int64_t most, int64_t rows = 0) {
     SteppedRun run(plan);
-    if (everyValue) run.giveEveryValue();
     Stepped out;
     RunStep step;
+    int64_t primes = 0;
+    std::string squares;
     while (!run.finished() && run.count() < most) {
-        if (everyValue)
-            run.step(std::min(by, most - run.count()), step);
+        const int64_t before = run.count();
+        if (rows > 0)
+            run.step(std::min(by, most - run.count()), step, rows);
         else
             step = run.step(std::min(by, most - run.count()));
         EXPECT_FALSE(step.negativeAt);
-        if (everyValue) {
-            EXPECT_EQ(static_cast<int64_t>(step.rows.size()), step.taken);
-        }
+        EXPECT_EQ(run.count(), before + step.taken);
+        EXPECT_LE(step.listed, rows > 0 ? rows : INT64_MAX);
+        int64_t listed = 0;
         for (const RunRow& row : step.rows) {
+            EXPECT_EQ(row.pass, row.n - plan.firstN + 1);
+            EXPECT_GT(row.pass, before);
+            EXPECT_LE(row.pass, run.count());
+            if (row.prime) ++primes;
+            EXPECT_EQ(row.primes, primes);
+            if (row.square) {
+                // The run's squares text ends with this value's digits.
+                squares = run.squares().substr(0, row.squaresEnd);
+                const std::string digits = row.text.substr(row.text.find(" = ") + 3);
+                EXPECT_NE(squares.rfind(digits.substr(0, digits.find(':')) + ", "),
+                          std::string::npos);
+            }
             if (!row.listed) continue;
+            ++listed;
             out.lines += row.text;
             if (plan.annotate) out.lines += " (" + row.annotation + ")";
             out.lines += "\r\n";
         }
-        out.blockRows.insert(out.blockRows.end(), step.blockRows.begin(), step.blockRows.end());
+        EXPECT_EQ(listed, step.listed);
+        // A step that was cut at its rows ends at its last listed row.
+        if (rows > 0 && step.listed == rows) {
+            EXPECT_EQ(step.rows.back().pass, run.count());
+        }
+        for (const BlockReport& b : step.blocks) {
+            EXPECT_EQ(b.pass, reportPass(plan, static_cast<int64_t>(out.blockRows.size()) + 1));
+            EXPECT_GT(b.pass, before);
+            EXPECT_LE(b.pass, run.count());
+            EXPECT_EQ(b.row, std::to_string(b.label) + ": " + b.rate);
+            out.blockRows.push_back(b.row);
+        }
         if (step.unformedAt) out.unformedAt = step.unformedAt;
     }
+    EXPECT_EQ(run.primes(), primes);
     out.totals = run.finish();
     return out;
 }
@@ -93,10 +120,14 @@ TEST(SteppedRun, AnyStepGivesTheRowsAndTotalsOfTheWholeSlice) {
             EXPECT_EQ(s.totals.listBlockRows, whole.listBlockRows);
             EXPECT_EQ(summaryRows(s.totals), summaryRows(whole));
             EXPECT_EQ(s.totals.failure, whole.failure);
-            if (by > 7) continue;
-            const Stepped kept = stepThrough(c.plan, by, c.most, true);
-            EXPECT_TRUE(kept.lines == lines);
-            EXPECT_EQ(summaryRows(kept.totals), summaryRows(whole));
+            if (by > 1000) continue;
+            for (const int64_t rows : {1, 3}) {
+                SCOPED_TRACE(rows);
+                const Stepped cut = stepThrough(c.plan, by, c.most, rows);
+                EXPECT_TRUE(cut.lines == lines);
+                EXPECT_EQ(cut.blockRows, whole.fileBlockRows);
+                EXPECT_EQ(summaryRows(cut.totals), summaryRows(whole));
+            }
         }
     }
     // The cases hold what they claim: blocks, squares and an unformable value are met.
@@ -134,7 +165,8 @@ std::vector<std::string> steppedRows(bool goOn, int64_t by) {
     int asked = 0;
     while (!run.finished()) {
         const RunStep step = run.step(by);
-        for (const RunRow& row : step.rows) values.push_back(row.text);
+        for (const RunRow& row : step.rows)
+            if (row.listed) values.push_back(row.text);
         if (!step.negativeAt) continue;
         ++asked;
         EXPECT_EQ(*step.negativeAt, run.next());

@@ -214,19 +214,6 @@ TEST_F(TestPrime, OnlyValuesBelowTheTablesSquaresAreDivided) {
     }
 }
 
-// A verdict a run decided ahead is the test's answer for that very value (so a wrong one shows
-// through), and nothing for any other value.
-TEST_F(TestPrime, AVerdictDecidedAheadHoldsForItsValueOnly) {
-    const u128 p = 1000000007;
-    const KnownVerdict wrongForP{p, false};
-    EXPECT_EQ(h.form.testPrime(Decimal(1000000007), &wrongForP), 0);
-    const KnownVerdict forAnother{p + 2, false};
-    EXPECT_EQ(h.form.testPrime(Decimal(1000000007), &forAnother), -1);
-    const KnownVerdict compositeSaidPrime{1000000009ull * 3, true};
-    EXPECT_EQ(h.form.testPrime(Decimal(3000000027), &compositeSaidPrime), -1);
-    EXPECT_EQ(h.form.testPrime(Decimal(3000000027)), 0);
-}
-
 TEST_F(TestPrime, APrimeAboveTheLastElementIsAppendedOnce) {
     EXPECT_EQ(h.form.testPrime(Decimal(100019)), -1);
     ASSERT_EQ(cacheSize(), kCompleteSize + 1);

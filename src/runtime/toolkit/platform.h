@@ -52,6 +52,9 @@ class Platform {
         quietYields_ -= n;
         return n;
     }
+    // How many of the next yields would pass so, without taking any: a loop that knows its
+    // yields to come (a run's rows) does that much work before it asks for them.
+    uint64_t quietYieldsAhead() const { return quietYields_; }
     // Brings the window's views up to date and repaints it (may coalesce to the display rate).
     virtual void refresh(Window& window) = 0;
     // Modal; returns kButtonOk or kButtonCancel. The title is the application's.
