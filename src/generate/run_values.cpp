@@ -127,6 +127,44 @@ void VerdictsAhead::BlockTexts::workOut(const WholeCoefficients& w, int64_t firs
     }
 }
 
+namespace {
+
+// Blocks at least this long have their texts worked out on a thread of their own while the
+// sieve decides them: the two take about as long, and neither needs the other.
+constexpr size_t kTextsApartFrom = size_t{1} << 14;
+
+// Decides the block from n into verdicts and works out its texts; false, with neither, where
+// cancel was set (the texts are worked out all the same, at most a few milliseconds).
+bool decideWithTexts(PolySieve& sieve, const WholeCoefficients& w, int64_t n, size_t len,
+                     uint8_t* verdicts, VerdictsAhead::BlockTexts& texts,
+                     const std::atomic<bool>* cancel) {
+    if (len < kTextsApartFrom) {
+        if (!sieve.decideUnless(n, len, verdicts, cancel)) return false;
+        texts.workOut(w, n, len);
+        return true;
+    }
+    std::exception_ptr textsFailure;
+    std::thread textsThread([&] {
+        try {
+            texts.workOut(w, n, len);
+        } catch (...) {
+            textsFailure = std::current_exception();
+        }
+    });
+    bool whole = false;
+    try {
+        whole = sieve.decideUnless(n, len, verdicts, cancel);
+    } catch (...) {
+        textsThread.join();
+        throw;
+    }
+    textsThread.join();
+    if (textsFailure) std::rethrow_exception(textsFailure);
+    return whole;
+}
+
+}  // namespace
+
 // The sieve and the thread that decides the next block with it. The sieve is used by one
 // thread at a time: by the thread while a block is asked of it, by the run's own thread
 // otherwise (asked is false, or the block is done); the mutex hands it over.
@@ -188,8 +226,8 @@ struct VerdictsAhead::Ahead {
             bool whole = false;
             std::exception_ptr error;
             try {
-                whole = sieve.decideUnless(from, len, block.data(), &cancel);
-                if (whole) blockTexts.workOut(coefficients, from, len);
+                whole = decideWithTexts(sieve, coefficients, from, len, block.data(), blockTexts,
+                                        &cancel);
             } catch (...) {
                 error = std::current_exception();
             }
@@ -222,13 +260,14 @@ VerdictsAhead::VerdictsAhead(const WholeCoefficients& w, int64_t lastN, size_t b
     : w_(w),
       lastN_(lastN),
       blockLength_(blockLength),
+      nextLength_(std::min(blockLength, kFirstBlockLength)),
       ahead_(std::make_unique<Ahead>(w, blockLength)) {}
 
 VerdictsAhead::~VerdictsAhead() = default;
 VerdictsAhead::VerdictsAhead(VerdictsAhead&&) noexcept = default;
 
 size_t VerdictsAhead::lengthFrom(int64_t n) const {
-    int64_t length = std::min<int64_t>(static_cast<int64_t>(blockLength_), lastN_ - n + 1);
+    int64_t length = std::min<int64_t>(static_cast<int64_t>(nextLength_), lastN_ - n + 1);
     while (length > 1 && !formsExactly(w_, n, n + length - 1)) length /= 2;
     return formsExactly(w_, n, n + length - 1) ? static_cast<size_t>(length) : 0;
 }
@@ -239,12 +278,11 @@ std::optional<bool> VerdictsAhead::verdictAfterMove(int64_t n) {
     if (length == 0) return std::nullopt;
     verdicts_.resize(blockLength_);
     blockEnd_ = blockFirst_;  // no block at hand should the sieve throw
-    if (!ahead_->take(n, length, verdicts_, texts_)) {
-        ahead_->sieve.decide(n, length, verdicts_.data());
-        texts_.workOut(w_, n, length);
-    }
+    if (!ahead_->take(n, length, verdicts_, texts_))
+        decideWithTexts(ahead_->sieve, w_, n, length, verdicts_.data(), texts_, nullptr);
     blockFirst_ = n;
     blockEnd_ = n + static_cast<int64_t>(length);
+    nextLength_ = std::min(blockLength_, 2 * nextLength_);
     if (blockEnd_ <= lastN_) {
         if (const size_t more = lengthFrom(blockEnd_)) ahead_->ask(blockEnd_, more);
     }

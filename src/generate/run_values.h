@@ -114,6 +114,10 @@ class VerdictsAhead {
     // first block of a run from n = 10^7 (values past 10^14, the table of roots grown by a
     // step) takes about 37 ms at 2^17.
     static constexpr size_t kBlockLength = size_t{1} << 17;
+    // The first block is decided while the run waits, so it is short; each block after it is
+    // twice as long as the one before, up to the block length, so the thread is soon ahead
+    // of the run and the run waits little more than for the first one.
+    static constexpr size_t kFirstBlockLength = size_t{1} << 12;
 
   private:
     struct Ahead;  // the thread, the block it decides, and the sieve
@@ -128,6 +132,7 @@ class VerdictsAhead {
     WholeCoefficients w_;
     int64_t lastN_;
     size_t blockLength_;
+    size_t nextLength_;       // the length of the next block (short at first)
     int64_t blockFirst_ = 0;  // the block at hand: n = blockFirst_ .. blockEnd_ - 1
     int64_t blockEnd_ = 0;
     std::vector<uint8_t> verdicts_;

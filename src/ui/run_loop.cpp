@@ -46,7 +46,7 @@ constexpr const char* kNegativeWarning =
 constexpr int64_t kUnlistedYieldEvery = 1024;
 
 // The most rows one step lists, however many yields ahead would pass.
-constexpr uint64_t kMostRowsPerStep = 4096;
+constexpr uint64_t kMostRowsPerStep = 256;
 
 // Why evaluateTerm gave nothing for this n.
 [[noreturn]] void raiseUnformable(const Form1& f, int64_t n) {
