@@ -181,14 +181,18 @@ struct Shown {
     int32_t primes = 0;  // the primes through them
     size_t squares = 0;  // how much of the run's squares text squaresText holds
     int32_t at = 0;      // the pass being shown (where a failure would end the run)
+    // A pass whose status line fails: reported in full, the run's last (0: none).
+    int32_t failsAt = 0;
+    QuickReports quick;
 };
 
 // The values a step may take from the run's count: up to the next pass that yields even when
-// it lists nothing, and short of a report whose status line would fail (a bound changed during
-// the run), which must come at the end of its step, as the last thing the run does.
-int64_t valuesForStep(const Form1& f, const RunState& run, int64_t count) {
+// it lists nothing, and no further than a report whose status line would fail (a bound
+// changed during the run), which then ends the step, as the last thing the run does.
+int64_t valuesForStep(const Form1& f, const RunState& run, int64_t count, Shown& shown) {
     const int64_t values = kUnlistedYieldEvery - count % kUnlistedYieldEvery;
     const auto last = static_cast<int32_t>(std::min<int64_t>(count + values, INT32_MAX));
+    shown.failsAt = 0;
     if (!statusFailsAt(f, last, run.rate)) return values;
     // It fails from some count on: the first one, then the first report there that shows it.
     auto low = static_cast<int32_t>(count + 1);
@@ -203,6 +207,7 @@ int64_t valuesForStep(const Form1& f, const RunState& run, int64_t count) {
     const int32_t tick0 = f.state.reportTick - static_cast<int32_t>(count);
     int32_t at = low;
     while (at < last && !(tick0 + at == 1 || (tick0 + at) % 10 == 0 || at % 10 == 0)) ++at;
+    shown.failsAt = at;
     return at - count;
 }
 
@@ -213,26 +218,39 @@ void showSquare(Form1& f, const SteppedRun& stepped, const RunRow& row, Shown& s
     shown.squares = row.squaresEnd;
 }
 
-// The reports of the passes after those shown up to the pass `to`, none of them listed: each
-// block report at its own pass, the passes between at once.
-void reportThrough(Form1& f, const RunState& run, int32_t to, const std::vector<BlockReport>& blocks,
-                   size_t& nextBlock, Shown& shown) {
+// The report of a pass in full: after the quick ones before it are flushed.
+void fullReport(Form1& f, const RunState& run, int32_t pass, int32_t primes,
+                const BlockReport* block, Shown& shown) {
+    flushReports(f, shown.quick, run.rate);
+    f.reportProgress(pass, primes, run.rate, block);
+}
+
+// The reports of the passes after those shown up to the pass `to`, none of them listed.
+void reportThrough(Form1& f, const RunState& run, int32_t to,
+                   const std::vector<BlockReport>& blocks, size_t& nextBlock, Shown& shown) {
     while (shown.pass < to) {
         const BlockReport* block = nextBlock < blocks.size() && blocks[nextBlock].pass <= to
                                        ? &blocks[nextBlock]
                                        : nullptr;
-        const auto at = block ? static_cast<int32_t>(block->pass) : to;
-        reportUnlisted(f, shown.pass + 1, at - 1, shown.primes, run.rate);
-        shown.at = at;
-        f.reportProgress(at, shown.primes, run.rate, block);
+        const auto full = block ? static_cast<int32_t>(block->pass)
+                                : shown.failsAt > shown.pass && shown.failsAt <= to ? shown.failsAt
+                                                                                    : 0;
+        const int32_t upTo = full ? full - 1 : to;
+        quickReportsUnlisted(f, shown.quick, shown.pass + 1, upTo, shown.primes);
+        shown.pass = upTo;
+        if (!full) continue;
+        shown.at = full;
+        fullReport(f, run, full, shown.primes, block, shown);
         if (block) ++nextBlock;
-        shown.pass = at;
+        shown.pass = full;
     }
 }
 
 // A step as the window shows it, value by value in the order the run took them: the prime
 // cache keeps the primes, the squares text grows, each listed value is reported, listed and
-// painted, the others reported at once.
+// painted, the others reported at once. Reports come in quick succession here, nothing looks
+// at the window between them: the last one's captions are written when the step is shown, or
+// when a failure ends the run in it.
 void showStep(Form1& f, const RunState& run, const SteppedRun& stepped, const RunStep& step,
               Shown& shown) {
     size_t nextBlock = 0;
@@ -243,17 +261,20 @@ void showStep(Form1& f, const RunState& run, const SteppedRun& stepped, const Ru
         reportThrough(f, run, pass - 1, step.blocks, nextBlock, shown);
         shown.at = pass;
         if (row.prime) f.cachePrime(*wholeValue(row.value));
-        const BlockReport* block = nextBlock < step.blocks.size() &&
-                                           step.blocks[nextBlock].pass == row.pass
-                                       ? &step.blocks[nextBlock++]
-                                       : nullptr;
-        f.reportProgress(pass, static_cast<int32_t>(row.primes), run.rate, block);
+        const auto primes = static_cast<int32_t>(row.primes);
+        if (nextBlock < step.blocks.size() && step.blocks[nextBlock].pass == row.pass)
+            fullReport(f, run, pass, primes, &step.blocks[nextBlock++], shown);
+        else if (pass == shown.failsAt)
+            fullReport(f, run, pass, primes, nullptr, shown);
+        else
+            quickReport(f, shown.quick, pass, primes);
         shown.pass = pass;
-        shown.primes = static_cast<int32_t>(row.primes);
+        shown.primes = primes;
         listLine(f, row.text, row.value);
         f.Refresh();
     }
     reportThrough(f, run, static_cast<int32_t>(stepped.count()), step.blocks, nextBlock, shown);
+    flushReports(f, shown.quick, run.rate);
 }
 
 void steppedLoop(Form1& f, RunState& run) {
@@ -268,13 +289,15 @@ void steppedLoop(Form1& f, RunState& run) {
         stepped.listComposites(f.ckPrimes.Value() == 0);  // read now: the box is not locked
         // A stop asked for in the box: the value it asked about is the run's last.
         const int64_t values =
-            takeNext && stopRequested ? 1 : valuesForStep(f, run, stepped.count());
+            takeNext && stopRequested ? 1 : valuesForStep(f, run, stepped.count(), shown);
         takeNext = false;
         stepped.step(values, step, static_cast<int64_t>(quiet) + 1);
         try {
             showStep(f, run, stepped, step, shown);
         } catch (const RuntimeError&) {
-            // The run ends at the value being shown: the captions show its parts.
+            // The run ends at the value being shown: what its report left, and the captions
+            // of its parts.
+            if (shown.quick.pending) flushReports(f, shown.quick, run.rate);
             (void)f.evaluateTerm(run.firstN + shown.at - 1, false);
             throw;
         }
@@ -288,7 +311,6 @@ void steppedLoop(Form1& f, RunState& run) {
                             (step.taken > 0 && !lastListed && lastPass % kUnlistedYieldEvery == 0);
         // The captions show the parts of the last value taken (then of the one that stopped the
         // run, below), as its evaluation writes them.
-        const std::optional<int64_t> waits = step.negativeAt ? step.negativeAt : step.unformedAt;
         if (step.taken > 0) (void)f.evaluateTerm(static_cast<int32_t>(stepped.next() - 1), false);
         if (yields > quiet) {
             // The step ended at the value after which the yield runs something.
@@ -297,6 +319,7 @@ void steppedLoop(Form1& f, RunState& run) {
             continue;
         }
         platform.passQuietYields(yields);
+        const std::optional<int64_t> waits = step.negativeAt ? step.negativeAt : step.unformedAt;
         if (!waits) continue;
         (void)f.evaluateTerm(static_cast<int32_t>(*waits), false);
         if (step.unformedAt) raiseUnformable(f, *step.unformedAt);

@@ -178,26 +178,47 @@ void showPrimes(Form1& f, int32_t count, int32_t primes) {
 
 }  // namespace
 
-void reportUnlisted(Form1& f, int32_t from, int32_t to, int32_t primes, int16_t rate) {
+void quickReport(Form1& f, QuickReports& q, int32_t count, int32_t primes) {
+    SessionState& st = f.state;
+    st.reportTick = add32(st.reportTick, 1);
+    if (st.reportTick % 100 == 0) f.List1.setSelected(f.List1.ListCount() - 1, true);
+    if (updatesStatus(st.reportTick, count)) {
+        q.statusCount = count;
+        limitRows(f);
+        f.Refresh();
+    }
+    q.count = count;
+    q.primes = primes;
+    q.pending = true;
+}
+
+void quickReportsUnlisted(Form1& f, QuickReports& q, int32_t from, int32_t to, int32_t primes) {
     if (to < from) return;
     SessionState& st = f.state;
-    const int32_t ticks = sub32(to, from) + 1;
     const int32_t tick0 = st.reportTick;
-    const int32_t tick1 = add32(tick0, ticks);
-    st.record.report(to, primes);
+    const int32_t tick1 = add32(tick0, sub32(to, from) + 1);
     // Nothing is listed in between: each of these reports would select the same last row.
     if (tick1 / 100 > tick0 / 100) f.List1.setSelected(f.List1.ListCount() - 1, true);
     // The last status update among them shows; the row limit once is the row limit at each.
     for (int32_t count = to, tick = tick1; count >= from && count > to - 10; --count, --tick) {
         if (!updatesStatus(tick, count)) continue;
-        st.reportTick = tick;
-        showStatus(f, st.runMode, count, rate);
+        q.statusCount = count;
         limitRows(f);
         f.Refresh();
         break;
     }
     st.reportTick = tick1;
-    showPrimes(f, to, primes);
+    q.count = to;
+    q.primes = primes;
+    q.pending = true;
+}
+
+void flushReports(Form1& f, QuickReports& q, int16_t rate) {
+    if (!q.pending) return;
+    f.state.record.report(q.count, q.primes);
+    if (q.statusCount > 0) showStatus(f, f.state.runMode, q.statusCount, rate);
+    showPrimes(f, q.count, q.primes);
+    q = QuickReports{};
 }
 
 bool statusFailsAt(const Form1& f, int32_t count, int16_t rate) {

@@ -28,10 +28,22 @@ void setUpRun(Form1& form, RunState& run);
 void evaluateFirstTen(Form1& form);
 // Every value of the range: sign, square, primality, the row, the file line, a yield.
 void runLoop(Form1& form, RunState& run);
-// The reports of the passes from to to, none of them listed, all with the same primes and
-// none with a block row or a status line that fails: what one report after another would
-// leave, at once.
-void reportUnlisted(Form1& form, int32_t from, int32_t to, int32_t primes, int16_t rate);
+// Reports in quick succession, with no yield nor anything else between them that could look
+// at the window: what acts on the list as the rows come (the selection every hundredth report,
+// the row limit and the paint at each status update) is done at each report, what only the
+// last one leaves (the run record, the status line, lbPrimes) once, at the flush. None may be
+// a report with a block row or with a status line that fails: those are reportProgress's.
+struct QuickReports {
+    int32_t count = 0;
+    int32_t primes = 0;
+    int32_t statusCount = 0;  // the count of the last status update (0: none)
+    bool pending = false;
+};
+void quickReport(Form1& form, QuickReports& q, int32_t count, int32_t primes);
+// The reports of the passes from .. to, none of them listed, all with the same primes.
+void quickReportsUnlisted(Form1& form, QuickReports& q, int32_t from, int32_t to,
+                          int32_t primes);
+void flushReports(Form1& form, QuickReports& q, int16_t rate);
 // Whether the status line of a report at this count would fail (a bound changed during the run
 // can make its percentage overflow). It can only fail from some count on.
 bool statusFailsAt(const Form1& form, int32_t count, int16_t rate);

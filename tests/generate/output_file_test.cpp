@@ -11,6 +11,7 @@
 #include "generate/run_setup.h"
 #include "generation_fixture.h"
 #include "runtime/files.h"
+#include "runtime/numbers.h"
 #include "runtime/toolkit/platform.h"
 #include "support/file_faults.h"
 
@@ -276,6 +277,15 @@ TEST_F(GenerationTest, AFullDiskEndsTheRunWithAnIncompleteFileOfWholeLines) {
                                                      std::to_string(lines) + ", '" +
                                                      last.substr(0, last.size() - 2) + "'."});
     EXPECT_LT(f.List1.ListCount(), 10001);  // the run stopped
+    // The run ended at the value whose line the disk refused: listed and reported, and the
+    // captions show it.
+    const long long failed = std::stoll(f.List1.List(f.List1.ListCount() - 1));
+    EXPECT_GE(failed, n);
+    int primes = 0;
+    for (long long m = 0; m <= failed; ++m) primes += slowIsPrime(m * m + m + 41);
+    EXPECT_EQ(f.lbPrimes.Caption(), "Primes: " + std::to_string(primes) + " = " +
+                                        formatNumber(primes * 100.0 / (failed + 1), "#0.00") + "%");
+    EXPECT_EQ(f.lbC.Caption(), std::to_string(failed));
     EXPECT_EQ(f.lbStatus.Caption(), "Stopped by an error... click Clear to generate a new series");
     EXPECT_EQ(f.cmGenerate.ToolTipText(), "Press the Ctrl key to save output to file");
     EXPECT_EQ(testing::FileFaults::syncs, 0);

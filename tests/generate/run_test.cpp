@@ -7,6 +7,7 @@
 
 #include "generate/run_setup.h"
 #include "generation_fixture.h"
+#include "runtime/numbers.h"
 #include "runtime/toolkit/keys.h"
 #include "runtime/toolkit/platform.h"
 #include "ui/module1.h"
@@ -161,6 +162,52 @@ TEST_F(GenerationTest, TheStatusFollowsABoundChangedDuringTheRun) {
     EXPECT_EQ(before, "50% complete... Press Esc. to stop");
     EXPECT_EQ(after, "30% complete... Press Esc. to stop");
     EXPECT_EQ(valueRows().back(), "1000 = 1001041:P");
+}
+
+// A bound changed during the run so far that the status line's percentage overflows ends the
+// run at the first report that shows it (count 3280: 3280 / 10 * 100 is past 32767), listed
+// primes only or every value: the rows, the prime total and the captions are those of the
+// values before it.
+TEST_F(GenerationTest, AStatusThatOverflowsEndsTheRunAtItsReport) {
+    for (bool primesOnly : {false, true}) {
+        SCOPED_TRACE(primesOnly ? "primes only" : "every value");
+        f.cmClear_Click();
+        h.platform.clearBoxes();
+        coefficients("1", "1", "41");
+        std::function<void()> watch = [&] {
+            if (f.state.reportTick >= 3000)
+                f.NTimes.setText("101");  // its square root, 10, is the status line's total
+            else
+                h.platform.atNextYield(watch);
+        };
+        h.platform.atNextYield(watch);
+        generate(EndWith, "100000000", primesOnly);
+
+        ASSERT_EQ(h.platform.boxes().size(), 1u);
+        EXPECT_EQ(h.platform.boxes()[0].text, "Overflow");
+        EXPECT_EQ(f.lbStatus.Caption(), "Stopped by an error... click Clear to generate a new series");
+        // No summary rows: the value rows follow the header and the three block rows.
+        EXPECT_EQ(f.state.blockRow, 3);
+        int primes = 0;
+        std::string lastListed;
+        for (long long n = 0; n <= 3278; ++n) {
+            const long long v = n * n + n + 41;
+            const bool prime = slowIsPrime(v);
+            primes += prime;
+            if (prime || !primesOnly)
+                lastListed = std::to_string(n) + " = " + std::to_string(v) +
+                             (prime && !primesOnly ? ":P" : "");
+        }
+        const std::vector<std::string> values(rows().begin() + 4, rows().end());
+        ASSERT_FALSE(values.empty());
+        EXPECT_EQ(values.back(), lastListed);
+        EXPECT_EQ(f.lbPrimes.Caption(), "Primes: " + std::to_string(primes) + " = " +
+                                            formatNumber(primes * 100.0 / 3279, "#0.00") + "%");
+        // The captions show the parts of the value whose report failed, n = 3279.
+        EXPECT_EQ(f.lbC.Caption(), "3279");
+        EXPECT_EQ(f.lbA.Caption(), "10751841");
+        EXPECT_TRUE(f.cmGenerate.Enabled());
+    }
 }
 
 TEST_F(GenerationTest, TheAnnotationGoesToTheListOnly) {
