@@ -45,19 +45,26 @@ void appendRow(std::string& out, const RunPlan& plan, std::string_view n, const 
     putRow(out, n, f.marked, digits, f.prime && !plan.primesOnly);
 }
 
-// The same row written over a row's text in one piece: its parts appended one by one would each
-// go through the string's checks, for every value of a stepped run.
-void writeRow(std::string& out, std::string_view n, bool marked, std::string_view digits,
-              bool primeMark) {
-    const size_t size = n.size() + 3 + (marked ? 1 : 0) + digits.size() + (primeMark ? 2 : 0);
-    out.resize(size);
-    char* at = out.data();
-    std::memcpy(at, n.data(), n.size());
-    at += n.size();
-    std::memcpy(at, " = -", marked ? 4 : 3);
-    at += marked ? 4 : 3;
-    std::memcpy(at, digits.data(), digits.size());
-    if (primeMark) std::memcpy(at + digits.size(), ":P", 2);
+// The most characters a row takes: n, " = -", 29 digits and ":P".
+constexpr size_t kRowRoom = 64;
+
+// The same row written at the end of a step's texts in one piece, returning where it ends:
+// its parts appended one by one would each go through a string's checks, for every value of a
+// stepped run. The texts have kRowRoom characters free at `at`.
+size_t writeRow(std::vector<char>& texts, size_t at, std::string_view n, bool marked,
+                std::string_view digits, bool primeMark) {
+    char* out = texts.data() + at;
+    std::memcpy(out, n.data(), n.size());
+    out += n.size();
+    std::memcpy(out, " = -", marked ? 4 : 3);
+    out += marked ? 4 : 3;
+    std::memcpy(out, digits.data(), digits.size());
+    out += digits.size();
+    if (primeMark) {
+        std::memcpy(out, ":P", 2);
+        out += 2;
+    }
+    return static_cast<size_t>(out - texts.data());
 }
 
 // The line of a value as its file gets it, with the annotation when asked.
@@ -102,6 +109,7 @@ PolySieve& sieveFor(const WholeCoefficients& w, const PolyRootTable* table) {
 struct WalkSink {
     std::string* lines = nullptr;
     std::vector<RunRow>* rows = nullptr;
+    std::vector<char>* texts = nullptr;  // the rows' texts
     bool stopAtNegative = false;
 };
 
@@ -161,7 +169,14 @@ class SliceWalk {
             row.n = n;
             row.pass = s_.count;
             row.primes = s_.primes;
-            writeRow(row.text, nText_.of(n), f.marked, text, f.prime && !plan_.primesOnly);
+            // Into the step's texts, one after another; the row's view of them is made once
+            // the step has written all of them (the texts may move as they grow).
+            std::vector<char>& texts = *sink_.texts;
+            if (texts.size() < textsUsed_ + kRowRoom) texts.resize(2 * texts.size() + kRowRoom);
+            row.textFrom = textsUsed_;
+            textsUsed_ = writeRow(texts, textsUsed_, nText_.of(n), f.marked, text,
+                                  f.prime && !plan_.primesOnly);
+            row.textEnd = textsUsed_;
             row.annotation.clear();
             if (plan_.annotate) row.annotation = annotation();
             row.value = value();
@@ -185,8 +200,11 @@ class SliceWalk {
     // A stepped run's walk goes on over its steps: each writes its rows over the step's own,
     // up to its number of listed rows, and after the client's answer negative values are taken
     // too.
-    void writeRowsTo(std::vector<RunRow>* rows, int64_t most = INT64_MAX) {
+    void writeRowsTo(std::vector<RunRow>* rows, std::vector<char>* texts,
+                     int64_t most = INT64_MAX) {
         sink_.rows = rows;
+        sink_.texts = texts;
+        textsUsed_ = 0;
         rowsUsed_ = 0;
         listedUsed_ = 0;
         rowsLeft_ = most;
@@ -211,6 +229,7 @@ class SliceWalk {
     int64_t report_ = 0;
     int64_t nextReport_ = -1;
     size_t rowsUsed_ = 0;
+    size_t textsUsed_ = 0;
     int64_t listedUsed_ = 0;
     int64_t rowsLeft_ = INT64_MAX;
     bool composites_;     // values that are not prime are listed too
@@ -379,7 +398,7 @@ SliceStats walkRange(const RunPlan& plan, int64_t first, int64_t last, WalkSink 
 
 SliceStats computeSlice(const RunPlan& plan, int64_t first, int64_t last, std::string* lines,
                         const std::atomic<bool>* stop) {
-    return walkRange(plan, first, last, WalkSink{lines, nullptr, false}, stop);
+    return walkRange(plan, first, last, WalkSink{lines, nullptr, nullptr, false}, stop);
 }
 
 namespace {
@@ -482,7 +501,7 @@ RunTotals RunJoin::finish() {
 // whole run, deciding the next block while this one is read.
 struct SteppedRun::Walk {
     explicit Walk(const RunPlan& plan)
-        : walk(plan, plan.firstN, plan.lastN, WalkSink{nullptr, nullptr, true}) {
+        : walk(plan, plan.firstN, plan.lastN, WalkSink{nullptr, nullptr, nullptr, true}) {
         if (plan.whole && plan.firstN <= plan.lastN)
             ahead = std::make_unique<VerdictsAhead>(*plan.whole, int64_t{plan.lastN});
     }
@@ -579,11 +598,13 @@ void SteppedRun::step(int64_t values, RunStep& out, int64_t rows) {
     const int64_t countBefore = s.count;
     const int64_t primesBefore = s.primes;
     s.negativeAt.reset();
-    walk.writeRowsTo(&out.rows, std::max<int64_t>(rows, 1));
+    walk.writeRowsTo(&out.rows, &out.texts, std::max<int64_t>(rows, 1));
     walkHeld(walk, plan_, walk_->ahead.get(), next_, last);
     out.rows.resize(walk.rowsUsed());
     out.listed = walk.listedUsed();
-    walk.writeRowsTo(nullptr);
+    walk.writeRowsTo(nullptr, nullptr);
+    for (RunRow& row : out.rows)
+        row.text = std::string_view(out.texts.data() + row.textFrom, row.textEnd - row.textFrom);
     for (; walk_->reportsJoined < s.primesAtReports.size(); ++walk_->reportsJoined) {
         BlockReport& b =
             out.blocks.emplace_back(join_.reportBlock(s.primesAtReports[walk_->reportsJoined]));

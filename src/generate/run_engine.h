@@ -156,7 +156,10 @@ struct RunRow {
     int64_t n = 0;
     int64_t pass = 0;    // its place in the run: the count of values through it
     int64_t primes = 0;  // the run's primes through it
-    std::string text;        // n, " = ", the mark and digits, ":P": the row and the file line
+    // n, " = ", the mark and digits, ":P": the row and the file line, in its step's texts (valid
+    // until the step is written over)
+    std::string_view text;
+    size_t textFrom = 0, textEnd = 0;
     std::string annotation;  // the value's annotation (pronicText), when the plan annotates
     Decimal value;           // the value as listed: its size when it is negative
     bool prime = false;
@@ -166,11 +169,13 @@ struct RunRow {
     size_t squaresEnd = 0;  // a square: where it ends in the run's squares text (squares())
 };
 
-// What one step of a stepped run gives.
+// What one step of a stepped run gives. Its rows' texts are views of its own texts: a step is
+// moved or written over, never copied.
 struct RunStep {
     int64_t taken = 0;                // values taken in the step
     int64_t primes = 0;               // primes among them
     std::vector<RunRow> rows;         // the listed values and the squares, in order of n
+    std::vector<char> texts;          // the rows' texts, one after another
     int64_t listed = 0;               // how many of the rows are listed
     std::vector<BlockReport> blocks;  // the block reports made in the step, in order
     // The run waits at this n: its value is the first negative one. Nothing of it is taken

@@ -58,7 +58,7 @@ Stepped stepThrough(const RunPlan& plan, int64_t by, int64_t most, int64_t rows 
             if (row.square) {
                 // The run's squares text ends with this value's digits.
                 squares = run.squares().substr(0, row.squaresEnd);
-                const std::string digits = row.text.substr(row.text.find(" = ") + 3);
+                const std::string digits(row.text.substr(row.text.find(" = ") + 3));
                 EXPECT_NE(squares.rfind(digits.substr(0, digits.find(':')) + ", "),
                           std::string::npos);
             }
@@ -166,7 +166,7 @@ std::vector<std::string> steppedRows(bool goOn, int64_t by) {
     while (!run.finished()) {
         const RunStep step = run.step(by);
         for (const RunRow& row : step.rows)
-            if (row.listed) values.push_back(row.text);
+            if (row.listed) values.emplace_back(row.text);
         if (!step.negativeAt) continue;
         ++asked;
         EXPECT_EQ(*step.negativeAt, run.next());
