@@ -48,17 +48,37 @@ void appendRow(std::string& out, const RunPlan& plan, std::string_view n, const 
 // The most characters a row takes: n, " = -", 29 digits and ":P".
 constexpr size_t kRowRoom = 64;
 
+// A short copy (up to 32 characters) by a few moves of fixed size (two that overlap where the
+// length lies between their sizes): a row's pieces are short, and a call of memcpy for each
+// costs more than the moves.
+inline void copyShort(char* to, const char* from, size_t n) {
+    if (n > 32) {
+        std::memcpy(to, from, n);
+    } else if (n >= 16) {
+        std::memcpy(to, from, 16);
+        std::memcpy(to + n - 16, from + n - 16, 16);
+    } else if (n >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else {
+        for (size_t i = 0; i < n; ++i) to[i] = from[i];
+    }
+}
+
 // The same row written at the end of a step's texts in one piece, returning where it ends:
 // its parts appended one by one would each go through a string's checks, for every value of a
 // stepped run. The texts have kRowRoom characters free at `at`.
 size_t writeRow(std::vector<char>& texts, size_t at, std::string_view n, bool marked,
                 std::string_view digits, bool primeMark) {
     char* out = texts.data() + at;
-    std::memcpy(out, n.data(), n.size());
+    copyShort(out, n.data(), n.size());
     out += n.size();
-    std::memcpy(out, " = -", marked ? 4 : 3);
+    std::memcpy(out, " = -", 4);  // the "-" is written over when not marked
     out += marked ? 4 : 3;
-    std::memcpy(out, digits.data(), digits.size());
+    copyShort(out, digits.data(), digits.size());
     out += digits.size();
     if (primeMark) {
         std::memcpy(out, ":P", 2);
