@@ -210,6 +210,36 @@ TEST_F(GenerationTest, AStatusThatOverflowsEndsTheRunAtItsReport) {
     }
 }
 
+// R copies the perfect squares met so far while the run goes on: those among the values it
+// lists and among those it does not (n^2 has no prime value: listing primes only, the run lists
+// nothing and yields at every 1024th value).
+TEST_F(GenerationTest, TheSquaresCanBeCopiedDuringTheRun) {
+    for (bool primesOnly : {false, true}) {
+        SCOPED_TRACE(primesOnly);
+        f.cmClear_Click();
+        coefficients("1", "0", "0");
+        std::string copied;
+        int32_t taken = 0;  // the values the run had taken when R was pressed
+        std::function<void()> watch = [&] {
+            if (f.state.reportTick < 2000) {
+                h.platform.atNextYield(watch);
+                return;
+            }
+            taken = f.state.reportTick;
+            h.press('R');
+            copied = h.platform.clipboard;
+            h.press(tk::vk::Escape);
+        };
+        h.platform.atNextYield(watch);
+        generate(EndWith, "100000000", primesOnly);
+        ASSERT_GE(taken, 2000);
+        std::string expected;
+        for (long long n = 0; n < taken; ++n) expected += std::to_string(n * n) + ", ";
+        EXPECT_TRUE(copied == expected) << copied.size() << " " << expected.size();
+        EXPECT_EQ(f.lbStatus.Caption(), "Interrupted... click Clear to generate a new series");
+    }
+}
+
 TEST_F(GenerationTest, TheAnnotationGoesToTheListOnly) {
     coefficients("1", "1", "41");
     f.state.annotateOutput = true;
