@@ -102,10 +102,10 @@ SliceStats computeSlice(const RunPlan& plan, int64_t first, int64_t last, std::s
 // values) whose progress report makes it, and what the row says.
 struct BlockReport {
     int64_t pass = 0;
-    int32_t label = 0;        // the number the row begins with
-    int64_t primes = 0;       // the block's primes, as the rate counts them
-    int64_t primesAtPass = 0; // the run's primes through that pass
-    std::string rate;         // the row after its label: "581 Primes = 58.10%"
+    int32_t label = 0;         // the number the row begins with
+    int64_t primes = 0;        // the block's primes, as the rate counts them
+    int64_t primesAtPass = 0;  // the run's primes through that pass
+    std::string rate;          // the row after its label: "581 Primes = 58.10%"
     std::string row;
 };
 
@@ -164,8 +164,8 @@ struct RunRow {
     Decimal value;           // the value as listed: its size when it is negative
     bool prime = false;
     bool square = false;
-    bool marked = false;  // negative: listed by its size with "-" before it
-    bool listed = true;   // false: a perfect square among the values the step does not list
+    bool marked = false;    // negative: listed by its size with "-" before it
+    bool listed = true;     // false: a perfect square among the values the step does not list
     size_t squaresEnd = 0;  // a square: where it ends in the run's squares text (squares())
 };
 

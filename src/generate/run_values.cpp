@@ -133,36 +133,6 @@ namespace {
 // sieve decides them: the two take about as long, and neither needs the other.
 constexpr size_t kTextsApartFrom = size_t{1} << 14;
 
-// Decides the block from n into verdicts and works out its texts; false, with neither, where
-// cancel was set (the texts are worked out all the same, at most a few milliseconds).
-bool decideWithTexts(PolySieve& sieve, const WholeCoefficients& w, int64_t n, size_t len,
-                     uint8_t* verdicts, VerdictsAhead::BlockTexts& texts,
-                     const std::atomic<bool>* cancel) {
-    if (len < kTextsApartFrom) {
-        if (!sieve.decideUnless(n, len, verdicts, cancel)) return false;
-        texts.workOut(w, n, len);
-        return true;
-    }
-    std::exception_ptr textsFailure;
-    std::thread textsThread([&] {
-        try {
-            texts.workOut(w, n, len);
-        } catch (...) {
-            textsFailure = std::current_exception();
-        }
-    });
-    bool whole = false;
-    try {
-        whole = sieve.decideUnless(n, len, verdicts, cancel);
-    } catch (...) {
-        textsThread.join();
-        throw;
-    }
-    textsThread.join();
-    if (textsFailure) std::rethrow_exception(textsFailure);
-    return whole;
-}
-
 }  // namespace
 
 // The sieve and the thread that decides the next block with it. The sieve is used by one
@@ -180,6 +150,35 @@ struct VerdictsAhead::Ahead {
         }
         changed.notify_all();
         if (thread.joinable()) thread.join();
+    }
+
+    // Decides the block from n into out and works out its texts; false, with neither, where
+    // cancel was set (the texts are worked out all the same, at most a few milliseconds).
+    bool decideBlock(int64_t n, size_t len, uint8_t* out, BlockTexts& texts,
+                     const std::atomic<bool>* stop) {
+        if (len < kTextsApartFrom) {
+            if (!sieve.decideUnless(n, len, out, stop)) return false;
+            texts.workOut(coefficients, n, len);
+            return true;
+        }
+        std::exception_ptr textsFailure;
+        std::thread textsThread([&] {
+            try {
+                texts.workOut(coefficients, n, len);
+            } catch (...) {
+                textsFailure = std::current_exception();
+            }
+        });
+        bool whole = false;
+        try {
+            whole = sieve.decideUnless(n, len, out, stop);
+        } catch (...) {
+            textsThread.join();
+            throw;
+        }
+        textsThread.join();
+        if (textsFailure) std::rethrow_exception(textsFailure);
+        return whole;
     }
 
     // Asks the thread for the block of length from first (none is asked already).
@@ -226,8 +225,7 @@ struct VerdictsAhead::Ahead {
             bool whole = false;
             std::exception_ptr error;
             try {
-                whole = decideWithTexts(sieve, coefficients, from, len, block.data(), blockTexts,
-                                        &cancel);
+                whole = decideBlock(from, len, block.data(), blockTexts, &cancel);
             } catch (...) {
                 error = std::current_exception();
             }
@@ -279,7 +277,7 @@ std::optional<bool> VerdictsAhead::verdictAfterMove(int64_t n) {
     verdicts_.resize(blockLength_);
     blockEnd_ = blockFirst_;  // no block at hand should the sieve throw
     if (!ahead_->take(n, length, verdicts_, texts_))
-        decideWithTexts(ahead_->sieve, w_, n, length, verdicts_.data(), texts_, nullptr);
+        ahead_->decideBlock(n, length, verdicts_.data(), texts_, nullptr);
     blockFirst_ = n;
     blockEnd_ = n + static_cast<int64_t>(length);
     nextLength_ = std::min(blockLength_, 2 * nextLength_);

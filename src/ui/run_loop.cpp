@@ -233,8 +233,8 @@ void reportThrough(Form1& f, const RunState& run, int32_t to,
                                        ? &blocks[nextBlock]
                                        : nullptr;
         const auto full = block ? static_cast<int32_t>(block->pass)
-                                : shown.failsAt > shown.pass && shown.failsAt <= to ? shown.failsAt
-                                                                                    : 0;
+                          : shown.failsAt > shown.pass && shown.failsAt <= to ? shown.failsAt
+                                                                              : 0;
         const int32_t upTo = full ? full - 1 : to;
         quickReportsUnlisted(f, shown.quick, shown.pass + 1, upTo, shown.primes);
         shown.pass = upTo;
@@ -305,8 +305,8 @@ void steppedLoop(Form1& f, RunState& run) {
         // The yields of the step: one after each listed value, one at a pass that yields though
         // it lists nothing. All but perhaps the step's last pass in advance.
         const int64_t lastPass = stepped.count();
-        const bool lastListed = step.listed > 0 && step.rows.back().listed &&
-                                step.rows.back().pass == lastPass;
+        const bool lastListed =
+            step.listed > 0 && step.rows.back().listed && step.rows.back().pass == lastPass;
         const auto yields = static_cast<uint64_t>(step.listed) +
                             (step.taken > 0 && !lastListed && lastPass % kUnlistedYieldEvery == 0);
         // The captions show the parts of the last value taken (then of the one that stopped the
@@ -323,8 +323,8 @@ void steppedLoop(Form1& f, RunState& run) {
         if (!waits) continue;
         (void)f.evaluateTerm(static_cast<int32_t>(*waits), false);
         if (step.unformedAt) raiseUnformable(f, *step.unformedAt);
-        if (platform.messageBox(kNegativeWarning, tk::MsgIcon::Warning,
-                                tk::MsgButtons::OkCancel) == tk::kButtonCancel) {
+        if (platform.messageBox(kNegativeWarning, tk::MsgIcon::Warning, tk::MsgButtons::OkCancel) ==
+            tk::kButtonCancel) {
             stepped.cancelAtNegative();
             break;
         }

@@ -41,8 +41,7 @@ struct QuickReports {
 };
 void quickReport(Form1& form, QuickReports& q, int32_t count, int32_t primes);
 // The reports of the passes from .. to, none of them listed, all with the same primes.
-void quickReportsUnlisted(Form1& form, QuickReports& q, int32_t from, int32_t to,
-                          int32_t primes);
+void quickReportsUnlisted(Form1& form, QuickReports& q, int32_t from, int32_t to, int32_t primes);
 void flushReports(Form1& form, QuickReports& q, int16_t rate);
 // Whether the status line of a report at this count would fail (a bound changed during the run
 // can make its percentage overflow). It can only fail from some count on.

@@ -185,7 +185,8 @@ TEST_F(GenerationTest, AStatusThatOverflowsEndsTheRunAtItsReport) {
 
         ASSERT_EQ(h.platform.boxes().size(), 1u);
         EXPECT_EQ(h.platform.boxes()[0].text, "Overflow");
-        EXPECT_EQ(f.lbStatus.Caption(), "Stopped by an error... click Clear to generate a new series");
+        EXPECT_EQ(f.lbStatus.Caption(),
+                  "Stopped by an error... click Clear to generate a new series");
         // No summary rows: the value rows follow the header and the three block rows.
         EXPECT_EQ(f.state.blockRow, 3);
         int primes = 0;
