@@ -194,6 +194,33 @@ std::optional<EngineCount> countOnEngine(const generation::RunPlan& plan, int64_
     return EngineCount{statsOf(plan, c), c.last < last};
 }
 
+EngineCount countChunkWithCheckpoint(const JobInputs& job, const generation::RunPlan& plan,
+                                     int64_t to, int64_t first, int64_t last, unsigned threads,
+                                     const std::string& checkpoint) {
+    const std::optional<cc::Quadratic> f = engineTakes(plan, first);
+    if (!f || !engineCountsJob(job, plan, to))
+        throw UsageError(
+            "--checkpoint needs whole coefficients and values whose square root "
+            "is below 2^40");
+    // The chunk is part of the job's name: the file of another chunk, or of another split of
+    // the same job, is refused.
+    const std::string identity = identityOf(job, to) + " | chunk " +
+                                 std::to_string(job.common.chunk) + "/" +
+                                 std::to_string(job.common.chunks);
+    std::unique_ptr<cc::Checkpoint> file;
+    try {
+        file = std::make_unique<cc::Checkpoint>(checkpoint, identity, first, last);
+    } catch (const cc::CheckpointError& e) {
+        throw UsageError(e.message);
+    }
+    try {
+        const cc::CountSlice c = countWithProgress(*f, first, last, threads, interrupted(), file.get());
+        return EngineCount{statsOf(plan, c), c.last < last};
+    } catch (const cc::CheckpointError& e) {
+        throw RunFailed(e.message);
+    }
+}
+
 std::optional<int> countWhole(Output& out, const JobInputs& job, const generation::RunPlan& plan,
                               int64_t to, unsigned threads,
                               const std::optional<std::string>& checkpoint) {
