@@ -195,8 +195,8 @@ std::optional<EngineCount> countOnEngine(const generation::RunPlan& plan, int64_
 }
 
 EngineCount countChunkWithCheckpoint(const JobInputs& job, const generation::RunPlan& plan,
-                                     int64_t to, int64_t first, int64_t last, unsigned threads,
-                                     const std::string& checkpoint) {
+                                     int64_t first, int64_t last) {
+    const int64_t to = std::stoll(*job.to);
     const std::optional<cc::Quadratic> f = engineTakes(plan, first);
     if (!f || !engineCountsJob(job, plan, to))
         throw UsageError(
@@ -209,12 +209,13 @@ EngineCount countChunkWithCheckpoint(const JobInputs& job, const generation::Run
                                  std::to_string(job.common.chunks);
     std::unique_ptr<cc::Checkpoint> file;
     try {
-        file = std::make_unique<cc::Checkpoint>(checkpoint, identity, first, last);
+        file = std::make_unique<cc::Checkpoint>(*job.checkpoint, identity, first, last);
     } catch (const cc::CheckpointError& e) {
         throw UsageError(e.message);
     }
     try {
-        const cc::CountSlice c = countWithProgress(*f, first, last, threads, interrupted(), file.get());
+        const cc::CountSlice c =
+            countWithProgress(*f, first, last, threadCount(job.common), interrupted(), file.get());
         return EngineCount{statsOf(plan, c), c.last < last};
     } catch (const cc::CheckpointError& e) {
         throw RunFailed(e.message);

@@ -265,8 +265,7 @@ int countCommand(Args& args) {
         if (job.checkpoint) {
             // Counted (or taken from the file) before the part is begun: a refused file leaves
             // no part behind.
-            const EngineCount c = countChunkWithCheckpoint(job, plan, to, first, last,
-                                                           threadCount(job.common), *job.checkpoint);
+            const EngineCount c = countChunkWithCheckpoint(job, plan, first, last);
             w = {c.stats, c.cut};
         }
         PartWriter part(out, job.job, job.common.chunk, job.common.chunks, runPartHead(job, plan));

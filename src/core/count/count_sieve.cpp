@@ -389,7 +389,8 @@ class Counter {
         std::vector<uint32_t> medium;
     };
     void sieveSegment(int64_t s0, u64 len, Worker& worker, bool fresh, u64 segIndex,
-                      u64 passOffset, SegmentStats& out);
+                      SegmentStats& out);
+    void markHugeHits(u64 segIndex, u64 len, uint8_t* seg);
     CountSlice countBlock(int64_t blockStart, u64 length, u64 blockInPass);
     double keepRoots(u64 from, u64 to, u64 firstN, std::vector<LargeEntry>& out,
                      std::atomic<bool>& every) const;
@@ -424,6 +425,7 @@ class Counter {
     // less often (below 10^22 that was most of the count). The workers' bins are written into it
     // block by block under the block's lock; each segment clears its words as it reads them.
     std::vector<u64> hugeBits_;
+    u64 blockOffset_ = 0;  // the block in hand, from the pass's start
     std::vector<std::mutex> binLocks_;
 };
 
@@ -462,8 +464,8 @@ void Counter::planBlocks() {
         hugeDensity_ = roots * std::log(std::log(static_cast<double>(bound_)) /
                                         std::log(static_cast<double>(cachedTo_))) +
                        1e-6;
-        u64 blocks = static_cast<u64>(8.0 * static_cast<double>(passBudget) /
-                                      static_cast<double>(block_));
+        u64 blocks =
+            static_cast<u64>(8.0 * static_cast<double>(passBudget) / static_cast<double>(block_));
         blocks = std::clamp<u64>(blocks, 1, 100000);
         // No longer than the range: the bits are taken whole.
         blocks = std::min<u64>(blocks, (range + block_ - 1) / block_);
@@ -477,8 +479,7 @@ void Counter::planBlocks() {
                      "per n beyond), block %llu, pass %llu\n",
                      static_cast<unsigned long long>(bound_),
                      static_cast<unsigned long long>(cachedTo_), hitsPerValue_, rootsPerPrime_,
-                     hugeDensity_,
-                     static_cast<unsigned long long>(block_),
+                     hugeDensity_, static_cast<unsigned long long>(block_),
                      static_cast<unsigned long long>(pass_));
     const u64 segs = block_ / kSegment;
     buckets_.assign(threads_, std::vector<std::vector<uint32_t>>(segs));
@@ -682,8 +683,20 @@ void Counter::findSquares(int64_t s0, u64 len, const uint8_t* seg, std::string& 
         if (q[i]) check(i);
 }
 
+// The huge primes' hits of a segment, from the pass's bits, which it clears as it reads them
+// (so they are clear for the next pass).
+void Counter::markHugeHits(u64 segIndex, u64 len, uint8_t* seg) {
+    if (hugeBits_.empty()) return;
+    u64* bits = hugeBits_.data() + (blockOffset_ + segIndex * kSegment) / 64;
+    for (u64 i = 0; i < (len + 63) / 64; ++i) {
+        for (u64 word = bits[i]; word != 0; word &= word - 1)
+            seg[64 * i + static_cast<u64>(std::countr_zero(word))] = 1;
+        bits[i] = 0;
+    }
+}
+
 void Counter::sieveSegment(int64_t s0, u64 len, Worker& worker, bool fresh, u64 segIndex,
-                           u64 passOffset, SegmentStats& out) {
+                           SegmentStats& out) {
     uint8_t* seg = worker.seg.data();
     std::vector<uint32_t>& medium = worker.medium;
     const u64 start = static_cast<u64>(s0);
@@ -704,15 +717,7 @@ void Counter::sieveSegment(int64_t s0, u64 len, Worker& worker, bool fresh, u64 
     const u64 base = segIndex * kSegment;
     for (unsigned w = 0; w < threads_; ++w)
         for (uint32_t off : buckets_[w][segIndex]) seg[off - base] = 1;
-    if (!hugeBits_.empty()) {
-        // Read once, so cleared for the next pass.
-        u64* bits = hugeBits_.data() + passOffset / 64;
-        for (u64 i = 0; i < (len + 63) / 64; ++i) {
-            for (u64 word = bits[i]; word != 0; word &= word - 1)
-                seg[64 * i + static_cast<u64>(std::countr_zero(word))] = 1;
-            bits[i] = 0;
-        }
-    }
+    markHugeHits(segIndex, len, seg);
     if (small_.everyValue) std::memset(seg, 1, kSegment);
     decideSmallValues(s0, len, seg);
     u64 masks[kSegment / 64];
@@ -724,6 +729,7 @@ void Counter::sieveSegment(int64_t s0, u64 len, Worker& worker, bool fresh, u64 
 // One block: its hits bucketed, its segments sieved by the workers, their statistics joined.
 CountSlice Counter::countBlock(int64_t blockStart, u64 length, u64 blockInPass) {
     scatter(length);
+    blockOffset_ = blockInPass * block_;
     const u64 segments = (length + kSegment - 1) / kSegment;
     std::vector<SegmentStats> stats(segments);
     workers_.run([&](unsigned w) {
@@ -731,7 +737,7 @@ CountSlice Counter::countBlock(int64_t blockStart, u64 length, u64 blockInPass) 
         for (u64 s = from; s < to; ++s)
             sieveSegment(blockStart + static_cast<int64_t>(s * kSegment),
                          std::min<u64>(kSegment, length - s * kSegment), workerState_[w], s == from,
-                         s, blockInPass * block_ + s * kSegment, stats[s]);
+                         s, stats[s]);
     });
     CountSlice piece;
     piece.first = blockStart;
