@@ -62,7 +62,7 @@ cc::CountSlice countWithProgress(const cc::Quadratic& f, int64_t first, int64_t 
     cc::CountSlice done;
     done.first = first;
     done.last = first - 1;
-    if (checkpoint) done = checkpoint->done();
+    if (checkpoint) done = checkpoint->takeDone();
     if (done.last >= last) return done;
     int64_t counted = done.count;
     cc::CountOptions options;
