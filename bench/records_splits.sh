@@ -12,9 +12,11 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 start=$SECONDS
 for ((k = 1; k <= m; k++)); do
-    t=$SECONDS
-    "$cli" count "$@" --threads "$threads" --chunk "$k/$m" >"$work/part$k" 2>/dev/null
-    echo "chunk $k/$m: $((SECONDS - t)) s, part $(($(stat -c %s "$work/part$k") >> 20)) MB"
+    /usr/bin/time -f "%e %U %M" -o "$work/time$k" \
+        "$cli" count "$@" --threads "$threads" --chunk "$k/$m" >"$work/part$k" 2>/dev/null
+    read -r wall cpu peak <"$work/time$k"
+    echo "chunk $k/$m: $wall s, $cpu processor-s, peak $((peak >> 10)) MB," \
+        "part $(($(stat -c %s "$work/part$k") >> 20)) MB"
 done
 parts=()
 for ((k = 1; k <= m; k++)); do parts+=("$work/part$k"); done
