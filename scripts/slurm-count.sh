@@ -30,6 +30,10 @@ prints the count. Every argument that is not an option below goes to `vorlo-cli 
   --sbatch-arg ARG    one more argument for sbatch, such as --sbatch-arg=--account=abc
                       (repeatable)
   --retries R         times a task that left no part is submitted again (default 2)
+  --checkpoints       each task keeps a checkpoint file in the work folder (count's
+                      --checkpoint), so a task stopped by its time limit, scancel or a lost
+                      node goes on from its finished pieces when it is submitted again
+                      (counts the counting engine takes: whole coefficients)
   --poll SECONDS      seconds between looks at the queue (default 10)
   --max-wait SECONDS  give up and cancel the job after this long (default 0: no limit)
   -h, --help          this text
@@ -57,7 +61,7 @@ usage_error() {
 # --- the arguments -----------------------------------------------------------------------
 
 tasks=16 work=./vorlo-count.work cli="" cpus=1 mem="" time_limit="" partition=""
-name=vorlo-count retries=2 poll=10 max_wait=0
+name=vorlo-count retries=2 poll=10 max_wait=0 checkpoints=0
 sbatch_extra=() count_args=()
 
 need_value() {  # need_value OPTION REMAINING-ARGUMENT-COUNT
@@ -75,6 +79,7 @@ read_arguments() {
         option=$1
         case "$option" in
             -h | --help) usage; exit 0 ;;
+            --checkpoints) checkpoints=1; shift; continue ;;
             --) shift; count_args+=("$@"); return ;;
             --*=*) value=${option#*=}; option=${option%%=*}; shift ;;
             --tasks | --work | --cli | --cpus-per-task | --mem | --time | --partition | --name | \
@@ -111,7 +116,7 @@ check_arguments() {
     local a
     for a in "${count_args[@]}"; do
         case "$a" in
-            --chunk | --chunk=* | --threads | --threads=*)
+            --chunk | --chunk=* | --threads | --threads=* | --checkpoint | --checkpoint=*)
                 usage_error "$a is set for each task (--tasks, --cpus-per-task), not given" ;;
         esac
     done
@@ -157,7 +162,7 @@ open_work() {
     else
         echo "$job_line" >"$work/job"
     fi
-    mkdir -p "$work/parts" "$work/logs" "$work/status"
+    mkdir -p "$work/parts" "$work/logs" "$work/status" "$work/checkpoints"
     exec 9>"$work/lock"
     flock -n 9 || die 1 "$work is in use by another $me"
 }
@@ -168,6 +173,8 @@ open_work() {
 write_task_script() {
     local quoted
     quoted="$(printf '%q ' "$cli" count "${count_args[@]}")"
+    local keep=""
+    [ "$checkpoints" -eq 0 ] || keep='--checkpoint "checkpoints/task-$k.ckpt" '
     cat >"$work/task.sbatch" <<EOF
 #!/usr/bin/env bash
 # Task K of the array: --chunk K/$tasks of the count (written by scripts/slurm-count.sh).
@@ -176,7 +183,7 @@ k=\$SLURM_ARRAY_TASK_ID
 part="parts/part-\$k"
 partial="parts/.part-\$k.\$SLURM_JOB_ID"
 status=0
-$quoted--threads "\${SLURM_CPUS_PER_TASK:-1}" --chunk "\$k/$tasks" >"\$partial" || status=\$?
+$quoted--threads "\${SLURM_CPUS_PER_TASK:-1}" --chunk "\$k/$tasks" $keep>"\$partial" || status=\$?
 if [ "\$status" -eq 0 ]; then
     mv -f "\$partial" "\$part" || status=\$?
 else

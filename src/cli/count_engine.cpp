@@ -62,7 +62,7 @@ cc::CountSlice countWithProgress(const cc::Quadratic& f, int64_t first, int64_t 
     cc::CountSlice done;
     done.first = first;
     done.last = first - 1;
-    if (checkpoint) done = checkpoint->done();
+    if (checkpoint) done = checkpoint->takeDone();
     if (done.last >= last) return done;
     int64_t counted = done.count;
     cc::CountOptions options;
@@ -192,6 +192,34 @@ std::optional<EngineCount> countOnEngine(const generation::RunPlan& plan, int64_
     if (!f || (last >= first && !cc::sievable(*f, first, last))) return std::nullopt;
     const cc::CountSlice c = countWithProgress(*f, first, last, threads, stop, nullptr);
     return EngineCount{statsOf(plan, c), c.last < last};
+}
+
+EngineCount countChunkWithCheckpoint(const JobInputs& job, const generation::RunPlan& plan,
+                                     int64_t first, int64_t last) {
+    const int64_t to = std::stoll(*job.to);
+    const std::optional<cc::Quadratic> f = engineTakes(plan, first);
+    if (!f || !engineCountsJob(job, plan, to))
+        throw UsageError(
+            "--checkpoint needs whole coefficients and values whose square root "
+            "is below 2^40");
+    // The chunk is part of the job's name: the file of another chunk, or of another split of
+    // the same job, is refused.
+    const std::string identity = identityOf(job, to) + " | chunk " +
+                                 std::to_string(job.common.chunk) + "/" +
+                                 std::to_string(job.common.chunks);
+    std::unique_ptr<cc::Checkpoint> file;
+    try {
+        file = std::make_unique<cc::Checkpoint>(*job.checkpoint, identity, first, last);
+    } catch (const cc::CheckpointError& e) {
+        throw UsageError(e.message);
+    }
+    try {
+        const cc::CountSlice c =
+            countWithProgress(*f, first, last, threadCount(job.common), interrupted(), file.get());
+        return EngineCount{statsOf(plan, c), c.last < last};
+    } catch (const cc::CheckpointError& e) {
+        throw RunFailed(e.message);
+    }
 }
 
 std::optional<int> countWhole(Output& out, const JobInputs& job, const generation::RunPlan& plan,

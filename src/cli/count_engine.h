@@ -40,6 +40,13 @@ std::optional<int> mergeOnEngine(Output& out, const Boxes& boxes, const generati
                                  const std::vector<const generation::SliceStats*>& slices,
                                  const std::vector<std::string>& names);
 
+// The chunk first .. last of the job's count (n = 0 .. its --to) on the engine, going on from the
+// pieces of the job's --checkpoint file and writing its own as it goes (--chunk with
+// --checkpoint). Throws UsageError where the engine does not take the job or the file belongs to
+// another job or chunk.
+EngineCount countChunkWithCheckpoint(const JobInputs& job, const generation::RunPlan& plan,
+                                     int64_t first, int64_t last);
+
 // The whole count of n = 0 .. to on the engine, printed to out; nothing (and nothing printed)
 // where the engine does not take it and to is within the run engine's reach. Throws UsageError
 // where nothing can count it (values reaching 2^127, a checkpoint that does not check out).

@@ -23,7 +23,7 @@ constexpr const char* kUsage =
     "                 [--random RATE [--seed S]] [--primes-only] [--annotate] [--summary]\n"
     "                 [-o FILE] [--threads N] [--chunk K/M]\n"
     "       vorlo-cli count (EQUATION | --coefficients A B C) --to N [--threads N]\n"
-    "                 [--chunk K/M | --checkpoint FILE]\n"
+    "                 [--chunk K/M] [--checkpoint FILE]\n"
     "       vorlo-cli batch LOW-HIGH [--non-quadratic] [--abs-roots] [--threads N] [--chunk "
     "K/M]\n"
     "       vorlo-cli merge PART...\n"

@@ -257,13 +257,19 @@ int countCommand(Args& args) {
     const RunPlan plan = job.plan();
     Output out(std::nullopt);
     if (job.common.chunk) {
-        if (job.checkpoint) throw UsageError("--chunk takes no --checkpoint");
         // Past n = 2 * 10^9 only the counting engine counts, and merge joins its parts as such.
         const int64_t to = std::stoll(*job.to);
         engineCountsJob(job, plan, to);
         const auto [first, last] = chunkRange(0, to, job.common.chunk, job.common.chunks);
+        Walked w;
+        if (job.checkpoint) {
+            // Counted (or taken from the file) before the part is begun: a refused file leaves
+            // no part behind.
+            const EngineCount c = countChunkWithCheckpoint(job, plan, first, last);
+            w = {c.stats, c.cut};
+        }
         PartWriter part(out, job.job, job.common.chunk, job.common.chunks, runPartHead(job, plan));
-        const Walked w = walkCount(plan, first, last, threadCount(job.common));
+        if (!job.checkpoint) w = walkCount(plan, first, last, threadCount(job.common));
         part.stats(w.stats);
         return part.finish(w.cut);
     }

@@ -247,23 +247,32 @@ grep -q "holds the parts of another job" "$tmp/other.err" || fail "no reason for
 cmp -s "$tmp/whole" "$tmp/plain.work/count.txt" || fail "the other job touched the folder"
 echo "ok: a finished job is not run again; a folder of another job is refused"
 
-# Task 3 held on its first attempt (a stand-in for vorlo-cli that waits, then runs it),
-# cancelled with scancel while it runs, submitted again, and the merge whole.
+# Task 3 held on its first attempt (a stand-in for vorlo-cli that counts its chunk into the
+# task's checkpoint file but leaves no part, then waits), cancelled with scancel while it runs,
+# submitted again, and the merge whole; the second attempt takes the pieces from the file.
 cat >"$tmp/held-cli" <<EOF
 #!/usr/bin/env bash
 if [[ " \$* " == *" --chunk 3/8 "* ]] && mkdir "$tmp/held" 2>/dev/null; then
+    "$cli" "\$@" >/dev/null 2>&1
     echo "\$SLURM_ARRAY_JOB_ID" >"$tmp/held/job.new" && mv "$tmp/held/job.new" "$tmp/held/job"
     sleep 150
+elif [[ " \$* " == *" --chunk 3/8 --checkpoint checkpoints/task-3.ckpt "* ]] &&
+    [ -s checkpoints/task-3.ckpt ]; then
+    touch "$tmp/held/again-with-its-file"
 fi
 exec "$cli" "\$@"
 EOF
 chmod +x "$tmp/held-cli"
-start_script cancel cancel --tasks 8 --cli "$tmp/held-cli" "${job[@]}"
+start_script cancel cancel --tasks 8 --checkpoints --cli "$tmp/held-cli" "${job[@]}"
 until_true 60 "task 3 never started" test -s "$tmp/held/job"
 held="$(cat "$tmp/held/job")_3"
 [ "$(squeue -h -j "$held" -o %T)" = RUNNING ] || fail "task 3 is not running"
+kept="$tmp/cancel.work/checkpoints/task-3.ckpt"
+[ "$(wc -l <"$kept")" -ge 2 ] || fail "task 3 kept no pieces in its checkpoint file"
 scancel "$held"
 finish cancel
+[ -f "$tmp/held/again-with-its-file" ] ||
+    fail "the second attempt of task 3 was not given its checkpoint file"
 ended_with cancel 0 "the array job with a cancelled task failed"
 cmp "$tmp/whole" "$tmp/cancel.out" || fail "the merge after the cancelled task differs"
 grep -q "task 3 of job .* left no part (CANCELLED" "$tmp/cancel.err" ||

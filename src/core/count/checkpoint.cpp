@@ -158,7 +158,6 @@ void Checkpoint::add(const CountSlice& piece) {
     if (std::fwrite(record.data(), 1, record.size(), file_) != record.size() ||
         std::fflush(file_) != 0 || fsync(fileno(file_)) != 0)
         throw CheckpointError{"cannot write '" + path_ + "': " + std::strerror(errno)};
-    appendSlice(done_, piece);
 }
 
 }  // namespace vorlo::core::count

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "core/count/count_sieve.h"
 
@@ -25,9 +26,12 @@ class Checkpoint {
     Checkpoint(const Checkpoint&) = delete;
     Checkpoint& operator=(const Checkpoint&) = delete;
 
-    // What the file holds: the pieces from first on, joined (empty when none).
+    // What the file held when it was opened: the pieces from first on, joined (empty when none).
     const CountSlice& done() const { return done_; }
-    // Writes a finished piece (the next after done()) and flushes it to the disk.
+    // The same, moved out (2 bytes per 1000 n of it, not to be held twice beside the sieve).
+    CountSlice takeDone() { return std::move(done_); }
+    // Writes a finished piece (the next after those the file held, and those added since) and
+    // flushes it to the disk.
     void add(const CountSlice& piece);
 
   private:

@@ -381,7 +381,8 @@ class Counter {
         rootsOfPrimes(f_, primes, take);
     }
     void hugeHits(int64_t passStart, u64 passLength);
-    void scatter(u64 blockIndexInPass, u64 length);
+    void flushHugeHits(std::vector<std::vector<uint32_t>>& bins);
+    void scatter(u64 length);
     // A worker's own segment and its medium primes' next hits.
     struct Worker {
         std::vector<uint8_t> seg = std::vector<uint8_t>(kSegment + 64);
@@ -389,6 +390,7 @@ class Counter {
     };
     void sieveSegment(int64_t s0, u64 len, Worker& worker, bool fresh, u64 segIndex,
                       SegmentStats& out);
+    void markHugeHits(u64 segIndex, u64 len, uint8_t* seg);
     CountSlice countBlock(int64_t blockStart, u64 length, u64 blockInPass);
     double keepRoots(u64 from, u64 to, u64 firstN, std::vector<LargeEntry>& out,
                      std::atomic<bool>& every) const;
@@ -417,12 +419,20 @@ class Counter {
     std::vector<Worker> workerState_;
     // Per worker: the hits of the block per segment; the huge primes' hits of the pass per block.
     std::vector<std::vector<std::vector<uint32_t>>> buckets_, hugeBins_;
+    // The huge primes' hits of the pass, a bit per n: an eighth of a byte per n whatever their
+    // density, where a list of offsets took 4 bytes a hit, so a pass is some 7 times longer for
+    // the same memory and the huge primes' roots, found again for every pass, are found 7 times
+    // less often (below 10^22 that was most of the count). The workers' bins are written into it
+    // block by block under the block's lock; each segment clears its words as it reads them.
+    std::vector<u64> hugeBits_;
+    u64 blockOffset_ = 0;  // the block in hand, from the pass's start
+    std::vector<std::mutex> binLocks_;
 };
 
 // The roots kept take some 8 bytes each, about one per prime (half the primes have two, half
 // none), so the primes whose roots are kept stop where those reach their share of the budget.
 void Counter::planCache() {
-    const size_t cacheBudget = kMemoryBudget * 2 / 5;
+    const size_t cacheBudget = o_.memoryBudget * 2 / 5;
     u64 cap = std::min<u64>(bound_, 0xffffffffu);
     while (cap > kSegment &&
            8.0 * static_cast<double>(cap) / (std::log(static_cast<double>(cap)) - 1.1) >
@@ -433,13 +443,13 @@ void Counter::planCache() {
 
 // The blocks and passes, from the hits the roots kept give per n (their sum of 1 / p, known once
 // they are found): each hit takes 4 bytes, 5 with the room reserved for an uneven share. Where
-// there are primes beyond those kept, the passes take most of the rest: every pass finds their
-// roots again, the dearest work of a count at 10^20, and a block's buckets cost only one more
-// look at the roots kept per block.
+// there are primes beyond those kept, the pass's bits take most of the rest: every pass finds
+// those primes' roots again, the dearest work of a count at 10^21 and beyond, and a block's
+// buckets cost only one more look at the roots kept per block.
 void Counter::planBlocks() {
     const bool huge = bound_ > cachedTo_;
-    const size_t blockBudget = huge ? kMemoryBudget / 10 : kMemoryBudget / 5,
-                 passBudget = kMemoryBudget / 2;
+    const size_t budget = o_.memoryBudget;
+    const size_t blockBudget = huge ? budget / 10 : budget / 5, passBudget = budget * 2 / 5;
     const u64 range = static_cast<u64>(last_ - first_ + 1);
     const double density = hitsPerValue_ + 0.01;
     u64 blockSegments = static_cast<u64>(static_cast<double>(blockBudget) / 5.0 / density /
@@ -454,33 +464,35 @@ void Counter::planBlocks() {
         hugeDensity_ = roots * std::log(std::log(static_cast<double>(bound_)) /
                                         std::log(static_cast<double>(cachedTo_))) +
                        1e-6;
-        u64 blocks = static_cast<u64>(static_cast<double>(passBudget) / 5.0 / hugeDensity_ /
-                                      static_cast<double>(block_));
+        u64 blocks =
+            static_cast<u64>(8.0 * static_cast<double>(passBudget) / static_cast<double>(block_));
         blocks = std::clamp<u64>(blocks, 1, 100000);
+        // No longer than the range: the bits are taken whole.
+        blocks = std::min<u64>(blocks, (range + block_ - 1) / block_);
         pass_ = blocks * block_;
     } else {
         pass_ = ((range + block_ - 1) / block_) * block_;
     }
     if (std::getenv("VORLO_COUNT_PLAN"))
         std::fprintf(stderr,
-                     "bound %llu kept to %llu (%.3f hits per n, %.3f roots per prime), block %llu, "
-                     "pass %llu\n",
+                     "bound %llu kept to %llu (%.3f hits per n, %.3f roots per prime, %.3f hits "
+                     "per n beyond), block %llu, pass %llu\n",
                      static_cast<unsigned long long>(bound_),
                      static_cast<unsigned long long>(cachedTo_), hitsPerValue_, rootsPerPrime_,
-                     static_cast<unsigned long long>(block_),
+                     hugeDensity_, static_cast<unsigned long long>(block_),
                      static_cast<unsigned long long>(pass_));
     const u64 segs = block_ / kSegment;
     buckets_.assign(threads_, std::vector<std::vector<uint32_t>>(segs));
-    hugeBins_.assign(threads_, std::vector<std::vector<uint32_t>>(pass_ / block_));
     // Room for a fair share and a quarter more, once: vectors grown by doubling would take twice.
     const double share = 1.25 / threads_;
-    const double hugeShare = bound_ > cachedTo_ ? hugeDensity_ * share : 0;
     for (auto& w : buckets_)
-        for (auto& b : w)
-            b.reserve(static_cast<size_t>((hitsPerValue_ * share + hugeShare) * kSegment) + 256);
-    for (auto& w : hugeBins_)
-        for (auto& b : w)
-            b.reserve(static_cast<size_t>(hugeShare * static_cast<double>(block_)) + 256);
+        for (auto& b : w) b.reserve(static_cast<size_t>(hitsPerValue_ * share * kSegment) + 256);
+    if (huge) {
+        // A bin holds one chunk of primes' hits in its block until they are written out.
+        hugeBins_.assign(threads_, std::vector<std::vector<uint32_t>>(pass_ / block_));
+        binLocks_ = std::vector<std::mutex>(pass_ / block_);
+        hugeBits_.assign(pass_ / 64, 0);
+    }
 }
 
 // Chunks of [lo, hi) for the prime generation: short where the primes are small, so that no one
@@ -567,19 +579,34 @@ void Counter::hugeHits(int64_t passStart, u64 passLength) {
     const int64_t passEnd = passStart + static_cast<int64_t>(passLength) - 1;
     const u64 passBound = std::min(bound_, isqrt128(*largestValue(f_, passStart, passEnd)));
     const u64 lo = cachedTo_ + 1, hi = std::max(lo, passBound + 1);
-    const u64 chunks = (hi - lo + kPrimeChunk - 1) / kPrimeChunk;
+    // Short chunks where the primes are small and hit often: a chunk's hits wait in its
+    // worker's bins until the chunk is done.
+    const std::vector<std::pair<u64, u64>> ranges = chunksOf(lo, hi);
+    const u64 chunks = ranges.size();
     std::atomic<u64> next{0};
     std::atomic<bool> every{false};
     const u64 start = static_cast<u64>(passStart);
     workers_.run([&](unsigned w) {
         std::vector<std::vector<uint32_t>>& bins = hugeBins_[w];
-        for (auto& b : bins) b.clear();
         for (u64 i; (i = next.fetch_add(1)) < chunks && !stopped();) {
-            const u64 from = lo + i * kPrimeChunk, to = std::min(hi, from + kPrimeChunk);
-            binHugeHits(from, to, start, passLength, bins, every);
+            binHugeHits(ranges[i].first, ranges[i].second, start, passLength, bins, every);
+            flushHugeHits(bins);
         }
     });
     if (every) small_.everyValue = true;
+}
+
+// A chunk's hits, out of a worker's bins into the pass's bits (the bins stay empty).
+void Counter::flushHugeHits(std::vector<std::vector<uint32_t>>& bins) {
+    for (size_t b = 0; b < bins.size(); ++b) {
+        if (bins[b].empty()) continue;
+        u64* bits = hugeBits_.data() + b * (block_ / 64);
+        {
+            std::lock_guard<std::mutex> lock(binLocks_[b]);
+            for (uint32_t off : bins[b]) bits[off / 64] |= u64{1} << (off % 64);
+        }
+        bins[b].clear();
+    }
 }
 
 // The hits in the pass of the primes of [from, to), into the bins of its blocks.
@@ -596,13 +623,12 @@ void Counter::binHugeHits(u64 from, u64 to, u64 start, u64 passLength,
     });
 }
 
-// Writes the hits of the cached large primes (and the huge primes' of the pass) in the block of
-// the given length into each worker's buckets, by segment.
-void Counter::scatter(u64 blockIndexInPass, u64 length) {
+// Writes the hits of the cached large primes in the block of the given length into each
+// worker's buckets, by segment.
+void Counter::scatter(u64 length) {
     workers_.run([&](unsigned w) {
         std::vector<std::vector<uint32_t>>& buckets = buckets_[w];
         for (auto& b : buckets) b.clear();
-        for (uint32_t off : hugeBins_[w][blockIndexInPass]) buckets[off / kSegment].push_back(off);
         const size_t from = scatterCut_.empty() ? 0 : scatterCut_[w];
         const size_t to = scatterCut_.empty() ? 0 : scatterCut_[w + 1];
         for (size_t i = from; i < to; ++i) {
@@ -657,6 +683,18 @@ void Counter::findSquares(int64_t s0, u64 len, const uint8_t* seg, std::string& 
         if (q[i]) check(i);
 }
 
+// The huge primes' hits of a segment, from the pass's bits, which it clears as it reads them
+// (so they are clear for the next pass).
+void Counter::markHugeHits(u64 segIndex, u64 len, uint8_t* seg) {
+    if (hugeBits_.empty()) return;
+    u64* bits = hugeBits_.data() + (blockOffset_ + segIndex * kSegment) / 64;
+    for (u64 i = 0; i < (len + 63) / 64; ++i) {
+        for (u64 word = bits[i]; word != 0; word &= word - 1)
+            seg[64 * i + static_cast<u64>(std::countr_zero(word))] = 1;
+        bits[i] = 0;
+    }
+}
+
 void Counter::sieveSegment(int64_t s0, u64 len, Worker& worker, bool fresh, u64 segIndex,
                            SegmentStats& out) {
     uint8_t* seg = worker.seg.data();
@@ -679,6 +717,7 @@ void Counter::sieveSegment(int64_t s0, u64 len, Worker& worker, bool fresh, u64 
     const u64 base = segIndex * kSegment;
     for (unsigned w = 0; w < threads_; ++w)
         for (uint32_t off : buckets_[w][segIndex]) seg[off - base] = 1;
+    markHugeHits(segIndex, len, seg);
     if (small_.everyValue) std::memset(seg, 1, kSegment);
     decideSmallValues(s0, len, seg);
     u64 masks[kSegment / 64];
@@ -689,7 +728,8 @@ void Counter::sieveSegment(int64_t s0, u64 len, Worker& worker, bool fresh, u64 
 
 // One block: its hits bucketed, its segments sieved by the workers, their statistics joined.
 CountSlice Counter::countBlock(int64_t blockStart, u64 length, u64 blockInPass) {
-    scatter(blockInPass, length);
+    scatter(length);
+    blockOffset_ = blockInPass * block_;
     const u64 segments = (length + kSegment - 1) / kSegment;
     std::vector<SegmentStats> stats(segments);
     workers_.run([&](unsigned w) {
@@ -718,6 +758,8 @@ CountSlice Counter::run() {
     CountSlice total;
     total.first = first_;
     total.last = first_ - 1;
+    // 2 bytes per 1000 n, 200 MB at 10^11: grown by doubling it would take twice that for a moment.
+    total.blockPrimes.reserve(static_cast<size_t>((last_ - first_) / 1000 + 2));
     workerState_.resize(threads_);
     for (int64_t passStart = first_; passStart <= last_;) {
         // Stopped while the roots were found (they may be incomplete): nothing more is counted.
@@ -739,13 +781,13 @@ CountSlice Counter::run() {
 
 // What the tables and buckets took (VORLO_COUNT_PLAN set), for sizing the budget.
 void Counter::reportMemory() const {
-    size_t kept = 0, buckets = 0, bins = 0;
+    size_t kept = 0, buckets = 0, bins = hugeBits_.size() * 8;
     for (const auto& c : cached_) kept += c.capacity() * sizeof(LargeEntry);
     for (const auto& w : buckets_)
         for (const auto& b : w) buckets += b.capacity() * 4;
     for (const auto& w : hugeBins_)
         for (const auto& b : w) bins += b.capacity() * 4;
-    std::fprintf(stderr, "kept %zu MB, buckets %zu MB, huge bins %zu MB\n", kept >> 20,
+    std::fprintf(stderr, "kept %zu MB, buckets %zu MB, huge bits and bins %zu MB\n", kept >> 20,
                  buckets >> 20, bins >> 20);
 }
 

@@ -60,6 +60,9 @@ struct CountOptions {
     const std::atomic<bool>* stop = nullptr;
     // Each piece as it is finished, in order of n (progress, checkpoints).
     std::function<void(const CountSlice&)> onPiece;
+    // What the sieve's tables may take; a smaller budget makes shorter blocks and passes and
+    // keeps fewer roots, with the same result.
+    size_t memoryBudget = kMemoryBudget;
 };
 
 // Counts n = first .. last (first a multiple of 1000, sievable). When stopped, the slice ends

@@ -47,3 +47,29 @@ status=0
 grep -q "damaged" "$work/err" || fail "no message for a damaged file: $(cat "$work/err")"
 cmp -s "$work/ck" "$work/kept" && fail "the sed changed nothing"
 echo "ok: refused"
+
+# A chunk of a job keeps its own file: killed and resumed, its part is the uninterrupted one's,
+# byte for byte, and merges with the other chunks into the whole count. The file of one chunk is
+# refused for another.
+"$cli" "${job[@]}" --chunk 2/3 >"$work/part2"
+"$cli" "${job[@]}" --chunk 1/3 >"$work/part1"
+"$cli" "${job[@]}" --chunk 3/3 >"$work/part3"
+for round in 1 2; do
+    "$cli" "${job[@]}" --chunk 2/3 --checkpoint "$work/ck2" >/dev/null 2>&1 &
+    pid=$!
+    ms=$((RANDOM % (whole_ms / 3) + whole_ms / 6))
+    sleep "$((ms / 1000)).$(printf '%03d' $((ms % 1000)))"
+    kill -9 "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    echo "chunk round $round: killed after $ms ms, $(($(wc -l <"$work/ck2") - 1)) pieces kept"
+done
+"$cli" "${job[@]}" --chunk 2/3 --checkpoint "$work/ck2" >"$work/part2.resumed"
+cmp "$work/part2" "$work/part2.resumed" || fail "the resumed chunk's part differs"
+"$cli" merge "$work/part1" "$work/part2.resumed" "$work/part3" | cmp - "$work/whole" ||
+    fail "the chunks with a resumed one do not merge into the whole count"
+status=0
+"$cli" "${job[@]}" --chunk 3/3 --checkpoint "$work/ck2" >"$work/part3.other" 2>"$work/err" || status=$?
+[ "$status" -eq 2 ] || fail "another chunk's file: status $status"
+grep -q "another job" "$work/err" || fail "no message for another chunk's file: $(cat "$work/err")"
+[ -s "$work/part3.other" ] && fail "a refused file left a part behind"
+echo "ok: a chunk killed and resumed"

@@ -201,6 +201,26 @@ TEST(CountRange, AgreesBeyondSixtyFourBits) {
     expectSame(count(f, first, first + 30000, 6), bruteForce(f, first, first + 30000), "wide");
 }
 
+// A small memory budget keeps the roots of few primes and cuts the range into many short passes,
+// so most of the primes go through the pass's bits (found again for each pass, only up to the
+// pass's own bound): the same slices as the sieve that keeps every root.
+TEST(CountRange, ShortPassesAndFewKeptRootsChangeNothing) {
+    struct Case {
+        cc::Quadratic f;
+        int64_t first, last;
+    };
+    const Case cases[] = {{{1, 1, 41}, 0, 20000000},
+                          {{3, -3001, 7}, 0, 6000000},
+                          {{-2, 7, 1000000000000}, 3000000, 9000000}};
+    for (const Case& c : cases) {
+        cc::CountOptions small;
+        small.threads = 5;
+        small.memoryBudget = size_t{1} << 20;
+        expectSame(cc::countRange(c.f, c.first, c.last, small), count(c.f, c.first, c.last, 5),
+                   std::to_string(c.f.a) + " " + std::to_string(c.f.b));
+    }
+}
+
 // The same slice for every thread count and every split into pieces joined in order.
 TEST(CountRange, SplitsAndThreadsChangeNothing) {
     const cc::Quadratic f(3, -3001, 7);
