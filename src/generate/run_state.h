@@ -29,8 +29,8 @@ struct RunState {
     // The inputs as the set-up read them, once: what a sequential run is stepped from.
     RunPlan plan;
 
-    // The loop.
-    int32_t n = 0;  // sequential: the next n; random: the last sample plus 1
+    // The loop (a sequential run's counts are its stepped run's, copied here at its end).
+    int32_t n = 0;  // random: the last sample plus 1
     int32_t count = 0;
     int32_t primes = 0;
     int32_t run = 0;  // current run of consecutive primes

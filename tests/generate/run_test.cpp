@@ -241,6 +241,37 @@ TEST_F(GenerationTest, TheSquaresCanBeCopiedDuringTheRun) {
     }
 }
 
+// Primes Only is not locked during a run: which values are listed follows the box from the
+// value after the click on, while ":P" keeps to the run's start (composites were listed then).
+TEST_F(GenerationTest, PrimesOnlyClickedDuringTheRunListsFromTheNextValue) {
+    coefficients("1", "1", "41");
+    int32_t ticked = 0, unticked = 0;  // the values taken at each click
+    std::function<void()> watch = [&] {
+        if (!ticked && f.state.reportTick >= 3000) {
+            ticked = f.state.reportTick;
+            f.ckPrimes.setValue(1);
+        } else if (ticked && f.state.reportTick >= 6000) {
+            unticked = f.state.reportTick;
+            f.ckPrimes.setValue(0);
+            return;
+        }
+        h.platform.atNextYield(watch);
+    };
+    h.platform.atNextYield(watch);
+    generate(EndWith, "100000000");
+    ASSERT_GE(ticked, 3000);
+    ASSERT_GE(unticked, 6000);
+    std::vector<std::string> expected;
+    for (long long n = 0; n <= 10000; ++n) {
+        const long long v = n * n + n + 41;
+        const bool prime = slowIsPrime(v);
+        if (!prime && n >= ticked && n < unticked) continue;
+        expected.push_back(std::to_string(n) + " = " + std::to_string(v) + (prime ? ":P" : ""));
+    }
+    EXPECT_EQ(valueRows(), expected);
+    EXPECT_EQ(rows()[2], "Total Primes: 4149 = 41.49%");
+}
+
 TEST_F(GenerationTest, TheAnnotationGoesToTheListOnly) {
     coefficients("1", "1", "41");
     f.state.annotateOutput = true;
