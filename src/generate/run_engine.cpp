@@ -516,6 +516,260 @@ RunTotals RunJoin::finish() {
     return t;
 }
 
+namespace {
+
+// The random modes as the window's loop runs them, pass by pass, for the blocks j0 to j1 - 1
+// (block j: its rate + 1 draws from firstN + 1000 j). The generator stands where block j0's
+// first draw is. Block reports fall inside the slice of their block: a block is reported within
+// nine passes of its start, and a block has at least 26.
+//
+// The walk can be taken a number of passes at a time (a stepped run of a random mode, with the
+// whole run as its one slice): its place in the draws is kept between the calls, the value lines
+// then go out as rows, and the first negative value may be waited at, its draw kept for the
+// client's answer.
+class RandomSlice {
+  public:
+    RandomSlice(const RunPlan& plan, int64_t j0, int64_t j1,
+                const std::function<void(std::string_view)>* emit)
+        : plan_(plan),
+          j0_(j0),
+          j1_(j1),
+          blocks_(randomBlocks(plan)),
+          emit_(emit),
+          composites_(!plan.primesOnly) {
+        s_.first = j0;
+        s_.last = j1 - 1;
+        s_.values = 0;
+        pass_ = j0_ * (int64_t{plan_.rate} + 1);  // passes before the slice
+        // The pass before the slice closed block j0 - 1: the first pass here starts block j0.
+        blockLow_ = static_cast<int32_t>(plan_.firstN + 1000 * std::max<int64_t>(j0_ - 1, 0));
+        blockFill_ = j0_ > 0 ? plan_.rate + 1 : 0;
+        block_ = std::max<int64_t>(j0_ - 1, 0);
+        n_ = plan_.firstN;
+    }
+
+    // The whole slice (or up to the stop).
+    void run(const std::atomic<bool>* stop) { walkOn(stop, INT64_MAX); }
+
+    // The next passes, up to the given count, or up to the end of the slice, a negative value
+    // waited at (its pass counted, its value not taken), or the listed row that fills the rows.
+    void walkOn(const std::atomic<bool>* stop, int64_t passes) {
+        for (int64_t made = 0; made < passes;) {
+            if (!held_) {
+                if (n_ > plan_.lastN || (stop && stop->load(std::memory_order_relaxed))) {
+                    endRun();
+                    return;
+                }
+                if (blockFill_ > plan_.rate) {
+                    // Block j1 belongs to the next slice, unless it is the one past the range,
+                    // whose first pass ends the run.
+                    if (block_ + 1 == j1_ && j1_ < blocks_) {
+                        ended_ = true;
+                        return;
+                    }
+                    ++block_;
+                    blockLow_ = add32(blockLow_, 1000);
+                    blockFill_ = 0;
+                    blockDone_ = true;
+                }
+                ++pass_;
+                ++s_.count;
+                ++made;
+                n_ = drawBetween(blockLow_, add32(blockLow_, 1000));
+                blockFill_ = add32(blockFill_, 1);
+                if (blockLow_ > plan_.lastN) {
+                    emptyLast_ = true;
+                    endRun();
+                    return;
+                }
+                if (!formedFacts(plan_, n_, value_, facts_)) {
+                    s_.unformedAt = n_;
+                    emptyLast_ = true;
+                    ended_ = true;
+                    return;
+                }
+                if (facts_.marked && waitAtNegative_) {
+                    held_ = true;
+                    s_.negativeAt = n_;
+                    return;
+                }
+            } else {
+                // The value waited at, after the client's answer: its pass was drawn already.
+                held_ = false;
+                s_.negativeAt.reset();
+                ++made;
+            }
+            n_ = add32(n_, 1);
+            take(facts_, value_);
+            report(pass_);
+            if (facts_.prime || composites_) {
+                if (emit_) emitLine();
+                if (rows_ && put(true) && --rowsLeft_ <= 0) break;
+            } else if (rows_ && facts_.square) {
+                put(false);
+            }
+        }
+        // The loop's test, as the next pass would make it.
+        if (!held_ && n_ > plan_.lastN) endRun();
+    }
+
+    // A stepped run's rows: each step writes its rows over the step's own, up to its number of
+    // listed rows.
+    void writeRowsTo(std::vector<RunRow>* rows, std::vector<char>* texts,
+                     int64_t most = INT64_MAX) {
+        rows_ = rows;
+        texts_ = texts;
+        textsUsed_ = 0;
+        rowsUsed_ = 0;
+        listedUsed_ = 0;
+        rowsLeft_ = most;
+    }
+    size_t rowsUsed() const { return rowsUsed_; }
+    int64_t listedUsed() const { return listedUsed_; }
+
+    // A stepped run's answers and settings.
+    void waitAtNegatives() { waitAtNegative_ = true; }
+    void takeNegatives() { waitAtNegative_ = false; }
+    void listComposites(bool on) { composites_ = on; }
+    void skipStatus() { checkStatus_ = false; }
+    // The pass that waited ends the run: counted, never reported.
+    void cancel() {
+        held_ = false;
+        s_.negativeAt.reset();
+        endRun();
+    }
+
+    bool ended() const { return ended_; }
+    bool held() const { return held_; }
+    // The run's last pass drew no value (past the range, or one that could not be formed).
+    bool emptyLast() const { return emptyLast_; }
+    int64_t lastTaken() const { return n_ - 1; }  // the n of the last value taken
+    const SliceStats& stats() const { return s_; }
+    // The passes and the n whose reports made each block report.
+    const std::vector<int64_t>& reportPasses() const { return reportPasses_; }
+    const std::vector<int64_t>& reportNs() const { return reportNs_; }
+
+    // The client stopped the run here (Esc): the loop ends as at its bound.
+    void stopHere() {
+        if (!ended_) endRun();
+    }
+
+    SliceStats done() {
+        s_.trail = run_;
+        s_.longest = std::max(s_.longest, run_);
+        return std::move(s_);
+    }
+
+  private:
+    void endRun() {
+        ended_ = true;
+        s_.endsRun = true;
+        s_.pending = blockDone_;
+    }
+
+    void take(const ValueFacts& f, const Decimal& value) {
+        ++s_.values;
+        if (f.prime) {
+            ++s_.primes;
+            ++run_;
+            if (run_ == s_.values) s_.lead = run_;
+        } else {
+            s_.longest = std::max(s_.longest, run_);
+            run_ = 0;
+        }
+        if (f.square) appendSquare(s_.squares, f.marked, textOf(value));
+    }
+
+    // reportProgress, once per pass with a value (the pass count is the report count then):
+    // the status line's arithmetic, which may fail, and the block report.
+    void report(int64_t pass) {
+        ++s_.reported;
+        if (pass != 1 && pass % 10 != 0) return;
+        if (checkStatus_) statusCheck(plan_, pass);
+        if (blockDone_) {
+            s_.primesAtReports.push_back(s_.primes);
+            if (!emit_) {
+                reportPasses_.push_back(pass);
+                reportNs_.push_back(n_ - 1);
+            }
+            blockDone_ = false;
+        }
+    }
+
+    void emitLine() {
+        line_.clear();
+        NumberChars text;
+        NumberChars nText;
+        appendLine(line_, plan_, textOf(static_cast<long long>(n_ - 1), nText), facts_,
+                   textOf(value_, text), plan_.annotate ? pronicText(value_) : "");
+        (*emit_)(line_);
+    }
+
+    // The value's row (listed, or a perfect square that is not): true when listed.
+    bool put(bool listed) {
+        std::vector<RunRow>& rows = *rows_;
+        RunRow& row = rowsUsed_ < rows.size() ? rows[rowsUsed_] : rows.emplace_back();
+        ++rowsUsed_;
+        row.n = n_ - 1;
+        row.pass = pass_;
+        row.primes = s_.primes;
+        std::vector<char>& texts = *texts_;
+        if (texts.size() < textsUsed_ + kRowRoom) texts.resize(2 * texts.size() + kRowRoom);
+        NumberChars text;
+        NumberChars nText;
+        row.textFrom = textsUsed_;
+        textsUsed_ = writeRow(texts, textsUsed_, textOf(static_cast<long long>(n_ - 1), nText),
+                              facts_.marked, textOf(value_, text),
+                              facts_.prime && !plan_.primesOnly);
+        row.textEnd = textsUsed_;
+        row.annotation.clear();
+        if (plan_.annotate) row.annotation = pronicText(value_);
+        row.value = value_;
+        row.prime = facts_.prime;
+        row.square = facts_.square;
+        row.marked = facts_.marked;
+        row.listed = listed;
+        row.squaresEnd = s_.squares.size();
+        if (listed) ++listedUsed_;
+        return listed;
+    }
+
+    const RunPlan& plan_;
+    int64_t j0_, j1_;
+    int64_t blocks_;
+    const std::function<void(std::string_view)>* emit_;
+    SliceStats s_;
+    int64_t run_ = 0;
+    bool blockDone_ = false;
+    // Where the walk stands in the draws.
+    int64_t pass_ = 0;
+    int32_t blockLow_ = 0;
+    int32_t blockFill_ = 0;
+    int64_t block_ = 0;
+    int32_t n_ = 0;  // the last sample plus 1
+    bool ended_ = false;
+    bool emptyLast_ = false;
+    // The value of the pass drawn last, and whether it waits for the client's answer.
+    Decimal value_;
+    ValueFacts facts_;
+    bool held_ = false;
+    bool waitAtNegative_ = false;
+    bool composites_;
+    bool checkStatus_ = true;
+    std::string line_;
+    // A stepped run's rows.
+    std::vector<RunRow>* rows_ = nullptr;
+    std::vector<char>* texts_ = nullptr;
+    size_t textsUsed_ = 0;
+    size_t rowsUsed_ = 0;
+    int64_t listedUsed_ = 0;
+    int64_t rowsLeft_ = INT64_MAX;
+    std::vector<int64_t> reportPasses_;
+    std::vector<int64_t> reportNs_;
+};
+
+}  // namespace
+
 // A stepped run is one walk over its whole range, taken a step at a time: the walk keeps the
 // counts, the run of primes and the block timing between steps, and the sieve is held for the
 // whole run, deciding the next block while this one is read.
@@ -530,26 +784,48 @@ struct SteppedRun::Walk {
     size_t reportsJoined = 0;  // the walk's block reports the join has made rows of
 };
 
+// A random mode's stepped run: the whole run as one slice of blocks, walked a few passes at a
+// time. The client shows the status line from its own inputs, so the walk leaves it alone.
+struct SteppedRun::RandomWalk {
+    explicit RandomWalk(const RunPlan& plan) : slice(plan, 0, randomBlocks(plan), nullptr) {
+        slice.waitAtNegatives();
+        slice.skipStatus();
+    }
+    RandomSlice slice;
+    size_t reportsJoined = 0;
+};
+
 SteppedRun::SteppedRun(RunPlan plan)
-    : plan_(std::move(plan)),
-      join_(plan_),
-      next_(plan_.firstN),
-      walk_(std::make_unique<Walk>(plan_)) {
+    : plan_(std::move(plan)), join_(plan_), next_(plan_.firstN) {
+    if (isRandomMode(plan_.mode))
+        random_ = std::make_unique<RandomWalk>(plan_);
+    else
+        walk_ = std::make_unique<Walk>(plan_);
     finished_ = next_ > plan_.lastN;
 }
 
 SteppedRun::~SteppedRun() = default;
 
 void SteppedRun::listComposites(bool on) {
-    walk_->walk.listComposites(on);
+    if (random_)
+        random_->slice.listComposites(on);
+    else
+        walk_->walk.listComposites(on);
 }
 
 const std::string& SteppedRun::squares() const {
-    return walk_->walk.stats().squares;
+    return random_ ? random_->slice.stats().squares : walk_->walk.stats().squares;
+}
+
+int64_t SteppedRun::lastTaken() const {
+    return random_ ? random_->slice.lastTaken() : next_ - 1;
 }
 
 void SteppedRun::goOnWithNegatives() {
-    walk_->walk.takeNegatives();
+    if (random_)
+        random_->slice.takeNegatives();
+    else
+        walk_->walk.takeNegatives();
 }
 
 namespace {
@@ -607,9 +883,14 @@ void SteppedRun::step(int64_t values, RunStep& out, int64_t rows) {
     out.blocks.clear();
     out.negativeAt.reset();
     out.unformedAt.reset();
+    out.emptyLastPass = false;
     if (finished_) {
         out.rows.clear();
         out.finished = true;
+        return;
+    }
+    if (random_) {
+        stepRandom(values, out, rows);
         return;
     }
     const int64_t last = std::min<int64_t>(plan_.lastN, next_ + std::max<int64_t>(values, 1) - 1);
@@ -629,6 +910,7 @@ void SteppedRun::step(int64_t values, RunStep& out, int64_t rows) {
         BlockReport& b =
             out.blocks.emplace_back(join_.reportBlock(s.primesAtReports[walk_->reportsJoined]));
         b.pass = *reportPass(plan_, static_cast<int64_t>(walk_->reportsJoined) + 1);
+        b.n = plan_.firstN + b.pass - 1;
     }
     out.taken = s.count - countBefore;
     out.primes = s.primes - primesBefore;
@@ -641,8 +923,43 @@ void SteppedRun::step(int64_t values, RunStep& out, int64_t rows) {
     out.finished = finished_;
 }
 
+void SteppedRun::stepRandom(int64_t values, RunStep& out, int64_t rows) {
+    RandomSlice& walk = random_->slice;
+    const SliceStats& s = walk.stats();
+    walk.writeRowsTo(&out.rows, &out.texts, std::max<int64_t>(rows, 1));
+    walk.walkOn(nullptr, std::max<int64_t>(values, 1));
+    out.rows.resize(walk.rowsUsed());
+    out.listed = walk.listedUsed();
+    walk.writeRowsTo(nullptr, nullptr);
+    for (RunRow& row : out.rows)
+        row.text = std::string_view(out.texts.data() + row.textFrom, row.textEnd - row.textFrom);
+    for (size_t& i = random_->reportsJoined; i < s.primesAtReports.size(); ++i) {
+        BlockReport& b = out.blocks.emplace_back(join_.reportBlock(s.primesAtReports[i]));
+        b.pass = walk.reportPasses()[i];
+        b.n = walk.reportNs()[i];
+    }
+    // A pass whose value waits for the answer is not yet taken.
+    const int64_t count = s.count - (walk.held() ? 1 : 0);
+    out.taken = count - count_;
+    out.primes = s.primes - primes_;
+    count_ = count;
+    primes_ = s.primes;
+    out.negativeAt = s.negativeAt;
+    out.unformedAt = s.unformedAt;
+    out.emptyLastPass = walk.emptyLast();
+    finished_ = walk.ended();
+    out.finished = finished_;
+}
+
 void SteppedRun::cancelAtNegative() {
     if (finished_) return;
+    if (random_) {
+        // The pass that asked was counted at its draw; it ends the run.
+        random_->slice.cancel();
+        ++count_;
+        finished_ = true;
+        return;
+    }
     // The pass that asked: counted, never reported, and the end of the run (joined after the
     // walk's values, at the finish).
     cancelled_ = true;
@@ -652,6 +969,13 @@ void SteppedRun::cancelAtNegative() {
 }
 
 RunTotals SteppedRun::finish() {
+    if (!joined_ && random_) {
+        joined_ = true;
+        random_->slice.stopHere();
+        SliceStats s = random_->slice.done();
+        s.primesAtReports.clear();  // their rows are made already, as the steps reported them
+        join_.add(s);
+    }
     if (!joined_) {
         joined_ = true;
         SliceStats s = walk_->walk.done();
@@ -676,116 +1000,6 @@ std::vector<std::string> summaryRows(const RunTotals& t) {
             "Most Consecutive Primes: " + textOf(static_cast<long long>(t.longest))};
 }
 
-namespace {
-
-// The random modes as the window's loop runs them, pass by pass, for the blocks j0 to j1 - 1
-// (block j: its rate + 1 draws from firstN + 1000 j). The generator stands where block j0's
-// first draw is. Block reports fall inside the slice of their block: a block is reported within
-// nine passes of its start, and a block has at least 26.
-class RandomSlice {
-  public:
-    RandomSlice(const RunPlan& plan, int64_t j0, int64_t j1,
-                const std::function<void(std::string_view)>& emit)
-        : plan_(plan), j0_(j0), j1_(j1), emit_(emit) {
-        s_.first = j0;
-        s_.last = j1 - 1;
-        s_.values = 0;
-    }
-
-    void run(const std::atomic<bool>* stop) {
-        const int64_t draws = int64_t{plan_.rate} + 1;
-        int64_t pass = j0_ * draws;  // passes before the slice
-        // The pass before the slice closed block j0 - 1: the first pass here starts block j0.
-        int32_t blockLow =
-            static_cast<int32_t>(plan_.firstN + 1000 * std::max<int64_t>(j0_ - 1, 0));
-        int32_t blockFill = j0_ > 0 ? plan_.rate + 1 : 0;
-        int64_t block = std::max<int64_t>(j0_ - 1, 0);
-        const int64_t blocks = randomBlocks(plan_);
-        int32_t n = plan_.firstN;
-        std::string line;
-        while (n <= plan_.lastN && !(stop && stop->load(std::memory_order_relaxed))) {
-            if (blockFill > plan_.rate) {
-                // Block j1 belongs to the next slice, unless it is the one past the range, whose
-                // first pass ends the run.
-                if (block + 1 == j1_ && j1_ < blocks) return;
-                ++block;
-                blockLow = add32(blockLow, 1000);
-                blockFill = 0;
-                blockDone_ = true;
-            }
-            ++pass;
-            ++s_.count;
-            n = drawBetween(blockLow, add32(blockLow, 1000));
-            blockFill = add32(blockFill, 1);
-            if (blockLow > plan_.lastN) {
-                s_.endsRun = true;
-                s_.pending = blockDone_;
-                return;
-            }
-            Decimal value;
-            ValueFacts f;
-            if (!formedFacts(plan_, n, value, f)) {
-                s_.unformedAt = n;
-                return;
-            }
-            n = add32(n, 1);
-            take(f, value);
-            report(pass);
-            if (f.prime || !plan_.primesOnly) {
-                line.clear();
-                NumberChars text;
-                NumberChars nText;
-                appendLine(line, plan_, textOf(static_cast<long long>(n - 1), nText), f,
-                           textOf(value, text), plan_.annotate ? pronicText(value) : "");
-                emit_(line);
-            }
-        }
-        s_.endsRun = true;  // a sample at or above the last n
-        s_.pending = blockDone_;
-    }
-
-    SliceStats done() {
-        s_.trail = run_;
-        s_.longest = std::max(s_.longest, run_);
-        return std::move(s_);
-    }
-
-  private:
-    void take(const ValueFacts& f, const Decimal& value) {
-        ++s_.values;
-        if (f.prime) {
-            ++s_.primes;
-            ++run_;
-            if (run_ == s_.values) s_.lead = run_;
-        } else {
-            s_.longest = std::max(s_.longest, run_);
-            run_ = 0;
-        }
-        if (f.square) appendSquare(s_.squares, f.marked, textOf(value));
-    }
-
-    // reportProgress, once per pass with a value (the pass count is the report count then):
-    // the status line's arithmetic, which may fail, and the block report.
-    void report(int64_t pass) {
-        ++s_.reported;
-        if (pass != 1 && pass % 10 != 0) return;
-        statusCheck(plan_, pass);
-        if (blockDone_) {
-            s_.primesAtReports.push_back(s_.primes);
-            blockDone_ = false;
-        }
-    }
-
-    const RunPlan& plan_;
-    int64_t j0_, j1_;
-    const std::function<void(std::string_view)>& emit_;
-    SliceStats s_;
-    int64_t run_ = 0;
-    bool blockDone_ = false;
-};
-
-}  // namespace
-
 void statusCheck(const RunPlan& plan, int64_t count) {
     if (plan.mode != RandomTo || plan.bound <= 100) return;
     const double total = quotient(squareRoot(plan.bound), quotient(1000, plan.rate));
@@ -802,8 +1016,7 @@ int64_t randomBlocks(const RunPlan& plan) {
 SliceStats computeRandomSlice(const RunPlan& plan, int64_t j0, int64_t j1,
                               const std::function<void(std::string_view)>& emit,
                               const std::atomic<bool>* stop) {
-    RandomSlice r(plan, j0, j1, emit);
-    SliceStats failed;
+    RandomSlice r(plan, j0, j1, &emit);
     try {
         r.run(stop);
     } catch (const RuntimeError& e) {

@@ -8,11 +8,11 @@
 // statistics (primes, the runs of primes at its ends, its primes at each block report that
 // falls inside it, its perfect squares), and the join rebuilds the block rows and totals the
 // whole run gives, whatever the slicing. The random modes draw their n one after another from
-// the program's generator and run as one piece.
+// the program's generator, in blocks of draws that slice them the same way.
 //
 // Where the window asks the user (the first negative value), a slice answers OK: negative
-// values are listed by their size with a "-" before them. A stepped run (SteppedRun) stops
-// there instead and waits for its client's answer.
+// values are listed by their size with a "-" before them. A stepped run (SteppedRun), of any
+// mode, stops there instead and waits for its client's answer.
 //
 // The texts every client shows come from here alone: the value rows, the block rows, the prime
 // total, the squares and the annotation.
@@ -102,6 +102,7 @@ SliceStats computeSlice(const RunPlan& plan, int64_t first, int64_t last, std::s
 // values) whose progress report makes it, and what the row says.
 struct BlockReport {
     int64_t pass = 0;
+    int64_t n = 0;             // the n of that pass's value
     int32_t label = 0;         // the number the row begins with
     int64_t primes = 0;        // the block's primes, as the rate counts them
     int64_t primesAtPass = 0;  // the run's primes through that pass
@@ -183,14 +184,20 @@ struct RunStep {
     std::optional<int64_t> negativeAt;
     bool finished = false;  // the range is done, or a value could not be formed (unformedAt)
     std::optional<int64_t> unformedAt;
+    // A random run's last pass drew no value (a sample past the range, or one not formed): it is
+    // counted, never reported.
+    bool emptyLastPass = false;
 };
 
-// A sequential run stepped a number of values at a time, for a client that shows each step
-// before it asks for the next (the window yields between steps). The same walk as computeSlice,
-// so the same rows, block rows and totals as a slice of the whole range joined; but at the first
-// negative value it stops and reports it, where a slice answers OK. A step may also end after a
-// given number of listed rows, so a client that must act after a particular row (the window's
-// yields) never has values taken past it.
+// A run stepped a number of values at a time, for a client that shows each step before it asks
+// for the next (the window yields between steps). A sequential run takes the same walk as
+// computeSlice, so the same rows, block rows and totals as a slice of the whole range joined; a
+// random one the same passes as computeRandomSlice, drawing from the program's generator as it
+// goes (a step's values are its passes then: the draws, the last one perhaps without a value).
+// At the first negative value a step stops and reports it, where a slice answers OK; a random
+// run keeps the draw for the answer. A step may also end after a given number of listed rows,
+// so a client that must act after a particular row (the window's yields) never has values
+// taken past it.
 class SteppedRun {
   public:
     explicit SteppedRun(RunPlan plan);
@@ -214,7 +221,9 @@ class SteppedRun {
     // listed), as in the window, whose count includes the pass that asked.
     void cancelAtNegative();
     bool finished() const { return finished_; }
-    int64_t next() const { return next_; }  // the next n to take
+    int64_t next() const { return next_; }  // the next n to take (a sequential run)
+    // The n of the last value taken.
+    int64_t lastTaken() const;
     int64_t count() const { return count_; }
     int64_t primes() const { return primes_; }
     // The totals after the last step (the summary rows, the caption).
@@ -229,8 +238,11 @@ class SteppedRun {
     bool finished_ = false;
     bool cancelled_ = false;  // ended at the first negative value
     bool joined_ = false;     // the walk is joined (finish)
+    void stepRandom(int64_t values, RunStep& out, int64_t rows);
     struct Walk;
     std::unique_ptr<Walk> walk_;
+    struct RandomWalk;
+    std::unique_ptr<RandomWalk> random_;  // a random mode's walk, in place of walk_
 };
 
 // The list's three summary rows, in their order.

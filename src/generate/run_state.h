@@ -26,20 +26,14 @@ struct RunState {
     int32_t firstN = 0;
     int32_t lastN = 0;
     std::string filePath;
-    // The inputs as the set-up read them, once: what a sequential run is stepped from.
+    // The inputs as the set-up read them, once: what the run is stepped from.
     RunPlan plan;
 
-    // The loop (a sequential run's counts are its stepped run's, copied here at its end).
-    int32_t n = 0;  // random: the last sample plus 1
+    // The loop's counts, the stepped run's, copied here at its end.
     int32_t count = 0;
     int32_t primes = 0;
-    int32_t run = 0;  // current run of consecutive primes
     int32_t longest = 0;
-    int32_t squares = 0;
-    int32_t blockLow = 0;
-    int32_t blockFill = 0;
-    bool negativesAccepted = false;
-    // A sequential run: the block its last report adds to the list (the engine's, at its end).
+    // The block the last report adds to the list (the engine's, at its end).
     std::optional<BlockReport> lastBlock;
 };
 

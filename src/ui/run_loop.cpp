@@ -1,18 +1,15 @@
 // The loop of a run and its end.
 //
-// A sequential run is the engine's stepped run (generate/run_engine.h): the engine takes the
-// values, decides them, counts them, times the blocks and writes the rows; the window shows
-// what each step gives (the reports, the rows, the block rows, the squares, the term's
+// A run is the engine's stepped run (generate/run_engine.h), in every mode: the engine takes
+// the values (in the random modes it draws their n, from the program's generator as the window
+// always did), decides them, counts them, times the blocks and writes the rows; the window
+// shows what each step gives (the reports, the rows, the block rows, the squares, the term's
 // captions) and yields. It yields where the run always has, after every listed value and at
 // every 1024th pass that lists nothing, but a step takes as many values as the yields ahead
 // let pass without anything running in them (the platform knows: a quick succession of yields
 // on the desktop, all those before the next scripted one without a display). So the window
 // handles its events as often as before and a step ends at the very value after which a yield
 // runs something: what a key or a click finds then is what it always found there.
-//
-// The random modes still walk their values here, a pass at a time: each pass draws n, forms
-// the value, settles its sign, counts it as a perfect square and tests it for primality, then
-// lists it, writes it to the file and yields.
 //
 // Handlers run inside the yields: Esc sets stopRequested, O sets annotateOutput, ckPrimes may
 // change. So the flags are read where they are used, and no row of the list is held across a
@@ -62,125 +59,13 @@ void listLine(Form1& f, std::string_view line, const Decimal& value) {
     if (f.outputFile.isOpen()) f.outputFile.writeLine(line);
 }
 
-// ---- the random modes ----
-
-// What a step tells the loop: go on with this value, go on with the next pass, or leave.
-enum class Pass { Go, Next, Leave };
-
-// The texts of one pass, built in place and kept for the whole run.
-struct PassTexts {
-    RunText line;
-    CountingText n;
-};
-
-// The n of this pass. False when the sample has passed the range.
-bool chooseN(Form1& f, RunState& run) {
-    if (run.blockFill > run.rate) {
-        run.blockLow = add32(run.blockLow, 1000);
-        run.blockFill = 0;
-        f.state.blockDone = true;
-    }
-    run.n = f.Rand(run.blockLow, add32(run.blockLow, 1000));
-    run.blockFill = add32(run.blockFill, 1);
-    return run.blockLow <= run.lastN;
-}
-
-// The value for this n. A value that cannot be formed ends the run with its reason.
-Decimal formedValue(Form1& f, const RunState& run) {
-    const MaybeDecimal formed = f.evaluateTerm(run.n, false);
-    if (!formed) raiseUnformable(f, run.n);
-    // Rebuilt from its parts rather than copied whole: the evaluation has just written it
-    // part by part, and reading such a value back in one piece stalls the processor.
-    return Decimal::fromParts(formed->magnitude(), formed->scale(), formed->isNegative());
-}
-
-// The sign: the first negative value asks whether to go on; once negatives are accepted a
-// negative value is listed by its size with a "-" before it. Sets marked; Leave when the user
-// stopped the run.
-Pass settleSign(RunState& run, Decimal& value, bool& marked) {
-    if (value.isNegative() && !run.negativesAccepted) {
-        if (tk::platform().messageBox(kNegativeWarning, tk::MsgIcon::Warning,
-                                      tk::MsgButtons::OkCancel) == tk::kButtonCancel)
-            return Pass::Leave;
-        run.negativesAccepted = true;
-    }
-    marked = false;
-    if (run.negativesAccepted) {
-        marked = value.isNegative();
-        // Only where it changes something (a negative value, or a zero that may carry a
-        // sign): the copy back through memory costs more than the test.
-        if (marked || value.isZero()) value = value.abs();
-    }
-    return Pass::Go;
-}
-
-// The value's digits, written in place after the row's head, and the perfect squares.
-void countSquare(Form1& f, RunState& run, const Decimal& value, bool marked, RunText& line) {
-    const size_t from = line.view().size();
-    line.putValue(value);
-    if (!isPerfectSquare(value)) return;
-    run.squares = add32(run.squares, 1);
-    appendSquare(f.state.squaresText, marked, line.view().substr(from));
-}
-
-// A composite while ckPrimes is ticked: reported but neither listed, painted nor yielded for,
-// but for a yield every 1024th pass.
-Pass skipUnlisted(Form1& f, const RunState& run) {
-    f.reportProgress(run.count, run.primes, run.rate);
-    if (run.count % kUnlistedYieldEvery == 0) {
-        tk::platform().yieldToEvents();
-        if (stopRequested) return Pass::Leave;
-    }
-    return Pass::Next;
-}
-
-// One pass of a random run, after the count.
-Pass randomPass(Form1& f, RunState& run, PassTexts& texts) {
-    if (!chooseN(f, run)) return Pass::Leave;
-    Decimal value = formedValue(f, run);
-    bool marked = false;
-    if (settleSign(run, value, marked) == Pass::Leave) return Pass::Leave;
-    run.n = add32(run.n, 1);
-    texts.line.clear();
-    putRowHead(texts.line, texts.n.of(run.n - 1), marked);
-    countSquare(f, run, value, marked, texts.line);
-    if (f.testPrime(value) == -1) {
-        putPrimeMark(texts.line, !run.primesOnly);
-        run.primes = add32(run.primes, 1);
-        run.run = add32(run.run, 1);
-    } else {
-        if (run.run > run.longest) run.longest = run.run;
-        run.run = 0;
-        // Read now: the box is not locked during a run.
-        if (f.ckPrimes.Value() != 0) return skipUnlisted(f, run);
-    }
-    f.reportProgress(run.count, run.primes, run.rate);
-    listLine(f, texts.line.view(), value);
-
-    f.Refresh();
-    tk::platform().yieldToEvents();
-    return stopRequested ? Pass::Leave : Pass::Go;
-}
-
-void randomLoop(Form1& f, RunState& run) {
-    run.n = run.firstN;
-    run.blockLow = run.firstN;
-    PassTexts texts;
-    while (run.n <= run.lastN && !stopRequested) {
-        run.count = add32(run.count, 1);
-        if (randomPass(f, run, texts) == Pass::Leave) break;
-    }
-    if (run.run > run.longest) run.longest = run.run;
-}
-
-// ---- the sequential modes ----
-
 // How far the window has shown the stepped run.
 struct Shown {
     int32_t pass = 0;    // the passes reported
     int32_t primes = 0;  // the primes through them
     size_t squares = 0;  // how much of the run's squares text squaresText holds
-    int32_t at = 0;      // the pass being shown (where a failure would end the run)
+    int32_t at = 0;      // the pass being shown (where a failure would end the run) ...
+    int64_t atN = 0;     // ... and the n of its value
     // A pass whose status line fails: reported in full, the run's last (0: none).
     int32_t failsAt = 0;
     QuickReports quick;
@@ -226,8 +111,10 @@ void fullReport(Form1& f, const RunState& run, int32_t pass, int32_t primes,
 }
 
 // The reports of the passes after those shown up to the pass `to`, none of them listed.
+// A report that fails ends its step: that pass's value is the step's last, lastTaken.
 void reportThrough(Form1& f, const RunState& run, int32_t to,
-                   const std::vector<BlockReport>& blocks, size_t& nextBlock, Shown& shown) {
+                   const std::vector<BlockReport>& blocks, size_t& nextBlock, int64_t lastTaken,
+                   Shown& shown) {
     while (shown.pass < to) {
         const BlockReport* block = nextBlock < blocks.size() && blocks[nextBlock].pass <= to
                                        ? &blocks[nextBlock]
@@ -240,6 +127,7 @@ void reportThrough(Form1& f, const RunState& run, int32_t to,
         shown.pass = upTo;
         if (!full) continue;
         shown.at = full;
+        shown.atN = block ? block->n : lastTaken;
         fullReport(f, run, full, shown.primes, block, shown);
         if (block) ++nextBlock;
         shown.pass = full;
@@ -254,12 +142,14 @@ void reportThrough(Form1& f, const RunState& run, int32_t to,
 void showStep(Form1& f, const RunState& run, const SteppedRun& stepped, const RunStep& step,
               Shown& shown) {
     size_t nextBlock = 0;
+    const int64_t lastTaken = stepped.lastTaken();
     for (const RunRow& row : step.rows) {
         if (row.square) showSquare(f, stepped, row, shown);
         if (!row.listed) continue;
         const auto pass = static_cast<int32_t>(row.pass);
-        reportThrough(f, run, pass - 1, step.blocks, nextBlock, shown);
+        reportThrough(f, run, pass - 1, step.blocks, nextBlock, lastTaken, shown);
         shown.at = pass;
+        shown.atN = row.n;
         if (row.prime) f.cachePrime(*wholeValue(row.value));
         const auto primes = static_cast<int32_t>(row.primes);
         if (nextBlock < step.blocks.size() && step.blocks[nextBlock].pass == row.pass)
@@ -273,7 +163,10 @@ void showStep(Form1& f, const RunState& run, const SteppedRun& stepped, const Ru
         listLine(f, row.text, row.value);
         f.Refresh();
     }
-    reportThrough(f, run, static_cast<int32_t>(stepped.count()), step.blocks, nextBlock, shown);
+    // A random run's last pass may have drawn no value: it reports nothing.
+    const int64_t reported = stepped.count() - (step.emptyLastPass ? 1 : 0);
+    reportThrough(f, run, static_cast<int32_t>(reported), step.blocks, nextBlock, lastTaken,
+                  shown);
     flushReports(f, shown.quick, run.rate);
 }
 
@@ -298,7 +191,7 @@ void steppedLoop(Form1& f, RunState& run) {
             // The run ends at the value being shown: what its report left, and the captions
             // of its parts.
             if (shown.quick.pending) flushReports(f, shown.quick, run.rate);
-            (void)f.evaluateTerm(run.firstN + shown.at - 1, false);
+            (void)f.evaluateTerm(static_cast<int32_t>(shown.atN), false);
             throw;
         }
 
@@ -307,11 +200,14 @@ void steppedLoop(Form1& f, RunState& run) {
         const int64_t lastPass = stepped.count();
         const bool lastListed =
             step.listed > 0 && step.rows.back().listed && step.rows.back().pass == lastPass;
-        const auto yields = static_cast<uint64_t>(step.listed) +
-                            (step.taken > 0 && !lastListed && lastPass % kUnlistedYieldEvery == 0);
+        const auto yields =
+            static_cast<uint64_t>(step.listed) + (step.taken > 0 && !lastListed &&
+                                                  !step.emptyLastPass &&
+                                                  lastPass % kUnlistedYieldEvery == 0);
         // The captions show the parts of the last value taken (then of the one that stopped the
         // run, below), as its evaluation writes them.
-        if (step.taken > 0) (void)f.evaluateTerm(static_cast<int32_t>(stepped.next() - 1), false);
+        if (step.taken > (step.emptyLastPass ? 1 : 0))
+            (void)f.evaluateTerm(static_cast<int32_t>(stepped.lastTaken()), false);
         if (yields > quiet) {
             // The step ended at the value after which the yield runs something.
             platform.passQuietYields(quiet);
@@ -341,10 +237,7 @@ void steppedLoop(Form1& f, RunState& run) {
 }  // namespace
 
 void runLoop(Form1& f, RunState& run) {
-    if (run.random)
-        randomLoop(f, run);
-    else
-        steppedLoop(f, run);
+    steppedLoop(f, run);
 }
 
 void endOfRun(Form1& f, RunState& run) {

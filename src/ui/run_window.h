@@ -26,8 +26,7 @@ bool acceptRunInputs(Form1& form);
 void setUpRun(Form1& form, RunState& run);
 // The values for n = 1 to 10, appended to the first-ten text.
 void evaluateFirstTen(Form1& form);
-// The run: a sequential one stepped by the engine and shown step by step, a random one drawn
-// pass by pass (sign, square, primality, the row, the file line, a yield).
+// The run: stepped by the engine and shown step by step, in every mode.
 void runLoop(Form1& form, RunState& run);
 // Reports in quick succession, with no yield nor anything else between them that could look
 // at the window: what acts on the list as the rows come (the selection every hundredth report,
