@@ -98,6 +98,32 @@ void TenMillionValuesToFile(benchmark::State& st) {
 }
 BENCHMARK(TenMillionValuesToFile)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// A random sample as the window draws it: "Random to..." with 500 draws in each block of
+// 1000 n up to n = 10^6 (half a million values to 10^12), every value listed and written to
+// the file; the same seed for every iteration, so the same draws.
+void RandomHalfMillionToFile(benchmark::State& st) {
+    Window& w = window();
+    w.form.NTimes.setText("1000000000000");
+    w.form.txPer.setText("500");
+    w.form.Combo1.setListIndex(2);
+    for (auto _ : st) {
+        st.PauseTiming();
+        w.form.cmClear_Click();
+        w.form.state.saveToFile = true;
+        vorlo::seedRandom(12345);
+        st.ResumeTiming();
+        w.form.cmGenerate.click();
+    }
+    const bool ended =
+        w.form.lbStatus.Caption() == "100% complete... click Clear to generate a new series" &&
+        w.platform.boxes().empty();
+    st.SetLabel(w.form.lbPrimes.Caption());
+    w.form.cmClear_Click();
+    w.form.Combo1.setListIndex(0);
+    if (!ended) st.SkipWithError("the run did not end at its bound");
+}
+BENCHMARK(RandomHalfMillionToFile)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void MillionPrimeTests(benchmark::State& st) {
     Window& w = window();
     int64_t primes = 0;

@@ -546,6 +546,10 @@ class RandomSlice {
         blockFill_ = j0_ > 0 ? plan_.rate + 1 : 0;
         block_ = std::max<int64_t>(j0_ - 1, 0);
         n_ = plan_.firstN;
+        // A draw lies at most 1000 past the last n.
+        exact_ = plan_.whole && formsExactly(*plan_.whole, plan_.firstN,
+                                             std::min<int64_t>(int64_t{plan_.lastN} + 1000,
+                                                               INT32_MAX));
     }
 
     // The whole slice (or up to the stop).
@@ -582,7 +586,9 @@ class RandomSlice {
                     endRun();
                     return;
                 }
-                if (!formedFacts(plan_, n_, value_, facts_)) {
+                if (exact_) {
+                    wholeFacts(n_);
+                } else if (!formedFacts(plan_, n_, value_, facts_)) {
                     s_.unformedAt = n_;
                     emptyLast_ = true;
                     ended_ = true;
@@ -696,6 +702,18 @@ class RandomSlice {
         }
     }
 
+    // The facts of the value at n where every drawn value is formed exactly: from the whole
+    // coefficients, without a Decimal's arithmetic.
+    void wholeFacts(int32_t n) {
+        const WholeCoefficients& w = *plan_.whole;
+        const i128 v = (static_cast<i128>(w.a) * n + w.b) * n + w.c;
+        const u128 m = magnitudeOf(v);
+        facts_.marked = v < 0;
+        facts_.prime = strongVerdict(m);
+        facts_.square = isSquareWhole(m);
+        value_ = Decimal::fromParts(m, 0, false);
+    }
+
     void emitLine() {
         line_.clear();
         NumberChars text;
@@ -756,6 +774,7 @@ class RandomSlice {
     bool waitAtNegative_ = false;
     bool composites_;
     bool checkStatus_ = true;
+    bool exact_ = false;  // every value drawn is formed exactly (wholeFacts)
     std::string line_;
     // A stepped run's rows.
     std::vector<RunRow>* rows_ = nullptr;

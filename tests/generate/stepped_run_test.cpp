@@ -8,6 +8,7 @@
 
 #include "generate/run_engine.h"
 #include "generation_fixture.h"
+#include "runtime/random.h"
 
 namespace vorlo {
 namespace {
@@ -213,6 +214,184 @@ TEST(SteppedRun, TheFirstNegativeValueWaitsForTheClient) {
     EXPECT_EQ(step.rows[9].text, "10 = 3:P");
     EXPECT_FALSE(step.rows[9].marked);
     EXPECT_TRUE(run.finished());
+}
+
+// ---- the random modes ----
+
+RunPlan randomPlan(int mode, const char* bound, const char* rate, const char* a, const char* b,
+                   const char* c, bool primesOnly = false, bool annotate = false) {
+    RunPlan plan = runPlan(mode, primesOnly, "the equation", bound, rate, readCoefficients(a, b, c));
+    plan.annotate = annotate;
+    return plan;
+}
+
+// A random run stepped from the seed: its listed rows as file lines, its block rows, its totals,
+// the n it waited at (going on with negatives there). Each row and block report is checked
+// against the step it came in.
+struct SteppedSample {
+    std::string lines;
+    std::vector<std::string> blockRows;
+    std::vector<int64_t> askedAt;
+    RunTotals totals;
+};
+
+SteppedSample stepSample(const RunPlan& plan, uint64_t seed, int64_t by, int64_t rows) {
+    seedRandom(seed);
+    SteppedRun run(plan);
+    SteppedSample out;
+    RunStep step;
+    int64_t primes = 0;
+    while (!run.finished()) {
+        const int64_t before = run.count();
+        run.step(by, step, rows);
+        EXPECT_EQ(run.count(), before + step.taken);
+        EXPECT_LE(step.taken, by);
+        EXPECT_LE(step.listed, rows);
+        int64_t lastPass = before;
+        for (const RunRow& row : step.rows) {
+            EXPECT_GT(row.pass, lastPass);
+            EXPECT_LE(row.pass, run.count());
+            lastPass = row.pass;
+            if (row.prime) ++primes;
+            EXPECT_EQ(row.primes, primes);
+            if (!row.listed) continue;
+            out.lines += row.text;
+            if (plan.annotate) out.lines += " (" + row.annotation + ")";
+            out.lines += "\r\n";
+        }
+        for (const BlockReport& b : step.blocks) {
+            EXPECT_GT(b.pass, before);
+            EXPECT_LE(b.pass, run.count());
+            out.blockRows.push_back(b.row);
+        }
+        if (step.negativeAt) {
+            // The draw is kept: the value asked about is the next one taken, marked.
+            out.askedAt.push_back(*step.negativeAt);
+            run.goOnWithNegatives();
+            run.step(1, step, rows);
+            EXPECT_EQ(step.taken, 1);
+            EXPECT_EQ(run.lastTaken(), out.askedAt.back());
+            for (const RunRow& row : step.rows) {
+                EXPECT_EQ(row.n, out.askedAt.back());
+                EXPECT_TRUE(row.marked);
+                if (row.prime) ++primes;
+                if (!row.listed) continue;
+                out.lines += row.text;
+                if (plan.annotate) out.lines += " (" + row.annotation + ")";
+                out.lines += "\r\n";
+            }
+            for (const BlockReport& b : step.blocks) out.blockRows.push_back(b.row);
+        }
+    }
+    EXPECT_EQ(run.primes(), primes);
+    out.totals = run.finish();
+    return out;
+}
+
+TEST(SteppedRun, ARandomRunStepsThroughTheSameDrawsAsTheWholeSample) {
+    const struct {
+        const char* name;
+        RunPlan plan;
+        bool negative;  // some value is negative: the run waits once
+    } cases[] = {
+        {"random to", randomPlan(RandomTo, "4000000", "100", "1", "1", "41"), false},
+        {"random from near the last n, primes only",
+         randomPlan(RandomFrom, "999990000025000000", "250", "3", "-1", "7", true), false},
+        {"negative values from n = 708 on", randomPlan(RandomTo, "4000000", "100", "-1", "0",
+                                                       "500000"),
+         true},
+        {"decimal coefficients, annotated",
+         randomPlan(RandomTo, "4000000", "30", "0.5", "0.5", "41", false, true), false},
+        {"every value a square", randomPlan(RandomTo, "1000000", "500", "1", "0", "0"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        seedRandom(77);
+        std::string lines;
+        const RunTotals whole =
+            runRandom(c.plan, [&lines](std::string_view line) { lines += line; });
+        ASSERT_FALSE(lines.empty());
+        for (const int64_t by : {1, 7, 1000}) {
+            for (const int64_t rows : {int64_t{1}, int64_t{3}, INT64_MAX}) {
+                SCOPED_TRACE(std::to_string(by) + " values, rows " + std::to_string(rows));
+                const SteppedSample s = stepSample(c.plan, 77, by, rows);
+                EXPECT_TRUE(s.lines == lines);
+                EXPECT_EQ(s.blockRows, whole.fileBlockRows);
+                EXPECT_EQ(s.totals.count, whole.count);
+                EXPECT_EQ(s.totals.listBlockRows, whole.listBlockRows);
+                EXPECT_EQ(summaryRows(s.totals), summaryRows(whole));
+                EXPECT_EQ(s.askedAt.size(), c.negative ? 1u : 0u);
+                if (c.negative && !s.askedAt.empty()) {
+                    EXPECT_GT(s.askedAt[0], 707);
+                }
+            }
+        }
+    }
+    // The cases hold what they claim: blocks and squares are met.
+    seedRandom(77);
+    const RunTotals sample = runRandom(cases[0].plan, [](std::string_view) {});
+    EXPECT_FALSE(sample.fileBlockRows.empty());
+    EXPECT_EQ(summaryRows(runRandom(cases[4].plan, [](std::string_view) {}))[0].substr(0, 17),
+              "Perfect Squares: ");
+}
+
+// The window's random run with negative values, the box answered as given (seed 77): its rows
+// and its status line.
+std::vector<std::string> windowSample(testing::Harness& h, int answer) {
+    h.setCoefficients("-1", "0", "500000");
+    h.form.Combo1.setListIndex(RandomTo);
+    h.form.NTimes.setText("4000000");
+    h.form.txPer.setText("100");
+    h.form.ckPrimes.setValue(0);
+    h.platform.queueAnswer(answer);
+    seedRandom(77);
+    h.form.cmGenerate.click();
+    const auto& rows = h.form.List1.items();
+    std::vector<std::string> out(rows.begin(), rows.end());
+    out.push_back(h.form.lbStatus.Caption());
+    h.form.cmClear_Click();
+    return out;
+}
+
+TEST(SteppedRun, TheWindowsRandomRunAsksAtItsFirstNegativeValue) {
+    testing::Harness h;
+    h.completeCaching();
+    std::vector<std::string> ok = windowSample(h, tk::kButtonOk);
+    EXPECT_EQ(h.platform.boxes().size(), 1u);
+    EXPECT_EQ(ok.back(), "100% complete... click Clear to generate a new series");
+    ok.pop_back();
+    // Answered OK: the sample the engine lists without asking.
+    seedRandom(77);
+    std::string lines;
+    const RunPlan plan = randomPlan(RandomTo, "4000000", "100", "-1", "0", "500000");
+    const RunTotals whole = runRandom(plan, [&lines](std::string_view l) { lines += l; });
+    std::string shown;
+    size_t firstNegative = 0;
+    const size_t values = 4 + whole.listBlockRows.size();
+    ASSERT_GT(ok.size(), values);
+    for (size_t i = values; i < ok.size(); ++i) {
+        shown += ok[i] + "\r\n";
+        if (!firstNegative && ok[i].find(" = -") != std::string::npos) firstNegative = i;
+    }
+    EXPECT_TRUE(shown == lines);
+    EXPECT_EQ(ok[2], "Total " + whole.caption);
+    ASSERT_GT(firstNegative, values);
+
+    // Cancel: the values before that one, which counts as a pass of the run.
+    std::vector<std::string> cancelled = windowSample(h, tk::kButtonCancel);
+    EXPECT_EQ(h.platform.boxes().size(), 2u);
+    EXPECT_EQ(cancelled.back(), "100% complete... click Clear to generate a new series");
+    cancelled.pop_back();
+    const std::vector<std::string> before(ok.begin() + values, ok.begin() + firstNegative);
+    const size_t blocks = cancelled.size() - 4 - before.size();
+    ASSERT_GE(cancelled.size(), 4 + before.size());
+    EXPECT_EQ(std::vector<std::string>(cancelled.begin() + 4 + blocks, cancelled.end()), before);
+    int primes = 0;
+    for (const std::string& row : before) primes += row.ends_with(":P");
+    char caption[64];
+    std::snprintf(caption, sizeof caption, "Total Primes: %d = %.2f%%", primes,
+                  100.0 * primes / static_cast<double>(before.size() + 1));
+    EXPECT_EQ(cancelled[2], caption);
 }
 
 }  // namespace
