@@ -7,7 +7,8 @@
 # never uses them). Every job's count is checked before its time is trusted.
 #
 # Jobs: G7 = n^2 + n + 41 for n = 0 to 10^7 (values to 10^14); M = the same to 10^6; B = the
-# batch over the seeds below 100000 with D (every window run for n = 0 to 999).
+# batch over the seeds below 100000 with D (every window run for n = 0 to 999); R500 = the same
+# polynomial's random sample in the window, 500 draws per block of 1000 n up to n = 10^6.
 # Usage: bench/engine_compare.sh [build folder] [rounds] [--long | --window]
 #   --long adds count to 10^9 (once); --window adds G7 in the real window under Xvfb
 #   (bench/window_g7.sh, display :113 unless VORLO_BENCH_DISPLAY names another).
@@ -74,6 +75,7 @@ def project_jobs(build, prefix):
     jobs = [
     ("window G7 +file", bench(f"{build}/bench/bench_generation", "TenMillionValuesToFile/"), "2208197"),
     ("window M", bench(f"{build}/bench/bench_generation", "^MillionValues/"), "261081"),
+    ("window R500 +file", bench(f"{build}/bench/bench_generation", "RandomHalfMillionToFile/"), "130189"),
     ("window B", bench(f"{build}/bench/bench_batch", "BM_BatchFullRange"), "lines"),
     ("cli count G7 1 thread", process([cli, "count", G7, "--to", "10000000", "--threads", "1"]), "2208197"),
     (f"cli count G7 {cores} threads", process([cli, "count", G7, "--to", "10000000"]), "2208197"),

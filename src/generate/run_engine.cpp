@@ -547,9 +547,9 @@ class RandomSlice {
         block_ = std::max<int64_t>(j0_ - 1, 0);
         n_ = plan_.firstN;
         // A draw lies at most 1000 past the last n.
-        exact_ = plan_.whole && formsExactly(*plan_.whole, plan_.firstN,
-                                             std::min<int64_t>(int64_t{plan_.lastN} + 1000,
-                                                               INT32_MAX));
+        exact_ =
+            plan_.whole && formsExactly(*plan_.whole, plan_.firstN,
+                                        std::min<int64_t>(int64_t{plan_.lastN} + 1000, INT32_MAX));
     }
 
     // The whole slice (or up to the stop).
@@ -558,52 +558,13 @@ class RandomSlice {
     // The next passes, up to the given count, or up to the end of the slice, a negative value
     // waited at (its pass counted, its value not taken), or the listed row that fills the rows.
     void walkOn(const std::atomic<bool>* stop, int64_t passes) {
-        for (int64_t made = 0; made < passes;) {
-            if (!held_) {
-                if (n_ > plan_.lastN || (stop && stop->load(std::memory_order_relaxed))) {
-                    endRun();
-                    return;
-                }
-                if (blockFill_ > plan_.rate) {
-                    // Block j1 belongs to the next slice, unless it is the one past the range,
-                    // whose first pass ends the run.
-                    if (block_ + 1 == j1_ && j1_ < blocks_) {
-                        ended_ = true;
-                        return;
-                    }
-                    ++block_;
-                    blockLow_ = add32(blockLow_, 1000);
-                    blockFill_ = 0;
-                    blockDone_ = true;
-                }
-                ++pass_;
-                ++s_.count;
-                ++made;
-                n_ = drawBetween(blockLow_, add32(blockLow_, 1000));
-                blockFill_ = add32(blockFill_, 1);
-                if (blockLow_ > plan_.lastN) {
-                    emptyLast_ = true;
-                    endRun();
-                    return;
-                }
-                if (exact_) {
-                    wholeFacts(n_);
-                } else if (!formedFacts(plan_, n_, value_, facts_)) {
-                    s_.unformedAt = n_;
-                    emptyLast_ = true;
-                    ended_ = true;
-                    return;
-                }
-                if (facts_.marked && waitAtNegative_) {
-                    held_ = true;
-                    s_.negativeAt = n_;
-                    return;
-                }
-            } else {
+        for (int64_t made = 0; made < passes; ++made) {
+            if (held_) {
                 // The value waited at, after the client's answer: its pass was drawn already.
                 held_ = false;
                 s_.negativeAt.reset();
-                ++made;
+            } else if (!drawPass(stop)) {
+                return;
             }
             n_ = add32(n_, 1);
             take(facts_, value_);
@@ -667,6 +628,50 @@ class RandomSlice {
     }
 
   private:
+    // The next pass: its draw, and the facts of its value. False where the walk stops there:
+    // the slice or the run ends, the value cannot be formed, or it is negative and waited at.
+    bool drawPass(const std::atomic<bool>* stop) {
+        if (n_ > plan_.lastN || (stop && stop->load(std::memory_order_relaxed))) {
+            endRun();
+            return false;
+        }
+        if (blockFill_ > plan_.rate) {
+            // Block j1 belongs to the next slice, unless it is the one past the range, whose
+            // first pass ends the run.
+            if (block_ + 1 == j1_ && j1_ < blocks_) {
+                ended_ = true;
+                return false;
+            }
+            ++block_;
+            blockLow_ = add32(blockLow_, 1000);
+            blockFill_ = 0;
+            blockDone_ = true;
+        }
+        ++pass_;
+        ++s_.count;
+        n_ = drawBetween(blockLow_, add32(blockLow_, 1000));
+        blockFill_ = add32(blockFill_, 1);
+        if (blockLow_ > plan_.lastN) {
+            emptyLast_ = true;
+            endRun();
+            return false;
+        }
+        if (exact_) {
+            wholeFacts(n_);
+        } else if (!formedFacts(plan_, n_, value_, facts_)) {
+            s_.unformedAt = n_;
+            emptyLast_ = true;
+            ended_ = true;
+            return false;
+        }
+        if (facts_.marked && waitAtNegative_) {
+            held_ = true;
+            s_.negativeAt = n_;
+            return false;
+        }
+        return true;
+    }
+
     void endRun() {
         ended_ = true;
         s_.endsRun = true;
@@ -736,9 +741,9 @@ class RandomSlice {
         NumberChars text;
         NumberChars nText;
         row.textFrom = textsUsed_;
-        textsUsed_ = writeRow(texts, textsUsed_, textOf(static_cast<long long>(n_ - 1), nText),
-                              facts_.marked, textOf(value_, text),
-                              facts_.prime && !plan_.primesOnly);
+        textsUsed_ =
+            writeRow(texts, textsUsed_, textOf(static_cast<long long>(n_ - 1), nText),
+                     facts_.marked, textOf(value_, text), facts_.prime && !plan_.primesOnly);
         row.textEnd = textsUsed_;
         row.annotation.clear();
         if (plan_.annotate) row.annotation = pronicText(value_);
@@ -814,8 +819,7 @@ struct SteppedRun::RandomWalk {
     size_t reportsJoined = 0;
 };
 
-SteppedRun::SteppedRun(RunPlan plan)
-    : plan_(std::move(plan)), join_(plan_), next_(plan_.firstN) {
+SteppedRun::SteppedRun(RunPlan plan) : plan_(std::move(plan)), join_(plan_), next_(plan_.firstN) {
     if (isRandomMode(plan_.mode))
         random_ = std::make_unique<RandomWalk>(plan_);
     else

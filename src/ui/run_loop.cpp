@@ -61,11 +61,12 @@ void listLine(Form1& f, std::string_view line, const Decimal& value) {
 
 // How far the window has shown the stepped run.
 struct Shown {
-    int32_t pass = 0;    // the passes reported
-    int32_t primes = 0;  // the primes through them
-    size_t squares = 0;  // how much of the run's squares text squaresText holds
-    int32_t at = 0;      // the pass being shown (where a failure would end the run) ...
-    int64_t atN = 0;     // ... and the n of its value
+    int32_t pass = 0;       // the passes reported
+    int32_t primes = 0;     // the primes through them
+    size_t squares = 0;     // how much of the run's squares text squaresText holds
+    int32_t at = 0;         // the pass being shown (where a failure would end the run) ...
+    int64_t atN = 0;        // ... and the n of its value
+    int64_t lastTaken = 0;  // the n of the step's last value
     // A pass whose status line fails: reported in full, the run's last (0: none).
     int32_t failsAt = 0;
     QuickReports quick;
@@ -113,8 +114,7 @@ void fullReport(Form1& f, const RunState& run, int32_t pass, int32_t primes,
 // The reports of the passes after those shown up to the pass `to`, none of them listed.
 // A report that fails ends its step: that pass's value is the step's last, lastTaken.
 void reportThrough(Form1& f, const RunState& run, int32_t to,
-                   const std::vector<BlockReport>& blocks, size_t& nextBlock, int64_t lastTaken,
-                   Shown& shown) {
+                   const std::vector<BlockReport>& blocks, size_t& nextBlock, Shown& shown) {
     while (shown.pass < to) {
         const BlockReport* block = nextBlock < blocks.size() && blocks[nextBlock].pass <= to
                                        ? &blocks[nextBlock]
@@ -127,7 +127,7 @@ void reportThrough(Form1& f, const RunState& run, int32_t to,
         shown.pass = upTo;
         if (!full) continue;
         shown.at = full;
-        shown.atN = block ? block->n : lastTaken;
+        shown.atN = block ? block->n : shown.lastTaken;
         fullReport(f, run, full, shown.primes, block, shown);
         if (block) ++nextBlock;
         shown.pass = full;
@@ -142,12 +142,12 @@ void reportThrough(Form1& f, const RunState& run, int32_t to,
 void showStep(Form1& f, const RunState& run, const SteppedRun& stepped, const RunStep& step,
               Shown& shown) {
     size_t nextBlock = 0;
-    const int64_t lastTaken = stepped.lastTaken();
+    shown.lastTaken = stepped.lastTaken();
     for (const RunRow& row : step.rows) {
         if (row.square) showSquare(f, stepped, row, shown);
         if (!row.listed) continue;
         const auto pass = static_cast<int32_t>(row.pass);
-        reportThrough(f, run, pass - 1, step.blocks, nextBlock, lastTaken, shown);
+        reportThrough(f, run, pass - 1, step.blocks, nextBlock, shown);
         shown.at = pass;
         shown.atN = row.n;
         if (row.prime) f.cachePrime(*wholeValue(row.value));
@@ -165,8 +165,7 @@ void showStep(Form1& f, const RunState& run, const SteppedRun& stepped, const Ru
     }
     // A random run's last pass may have drawn no value: it reports nothing.
     const int64_t reported = stepped.count() - (step.emptyLastPass ? 1 : 0);
-    reportThrough(f, run, static_cast<int32_t>(reported), step.blocks, nextBlock, lastTaken,
-                  shown);
+    reportThrough(f, run, static_cast<int32_t>(reported), step.blocks, nextBlock, shown);
     flushReports(f, shown.quick, run.rate);
 }
 
@@ -200,10 +199,9 @@ void steppedLoop(Form1& f, RunState& run) {
         const int64_t lastPass = stepped.count();
         const bool lastListed =
             step.listed > 0 && step.rows.back().listed && step.rows.back().pass == lastPass;
-        const auto yields =
-            static_cast<uint64_t>(step.listed) + (step.taken > 0 && !lastListed &&
-                                                  !step.emptyLastPass &&
-                                                  lastPass % kUnlistedYieldEvery == 0);
+        const auto yields = static_cast<uint64_t>(step.listed) +
+                            (step.taken > 0 && !lastListed && !step.emptyLastPass &&
+                             lastPass % kUnlistedYieldEvery == 0);
         // The captions show the parts of the last value taken (then of the one that stopped the
         // run, below), as its evaluation writes them.
         if (step.taken > (step.emptyLastPass ? 1 : 0))

@@ -220,7 +220,8 @@ TEST(SteppedRun, TheFirstNegativeValueWaitsForTheClient) {
 
 RunPlan randomPlan(int mode, const char* bound, const char* rate, const char* a, const char* b,
                    const char* c, bool primesOnly = false, bool annotate = false) {
-    RunPlan plan = runPlan(mode, primesOnly, "the equation", bound, rate, readCoefficients(a, b, c));
+    RunPlan plan =
+        runPlan(mode, primesOnly, "the equation", bound, rate, readCoefficients(a, b, c));
     plan.annotate = annotate;
     return plan;
 }
@@ -297,9 +298,8 @@ TEST(SteppedRun, ARandomRunStepsThroughTheSameDrawsAsTheWholeSample) {
         {"random to", randomPlan(RandomTo, "4000000", "100", "1", "1", "41"), false},
         {"random from near the last n, primes only",
          randomPlan(RandomFrom, "999990000025000000", "250", "3", "-1", "7", true), false},
-        {"negative values from n = 708 on", randomPlan(RandomTo, "4000000", "100", "-1", "0",
-                                                       "500000"),
-         true},
+        {"negative values from n = 708 on",
+         randomPlan(RandomTo, "4000000", "100", "-1", "0", "500000"), true},
         {"decimal coefficients, annotated",
          randomPlan(RandomTo, "4000000", "30", "0.5", "0.5", "41", false, true), false},
         {"every value a square", randomPlan(RandomTo, "1000000", "500", "1", "0", "0"), false},
