@@ -21,7 +21,6 @@ struct RunState {
     // Set up at the click.
     int mode = 0;  // Combo1.ListIndex when the run began
     bool primesOnly = false;
-    bool random = false;
     int16_t rate = 0;  // samples per 1000, random modes only
     int32_t firstN = 0;
     int32_t lastN = 0;

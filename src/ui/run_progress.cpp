@@ -249,18 +249,10 @@ void Form1::reportProgress(int32_t count, int32_t primes, int16_t rate,
         const int mode = state.runMode;
         showStatus(*this, mode, count, rate);
         limitRows(*this);
-        if (block) {
-            // A sequential run's block, as the engine timed and counted it.
+        // The block the engine timed and counted for this report, in every mode.
+        if (block)
             insertBlockRow(*this, block->row, block->label, static_cast<int32_t>(block->primes),
                            block->rate, primes);
-        } else if (state.blockDone) {
-            // A random run marks its block done as its next block begins.
-            const int32_t k = sub32(primes, state.blockPrimeBase);
-            const std::string rateText = blockRateText(k, rate);
-            const int32_t label = add32(state.blockStart, 1000);
-            insertBlockRow(*this, textOf(label) + ": " + rateText, label, k, rateText, primes);
-            state.blockDone = false;
-        }
         Refresh();
     }
     showPrimes(*this, count, primes);

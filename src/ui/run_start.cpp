@@ -48,7 +48,6 @@ void setUpRun(Form1& f, RunState& run) {
     f.List1.addItem(headerText(run.mode, run.primesOnly, f.txEq.Text(), f.txPer.Text()));
     // The run record: the run begins, with its settings as the boxes hold them now.
     f.state.record.beginRun(recordedSettings(f, run.mode));
-    run.random = isRandomMode(run.mode);
     // The inputs, read once into the run's plan: the rate, then the range (either may fail, in
     // that order), and the coefficients, which stay locked for the run.
     run.plan = runPlan(run.mode, run.primesOnly, f.txEq.Text(), f.NTimes.Text(), f.txPer.Text(),
