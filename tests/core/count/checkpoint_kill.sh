@@ -51,24 +51,32 @@ echo "ok: refused"
 # A chunk of a job keeps its own file: killed and resumed, its part is the uninterrupted one's,
 # byte for byte, and merges with the other chunks into the whole count. The file of one chunk is
 # refused for another.
-"$cli" "${job[@]}" --chunk 2/3 >"$work/part2"
 "$cli" "${job[@]}" --chunk 1/3 >"$work/part1"
+start=$(date +%s%N)
+"$cli" "${job[@]}" --chunk 2/3 >"$work/part2"
+chunk_ms=$((($(date +%s%N) - start) / 1000000))
 "$cli" "${job[@]}" --chunk 3/3 >"$work/part3"
-for round in 1 2; do
+# Killed later and later (the set-up takes much of a chunk's time) until a round keeps a piece;
+# the last round comes after the chunk's whole time, when the file may hold all of them.
+for round in 1 2 3 4 5 6; do
     "$cli" "${job[@]}" --chunk 2/3 --checkpoint "$work/ck2" >/dev/null 2>&1 &
     pid=$!
-    ms=$((RANDOM % (whole_ms / 3) + whole_ms / 6))
+    ms=$((chunk_ms * (45 + 12 * round) / 100 + RANDOM % (chunk_ms / 10 + 1)))
     sleep "$((ms / 1000)).$(printf '%03d' $((ms % 1000)))"
     kill -9 "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
-    echo "chunk round $round: killed after $ms ms, $(($(wc -l <"$work/ck2") - 1)) pieces kept"
+    pieces=$(($(wc -l <"$work/ck2") - 1))
+    echo "chunk round $round: killed after $ms ms, $pieces pieces kept"
+    [ "$pieces" -eq 0 ] || break
 done
+[ "$pieces" -gt 0 ] || fail "no round kept a piece of the chunk"
 "$cli" "${job[@]}" --chunk 2/3 --checkpoint "$work/ck2" >"$work/part2.resumed"
 cmp "$work/part2" "$work/part2.resumed" || fail "the resumed chunk's part differs"
 "$cli" merge "$work/part1" "$work/part2.resumed" "$work/part3" | cmp - "$work/whole" ||
     fail "the chunks with a resumed one do not merge into the whole count"
 status=0
-"$cli" "${job[@]}" --chunk 3/3 --checkpoint "$work/ck2" >"$work/part3.other" 2>"$work/err" || status=$?
+"$cli" "${job[@]}" --chunk 3/3 --checkpoint "$work/ck2" >"$work/part3.other" 2>"$work/err" ||
+    status=$?
 [ "$status" -eq 2 ] || fail "another chunk's file: status $status"
 grep -q "another job" "$work/err" || fail "no message for another chunk's file: $(cat "$work/err")"
 [ -s "$work/part3.other" ] && fail "a refused file left a part behind"
