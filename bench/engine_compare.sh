@@ -53,6 +53,12 @@ def bench(binary, name):
             {k: v for k, v in b.items() if k in ("lines", "windows")})
     return run
 
+def has(binary, name):
+    """Whether the binary has that benchmark (an earlier build may not have every one)."""
+    r = subprocess.run([binary, "--benchmark_list_tests", f"--benchmark_filter={name}"],
+                       capture_output=True, text=True)
+    return r.returncode == 0 and r.stdout.strip() != ""
+
 def process(args, **kw):
     """A process timed from start to end: its wall time in seconds and its output."""
     def run():
@@ -93,7 +99,13 @@ def project_jobs(build, prefix):
                                text=True, check=True)
             return float(r.stdout.split()[2]), r.stdout
         jobs.insert(1, ("real window G7 +file", window_g7, "Primes: 2208197"))
-    return [(prefix + n, run, expect) for n, run, expect in jobs]
+    missing = {n for n, (binary, f) in {
+        "window G7 +file": (f"{build}/bench/bench_generation", "TenMillionValuesToFile/"),
+        "window M": (f"{build}/bench/bench_generation", "^MillionValues/"),
+        "window R500 +file": (f"{build}/bench/bench_generation", "RandomHalfMillionToFile/"),
+        "window B": (f"{build}/bench/bench_batch", "BM_BatchFullRange"),
+    }.items() if not has(binary, f)}
+    return [(prefix + n, run, expect) for n, run, expect in jobs if n not in missing]
 
 jobs = project_jobs(build, "") + (project_jobs(before, "before: ") if before else []) + [
     ("MPU G7", process(["perl", f"{peers}/mpu_g7.pl"]), "primes=2208197"),
