@@ -173,6 +173,10 @@ void Form1::batchAnalysis() {
     // The run record: the batch's range, and its lines start again in an empty output window.
     skipOnError([&] { generation::recordBatchStart(*this); });
     batch::BlockPlan plan = planOf(*this);
+    // Each window's rate counts the primes of its own run from this base, which its block
+    // report never moves; a run that ended by an error leaves it at its last block's primes and
+    // needs no Clear before the batch, so it starts here from nothing, as Clear leaves it.
+    state.blockPrimeBase = 0;
     // The table of primes the blocks look their values up in, sieved on every core.
     batch::preparePrimeTable(std::max(1u, std::thread::hardware_concurrency()));
     const std::optional<std::string> refusal = plan.refusal;

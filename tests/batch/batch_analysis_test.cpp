@@ -163,6 +163,32 @@ TEST_F(Batch, AGenerateClickDuringTheBatchDoesNothing) {
     }
 }
 
+// A run that ends by an error leaves Generate usable without Clear, and its block counters as
+// they were; a batch begun then counts each window's primes from its own run all the same.
+TEST_F(Batch, ABatchAfterAFailedRunCountsItsOwnPrimes) {
+    const auto batch = [&] {
+        f.form2.List1.clear();
+        arm(kSeeds100To200);
+        f.state.seedSearchArmed = true;
+        f.state.nonQuadraticArmed = true;
+        h.press('G');
+        return lines();
+    };
+    const std::vector<std::string> afterClear = batch();
+    ASSERT_EQ(afterClear.size(), 11u);
+    f.cmClear.click();
+    f.state.seedSearchArmed = false;  // the seed search took it
+    // 10^22 n^2 + n + 41 goes past the program's numbers at n = 2815, after two block reports.
+    h.setCoefficients("1E+22", "1", "41");
+    f.Combo1.setListIndex(0);
+    f.NTimes.setText("100000000");
+    f.ckPrimes.setValue(1);
+    f.cmGenerate.click();
+    ASSERT_EQ(h.platform.boxes().size(), 1u);
+    ASSERT_GT(f.state.blockPrimeBase, 0);
+    EXPECT_EQ(batch(), afterClear);
+}
+
 TEST_F(Batch, GDuringARunDoesNothing) {
     // A seed search armed the batch, but Generate starts an ordinary run: G during it neither
     // empties its list nor uses up the armed batch.
