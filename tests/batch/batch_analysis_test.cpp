@@ -30,6 +30,13 @@ class Batch : public ::testing::Test {
     void pressAtNextYield(int16_t key) {
         h.platform.atNextYield([this, key] { h.press(key); });
     }
+    // The boxes of n^2 + n + 41, bound 1521, every value listed: a run of the boxes is told
+    // apart from the batch's windows by its rows.
+    void eulerToBound1521() {
+        h.setCoefficients("1", "1", "41");
+        f.NTimes.setText("1521");
+        f.ckPrimes.setValue(0);
+    }
     std::vector<std::string> lines() const {
         const auto& rows = f.form2.List1.items();
         return {rows.begin(), rows.end()};
@@ -122,11 +129,7 @@ TEST_F(Batch, AHeldGDoesNotStartTheBatchAgain) {
 // after each) starts no run of the boxes and no seed search, and the batch ends as it would
 // have without it.
 TEST_F(Batch, AGenerateClickDuringTheBatchDoesNothing) {
-    f.txA.setText("1");
-    f.txB.setText("1");
-    f.txC.setText("41");
-    f.NTimes.setText("1521");
-    f.ckPrimes.setValue(0);
+    eulerToBound1521();
     std::vector<std::string> alone, rowsAlone;
     for (bool click : {false, true}) {
         SCOPED_TRACE(click ? "clicked" : "alone");
@@ -192,11 +195,7 @@ TEST_F(Batch, ABatchAfterAFailedRunCountsItsOwnPrimes) {
 TEST_F(Batch, GDuringARunDoesNothing) {
     // A seed search armed the batch, but Generate starts an ordinary run: G during it neither
     // empties its list nor uses up the armed batch.
-    f.txA.setText("1");
-    f.txB.setText("1");
-    f.txC.setText("41");
-    f.NTimes.setText("1521");
-    f.ckPrimes.setValue(0);
+    eulerToBound1521();
     arm(kSeeds100To200);
     h.platform.at(h.platform.yieldCount() + 10, [this] { h.press('G'); });
     f.cmGenerate.click();
